@@ -1,0 +1,82 @@
+// Sabrel: the mailbox, text slots, log channel and error text shared by the program and the engine.
+// Both load libSabrel.so, so both see the one set of slots in it. Every export has C linkage and an
+// undecorated name; the engine may be built by any C compiler.
+#pragma once
+
+#include <stdint.h>
+
+#if defined(__i386__)
+#define SABREL_STDCALL __attribute__((stdcall))
+#define SABREL_CDECL __attribute__((cdecl))
+#else
+// x86-64 and other ABIs have one calling convention; the two names only document intent.
+#define SABREL_STDCALL
+#define SABREL_CDECL
+#endif
+
+#if defined(SABREL_BUILDING)
+#define SABREL_API __attribute__((visibility("default")))
+#else
+#define SABREL_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Kind code of a log line in a copy-data record.
+#define SABREL_LOG_LINE_KIND 1
+// Text slots hold at most this many bytes including the terminating zero.
+#define SABREL_TEXT_SLOT_SIZE 1024
+// _OutMessage1 formats into a buffer of this size (at most 2047 characters are sent).
+#define SABREL_FORMAT_BUFFER_SIZE 2048
+
+// Program: remembers the owner (parent of the engine's open-file dialog) and looks up the top-level
+// window whose caption equals `caption`; log lines go to it from now on (none found: they are dropped).
+SABREL_API void SABREL_STDCALL InitDllApp(void* owner, const char* caption);
+
+// Program: posts a command code to the engine; returns the code.
+SABREL_API int32_t SABREL_STDCALL WindowMessageOut(const int32_t* code);
+// Engine: pumps the calling thread's events, then takes the pending command (0 = none).
+SABREL_API int32_t SABREL_CDECL WindowMessageIn(void);
+// Engine: pumps the calling thread's events, then posts an event code; returns the code.
+SABREL_API int32_t SABREL_STDCALL SetKelvorMessage(const int32_t* code);
+// Program: takes the pending event code (0 = none).
+SABREL_API int32_t SABREL_CDECL GetKelvorMessage(void);
+// Engine: posts a status word; returns 1.
+SABREL_API int32_t SABREL_STDCALL SetKelvorStatus(const int32_t* value);
+// Program: moves the pending status word (0 = none) into *value; returns 1.
+SABREL_API int32_t SABREL_STDCALL GetKelvorStatus(int32_t* value);
+// Program: stores two paths (each cut to 1023 characters); call before posting the command that reads them.
+SABREL_API void SABREL_STDCALL SetKelvorText(const char* text1, const char* text2);
+// Engine: copies both text slots into buffers of at least 1024 bytes; the slots keep their text.
+SABREL_API void SABREL_STDCALL WindowTextIn(char* buffer1, char* buffer2);
+
+// Sends one log line to the target window and waits until it is handled; returns 1 in every case.
+SABREL_API int32_t SABREL_STDCALL OutMessage(const char* text);
+// printf-style log line (cut to 2047 characters); 0 when the format is missing or empty, else 1.
+SABREL_API int32_t SABREL_CDECL _OutMessage1(const char* format, ...);
+
+// The engine's status form and timed message box while they exist, else null.
+SABREL_API extern void* _StatusMessageForm;
+SABREL_API extern void* _KelvorMessageBox;
+
+// Extension for hosts without a window (command-line runs, tests): `handler` receives every log line
+// (zero-terminated text) on the sending thread, before and in addition to the target window. It must
+// not block on the UI thread. Pass null to remove it.
+typedef void (*SabrelLogHandler)(const char* line, void* context);
+SABREL_API void SabrelSetLogHandler(SabrelLogHandler handler, void* context);
+
+#ifdef __cplusplus
+} // extern "C"
+
+#include <string>
+
+// Forms for callers built with the library, on the program's own string type.
+SABREL_API void SABREL_STDCALL OutMessage(const std::string& text);
+// Stores the text as the last error, logs "Error: " + text, and shows it when `show` is set.
+SABREL_API void SABREL_STDCALL SetErrorMsg(const std::string& text, bool show);
+SABREL_API std::string SABREL_STDCALL GetLastErrorMsg();
+// Shows the last error text in a top-most error box captioned "Error"; returns the box's result.
+SABREL_API int32_t SABREL_STDCALL ShowLastError(uintptr_t ownerWindow = 0);
+#endif
