@@ -1,0 +1,86 @@
+#include "MovieWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
+
+namespace k2d::solver {
+
+bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
+{
+    close();
+    m_owner.reset(std::fopen(path.c_str(), "wb"));
+    m_file = m_owner.get();
+    if (!m_file)
+        return false;
+    record(kTag, 12);
+    const float window[4] = {header.WindowXMin, header.WindowXMax, header.WindowYMin, header.WindowYMax};
+    record(window, sizeof window);
+    return flush();
+}
+
+void MovieWriter::record(const void* payload, uint32_t size)
+{
+    const auto* marker = reinterpret_cast<const unsigned char*>(&size);
+    const auto* bytes = static_cast<const unsigned char*>(payload);
+    m_buffer.insert(m_buffer.end(), marker, marker + 4);
+    m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+    m_buffer.insert(m_buffer.end(), marker, marker + 4);
+}
+
+template <typename T>
+void MovieWriter::block(const T* records, int32_t count)
+{
+    count = std::max(count, 0);
+    if (!records)
+        count = 0;
+    record(&count, sizeof count);
+    for (int32_t i = 0; i < count; ++i)
+        record(&records[i], sizeof(T));
+}
+
+bool MovieWriter::writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODELGEOMETRY* geometry,
+                             const KELVOR2D_AE* emissions, const KELVOR2DSTRESSDATA* stress,
+                             const KELVOR2D_JOINT* joints, const KELVOR2D_PERMEABILITY* conductivity)
+{
+    if (!m_file)
+        return false;
+    block(geometry, header.ElementCount);
+    block(emissions, header.ElementCount);
+    block(stress, header.StressCount1 + header.StressCount2);
+    block(joints, header.JointCount);
+    block(conductivity, header.ConductivityCount);
+
+    char title[KELVOR2D_TITLE_SIZE];
+    std::memset(title, ' ', sizeof title);
+    const std::size_t length = strnlen(header.RunTitle, KELVOR2D_TITLE_SIZE - 1);
+    std::memcpy(title, header.RunTitle, length);
+    record(title, sizeof title);
+
+    const float stresses[3] = {header.Sxx, header.Syy, header.Sxy};
+    record(stresses, sizeof stresses);
+    const float creep[3] = {header.CreepTime, header.CreepTimeStep, header.MaxCrackVelocity};
+    record(creep, sizeof creep);
+    const int32_t cycles[2] = {header.Cycle, header.CycleCount};
+    record(cycles, sizeof cycles);
+    return flush();
+}
+
+bool MovieWriter::flush()
+{
+    const bool ok = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) == m_buffer.size()
+                    && std::fflush(m_file) == 0;
+    m_buffer.clear();
+    return ok;
+}
+
+void MovieWriter::close()
+{
+    m_owner.reset();
+    m_file = nullptr;
+    m_buffer.clear();
+}
+
+} // namespace k2d::solver

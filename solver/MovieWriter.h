@@ -1,0 +1,41 @@
+// Writes a run into a movie file (version 3): tag record, window record, then one frame per result step.
+// Every record is its payload framed by a 4-byte little-endian length marker before and after.
+#pragma once
+
+#include "engine/KelvorRecords.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k2d::solver {
+
+class MovieWriter {
+public:
+    // Creates (or truncates) the file and writes the tag and the window record; false when it cannot.
+    bool open(const std::string& path, const KELVOR2DRUNHEADER& header);
+    bool isOpen() const { return m_file != nullptr; }
+    // Appends one frame from the counted records of the header and arrays; false on a write error.
+    bool writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODELGEOMETRY* geometry,
+                    const KELVOR2D_AE* emissions, const KELVOR2DSTRESSDATA* stress, const KELVOR2D_JOINT* joints,
+                    const KELVOR2D_PERMEABILITY* conductivity);
+    void close();
+
+    static constexpr char kTag[13] = "#MOVIE_V2.21";
+
+private:
+    void record(const void* payload, uint32_t size);
+    template <typename T>
+    void block(const T* records, int32_t count);
+    bool flush();
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> m_owner;
+    std::FILE* m_file = nullptr;
+    std::vector<unsigned char> m_buffer;
+};
+
+} // namespace k2d::solver

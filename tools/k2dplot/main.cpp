@@ -1,0 +1,33 @@
+// k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
+#include "ModelCommand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage(FILE* out)
+{
+    std::fputs("usage: k2dplot <command> [arguments]\n"
+               "commands:\n"
+               "  help        show this text\n"
+               "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n",
+               out);
+    return out == stdout ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage(stderr);
+    const std::string command = argv[1];
+    if (command == "help" || command == "--help" || command == "-h")
+        return usage(stdout);
+    if (command == "model")
+        return runModelCommand(argc - 1, argv + 1);
+    std::fprintf(stderr, "k2dplot: unknown command '%s'\n", argv[1]);
+    return usage(stderr);
+}
