@@ -31,8 +31,9 @@ extern "C" {
 // _OutMessage1 formats into a buffer of this size (at most 2047 characters are sent).
 #define SABREL_FORMAT_BUFFER_SIZE 2048
 
-// Program: remembers the owner (parent of the engine's open-file dialog) and looks up the top-level
-// window whose caption equals `caption`; log lines go to it from now on (none found: they are dropped).
+// Program: remembers the owner (parent of the engine's open-file dialog: a QObject, the application
+// or a top-level widget) and looks up the registered top-level window whose caption equals `caption`;
+// log lines go to it from now on (none found, or a null caption: they are dropped).
 SABREL_API void SABREL_STDCALL InitDllApp(void* owner, const char* caption);
 
 // Program: posts a command code to the engine; returns the code.
@@ -67,6 +68,12 @@ SABREL_API extern void* _KelvorMessageBox;
 typedef void (*SabrelLogHandler)(const char* line, void* context);
 SABREL_API void SabrelSetLogHandler(SabrelLogHandler handler, void* context);
 
+// Extension: runs `work(context)` on the host's UI thread while the caller waits (at once when called
+// there; directly on the calling thread when the process has no Qt application). The engine writes
+// each result step into the shared arrays through it, so the program never reads them mid-write.
+typedef void (*SabrelWork)(void* context);
+SABREL_API void SabrelRunOnHostThread(SabrelWork work, void* context);
+
 #ifdef __cplusplus
 } // extern "C"
 
@@ -78,5 +85,6 @@ SABREL_API void SABREL_STDCALL OutMessage(const std::string& text);
 SABREL_API void SABREL_STDCALL SetErrorMsg(const std::string& text, bool show);
 SABREL_API std::string SABREL_STDCALL GetLastErrorMsg();
 // Shows the last error text in a top-most error box captioned "Error"; returns the box's result.
+// `ownerWindow` is a window registry handle (0 = no owner).
 SABREL_API int32_t SABREL_STDCALL ShowLastError(uintptr_t ownerWindow = 0);
 #endif

@@ -1,0 +1,29 @@
+// Reads the stress-change file the engine applies on command 10 (format in docs/stress-change-file.md).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace k2d::solver {
+
+struct StressChange {
+    double dsxx = 0, dsyy = 0, dsxy = 0; // far-field increments (Pa, tension positive)
+    double dss = 0, dsn = 0;             // increments of every boundary element's bvs and bvn
+    struct ObjectChange {
+        int object = 0; // 1-based design object
+        double dss = 0, dsn = 0;
+    };
+    std::vector<ObjectChange> objects;
+};
+
+struct StressChangeResult {
+    bool ok = false;
+    StressChange change;
+    std::string error; // "line N: ..." or a file error, when not ok
+};
+
+// Reads the whole file strictly; `objectCount` bounds OBJECT numbers. Nothing is partly applied: callers
+// use `change` only when `ok`.
+StressChangeResult readStressChangeFile(const std::string& path, int objectCount);
+
+} // namespace k2d::solver

@@ -1,0 +1,507 @@
+#include "model/ModelFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <memory>
+#include <utility>
+
+namespace k2d::model {
+
+namespace {
+
+// Longest piece of a line handled at once, as a 1024-byte line buffer allows.
+constexpr std::size_t kMaxLinePiece = 1023;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// ---- writing ----
+
+// "%g" of the value as a double, always with '.' as the decimal point.
+void appendNumber(std::string& out, float value)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
+    out.append(buffer, result.ptr);
+}
+
+void appendNumber(std::string& out, std::int32_t value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// One value line: the values separated by single spaces, then "\n".
+template <typename... Values>
+void appendValueLine(std::string& out, Values... values)
+{
+    bool first = true;
+    ((out += first ? "" : " ", first = false, appendNumber(out, values)), ...);
+    out += '\n';
+}
+
+// Takes 360 off an angle while it is above 360. Done by remainder so that huge or infinite angles end too;
+// for every angle that the subtraction loop could finish it gives the same float.
+float reduceAngle(float angle)
+{
+    if (!(angle > 360.0f) || !std::isfinite(angle))
+        return angle;
+    const float rest = std::fmod(angle, 360.0f);
+    return rest == 0.0f ? 360.0f : rest;
+}
+
+// The writer's normal form: a2 above a1, so that the order on the line can tell a disc from a hole.
+void normaliseArcAngles(ModelInfo& arc)
+{
+    arc.Ang1 = reduceAngle(arc.Ang1);
+    arc.Ang2 = reduceAngle(arc.Ang2);
+    if (arc.Ang2 <= arc.Ang1)
+        arc.Ang2 += 360.0f;
+}
+
+void appendObject(std::string& out, ModelInfo object)
+{
+    switch (static_cast<ModelKind>(object.Kind)) {
+    case ModelKind::Fracture:
+        out += "FRACTURE -- nume,xbeg,ybeg,xend,yend,kode,mat\n";
+        appendValueLine(out, object.nume, object.X1, object.Y1, object.X2, object.Y2, object.kode, object.mat);
+        break;
+    case ModelKind::Edge:
+        out += "EDGE -- nume,xbeg,ybeg,xend,yend,kode,bvs,bvn\n";
+        appendValueLine(out, object.nume, object.X1, object.Y1, object.X2, object.Y2, object.kode, object.bvs,
+                        object.bvn);
+        break;
+    case ModelKind::ArcHole:
+    case ModelKind::ArcDisc: {
+        normaliseArcAngles(object);
+        float a1 = object.Ang1;
+        float a2 = object.Ang2;
+        if (object.Kind == static_cast<std::uint8_t>(ModelKind::ArcDisc))
+            std::swap(a1, a2);
+        out += "ARCH -- nume,xcen,ycen,diam,ang1,ang2,kode,ss,sn\n";
+        appendValueLine(out, object.nume, object.centreX(), object.centreY(), object.diameter(), a1, a2,
+                        object.kode, object.bvs, object.bvn);
+        break;
+    }
+    default:
+        break; // circles, rectangles and unknown kinds have no block
+    }
+}
+
+// ---- reading ----
+
+// Hands out the text as a line-buffered C reader sees it: pieces of at most kMaxLinePiece characters, each
+// ending after its "\n"; "\r\n" reads as "\n"; a NUL byte ends what is seen of a piece.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text)
+        : m_text(text)
+    {
+    }
+
+    bool next(std::string& line)
+    {
+        line.clear();
+        if (m_pos >= m_text.size())
+            return false;
+        while (m_pos < m_text.size() && line.size() < kMaxLinePiece) {
+            const char c = m_text[m_pos];
+            if (c == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n') {
+                ++m_pos;
+                continue;
+            }
+            line.push_back(c);
+            ++m_pos;
+            if (c == '\n')
+                break;
+        }
+        const auto nul = line.find('\0');
+        if (nul != std::string::npos)
+            line.resize(nul);
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+constexpr char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr bool isScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Position of keyword (upper case) in line, ignoring letter case; npos when absent.
+std::size_t findIgnoringCase(std::string_view line, std::string_view keyword)
+{
+    if (keyword.size() > line.size())
+        return std::string_view::npos;
+    for (std::size_t i = 0; i + keyword.size() <= line.size(); ++i) {
+        std::size_t k = 0;
+        while (k < keyword.size() && asciiUpper(line[i + k]) == keyword[k])
+            ++k;
+        if (k == keyword.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// Reads the values of one line one after another with the rules of sscanf's "%d", "%g" and "%s": blanks
+// before a value are skipped, and the first value that does not convert stops the scan, leaving that target
+// and all later ones as they were. Reals are read in the C locale. An integer beyond the 32-bit range is
+// stored as the nearest 32-bit value.
+class ValueScanner {
+public:
+    explicit ValueScanner(const std::string& line)
+        : m_p(line.c_str())
+    {
+    }
+
+    ValueScanner& operator>>(std::int32_t& value)
+    {
+        if (!start())
+            return *this;
+        const char* p = m_p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (*p < '0' || *p > '9')
+            return fail();
+        constexpr std::int64_t limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+        std::int64_t magnitude = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            magnitude = std::min(limit, magnitude * 10 + (*p - '0'));
+        const std::int64_t signedValue = negative ? -magnitude : magnitude;
+        value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            signedValue, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        m_p = p;
+        return *this;
+    }
+
+    ValueScanner& operator>>(float& value)
+    {
+        if (!start())
+            return *this;
+        char* end = nullptr;
+        const locale_t locale = cLocale();
+        const float parsed = locale ? strtof_l(m_p, &end, locale) : std::strtof(m_p, &end);
+        if (end == m_p)
+            return fail();
+        value = parsed;
+        m_p = end;
+        return *this;
+    }
+
+    // Passes over one word ("%s" into a buffer that is then ignored).
+    ValueScanner& skipWord()
+    {
+        if (!start())
+            return *this;
+        if (*m_p == '\0')
+            return fail();
+        while (*m_p != '\0' && !isScanSpace(*m_p))
+            ++m_p;
+        return *this;
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    bool start()
+    {
+        if (!m_ok)
+            return false;
+        while (isScanSpace(*m_p))
+            ++m_p;
+        if (*m_p == '\0') {
+            m_ok = false;
+            return false;
+        }
+        return true;
+    }
+
+    ValueScanner& fail()
+    {
+        m_ok = false;
+        return *this;
+    }
+
+    const char* m_p;
+    bool m_ok = true;
+};
+
+// One required keyword, looked for from the start of the text. Comment lines ("!" or ";") do not count, and
+// a keyword followed by an unclosed double quote counts as absent.
+bool keywordPresent(std::string_view text, std::string_view keyword)
+{
+    LineReader lines(text);
+    std::string line;
+    while (lines.next(line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos)
+            continue;
+        const char first = line[start];
+        if (first == '!' || first == ';' || first == '\n')
+            continue;
+        const std::string_view rest = std::string_view(line).substr(start);
+        const std::size_t at = findIgnoringCase(rest, keyword);
+        if (at == std::string_view::npos)
+            continue;
+        std::size_t after = at + keyword.size();
+        while (after < rest.size() && (rest[after] == ' ' || rest[after] == '=' || rest[after] == ':'))
+            ++after;
+        if (after < rest.size() && rest[after] == '"')
+            return rest.find('"', after + 1) != std::string_view::npos;
+        return true;
+    }
+    return false;
+}
+
+enum class Block { None, Title, Symmetry, Modulus, Properties, Stresses, Toughness, SWindow, RockStrength,
+                   IWindow, Fracture, Edge, Arch, Cycles };
+
+// The block a keyword line starts: the first keyword of the list found anywhere in the upper-case line.
+Block classify(const std::string& upperLine)
+{
+    static constexpr std::pair<std::string_view, Block> keywords[] = {
+        {"TITLE", Block::Title},         {"SYMMETRY", Block::Symmetry},
+        {"MODULUS", Block::Modulus},     {"PROPERIES", Block::Properties},
+        {"STRESSES", Block::Stresses},   {"TOUGHNESS", Block::Toughness},
+        {"SWINDOW", Block::SWindow},     {"ROCK STRENGTH", Block::RockStrength},
+        {"IWINDOW", Block::IWindow},     {"FRACTURE", Block::Fracture},
+        {"EDGE", Block::Edge},           {"ARCH", Block::Arch},
+        {"CYCL", Block::Cycles},
+    };
+    for (const auto& [keyword, block] : keywords) {
+        if (upperLine.find(keyword) != std::string::npos)
+            return block;
+    }
+    return Block::None;
+}
+
+ModelInfo readArch(const std::string& value)
+{
+    const ModelInfo fresh = makeFreshObject();
+    std::int32_t nume = fresh.nume;
+    float xcen = fresh.centreX();
+    float ycen = fresh.centreY();
+    float diam = fresh.diameter();
+    float ang1 = fresh.Ang1;
+    float ang2 = fresh.Ang2;
+    std::int32_t kode = fresh.kode;
+    float ss = fresh.bvs;
+    float sn = fresh.bvn;
+    ValueScanner(value) >> nume >> xcen >> ycen >> diam >> ang1 >> ang2 >> kode >> ss >> sn;
+
+    ModelInfo arc = fresh;
+    arc.Kind = static_cast<std::uint8_t>(ModelKind::ArcHole);
+    arc.nume = nume;
+    arc.setArcBox(xcen, ycen, diam / 2);
+    if (ang1 > ang2) {
+        arc.Kind = static_cast<std::uint8_t>(ModelKind::ArcDisc);
+        std::swap(ang1, ang2);
+    }
+    arc.Ang1 = reduceAngle(ang1);
+    arc.Ang2 = reduceAngle(ang2);
+    arc.kode = kode;
+    arc.bvs = ss;
+    arc.bvn = sn;
+    return arc;
+}
+
+void readValueLine(Block block, const std::string& value, PropertyParams& model)
+{
+    switch (block) {
+    case Block::Title: {
+        const std::size_t end = value.find_last_not_of(" \r\n\t");
+        model.Title = end == std::string::npos ? std::string() : value.substr(0, end + 1);
+        break;
+    }
+    case Block::Symmetry: {
+        std::int32_t code = model.Symmetry;
+        ValueScanner(value) >> code >> model.SymX >> model.SymY;
+        model.Symmetry = static_cast<std::uint8_t>(code);
+        break;
+    }
+    case Block::Modulus:
+        ValueScanner(value) >> model.Poisson >> model.Young;
+        break;
+    case Block::Properties: {
+        std::int32_t mat = 0; // renumbered by file order
+        FractureProperty set{0, 0, 0, 0};
+        ValueScanner(value) >> mat >> set.kn >> set.ks >> set.phi >> set.coh;
+        model.Fractures.push_back(set);
+        break;
+    }
+    case Block::Stresses:
+        ValueScanner(value) >> model.sxx >> model.syy >> model.sxy;
+        break;
+    case Block::Toughness:
+        ValueScanner(value) >> model.Gic >> model.Giic;
+        break;
+    case Block::SWindow:
+        ValueScanner(value) >> model.xll >> model.xur >> model.yll >> model.yur >> model.numx >> model.numy;
+        break;
+    case Block::RockStrength:
+        ValueScanner(value) >> model.rphi >> model.rcoh >> model.sigt;
+        break;
+    case Block::IWindow:
+        ValueScanner(value) >> model.IWindow[0] >> model.IWindow[1] >> model.IWindow[2] >> model.IWindow[3];
+        break;
+    case Block::Fracture: {
+        ModelInfo fracture = makeFreshObject();
+        fracture.Kind = static_cast<std::uint8_t>(ModelKind::Fracture);
+        ValueScanner(value) >> fracture.nume >> fracture.X1 >> fracture.Y1 >> fracture.X2 >> fracture.Y2 >>
+            fracture.kode >> fracture.mat;
+        model.Objects.push_back(fracture);
+        break;
+    }
+    case Block::Edge: {
+        ModelInfo edge = makeFreshObject();
+        edge.Kind = static_cast<std::uint8_t>(ModelKind::Edge);
+        ValueScanner(value) >> edge.nume >> edge.X1 >> edge.Y1 >> edge.X2 >> edge.Y2 >> edge.kode >> edge.bvs >>
+            edge.bvn;
+        model.Objects.push_back(edge);
+        break;
+    }
+    case Block::Arch:
+        model.Objects.push_back(readArch(value));
+        break;
+    case Block::Cycles:
+    case Block::None:
+        break;
+    }
+}
+
+void readBlocks(std::string_view text, PropertyParams& model)
+{
+    model.Fractures.clear();
+    model.Objects.clear();
+    // A file without an IWINDOW block means no window, not the window of the previous model.
+    model.IWindow = {0, 0, 0, 0};
+
+    LineReader lines(text);
+    std::string line;
+    std::string value;
+    while (lines.next(line)) {
+        const std::size_t start = line.find_first_not_of(" \n\r\t");
+        if (start == std::string::npos)
+            continue;
+        const std::string body = line.substr(start);
+        std::string upper = body;
+        std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
+        const Block block = classify(upper);
+        if (block == Block::None)
+            continue;
+        if (block == Block::Cycles) {
+            ValueScanner(body).skipWord() >> model.Cycles;
+            continue;
+        }
+        // A keyword on the last line has no value line: there is nothing to read for it.
+        if (!lines.next(value))
+            break;
+        readValueLine(block, value, model);
+    }
+}
+
+} // namespace
+
+std::string modelFileText(const PropertyParams& model)
+{
+    std::string out;
+    out += "TITLE\n";
+    out += model.Title.c_str();
+    out += '\n';
+    out += "SYMMETRY -- Model symmetry\n";
+    appendValueLine(out, std::int32_t(model.Symmetry), model.SymX, model.SymY);
+    out += "MODULUS -- Poisson's Ratio and Young's modulus\n";
+    appendValueLine(out, model.Poisson, model.Young);
+    out += "TOUGHNESS -- Gic and Giic\n";
+    appendValueLine(out, model.Gic, model.Giic);
+    for (std::size_t i = 0; i < model.Fractures.size(); ++i) {
+        const FractureProperty& set = model.Fractures[i];
+        out += "PROPERIES -- mat, kn. ks,phi,coh\n";
+        appendValueLine(out, static_cast<std::int32_t>(i + 1), set.kn, set.ks, set.phi, set.coh);
+    }
+    out += "STRESSES -- sxx,syy,sxy\n";
+    appendValueLine(out, model.sxx, model.syy, model.sxy);
+    out += "ROCK STRENGTH -- rphi, rcoh, sigt\n";
+    appendValueLine(out, model.rphi, model.rcoh, model.sigt);
+    if (model.hasIWindow()) {
+        out += "IWINDOW -- Fracture initiation window -- xmin,xmax,ymin,ymax\n";
+        appendValueLine(out, model.IWindow[0], model.IWindow[1], model.IWindow[2], model.IWindow[3]);
+    }
+    out += "SWINDOW -- xll,xur,yll,yur,numx,numy\n";
+    appendValueLine(out, model.xll, model.xur, model.yll, model.yur, model.numx, model.numy);
+    for (const ModelInfo& object : model.Objects)
+        appendObject(out, object); // by value: normalising an arc must not touch the model
+    out += "CYCL ";
+    appendNumber(out, model.Cycles);
+    out += "\nENDFILE";
+    return out;
+}
+
+bool writeModel(const std::string& path, const PropertyParams& model)
+{
+    const std::string text = modelFileText(model);
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+ReadResult readModelText(std::string_view text, PropertyParams& model)
+{
+    ReadResult result;
+    result.opened = true;
+    static constexpr std::string_view required[] = {"TITLE", "SYMMETRY", "PROPERIES", "MODULUS", "STRESSES"};
+    for (std::string_view keyword : required) {
+        if (!keywordPresent(text, keyword)) {
+            result.missingKeyword = std::string(keyword);
+            return result;
+        }
+    }
+    result.keywordsPresent = true;
+    readBlocks(text, model);
+    return result;
+}
+
+ReadResult readModel(const std::string& path, PropertyParams& model)
+{
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return {};
+    std::string text;
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, count);
+    // A folder opens on Linux but cannot be read: treat it as a file that cannot be opened.
+    if (std::ferror(file.get()))
+        return {};
+    return readModelText(text, model);
+}
+
+} // namespace k2d::model

@@ -1,0 +1,35 @@
+// The model input file (".dat"): keyword blocks of text, written from and read into a PropertyParams.
+#pragma once
+
+#include "model/PropertyParams.h"
+
+#include <string>
+#include <string_view>
+
+namespace k2d::model {
+
+// What a read found, for callers that want to tell the user; the reader itself reports nothing.
+struct ReadResult {
+    bool opened = false;          // the file could be opened and read
+    bool keywordsPresent = false; // the presence check passed, so the blocks were read
+    std::string missingKeyword;   // the first required keyword found absent, when the check failed
+
+    bool ok() const { return opened && keywordsPresent; }
+};
+
+// The exact text the writer puts in a file for a model: "\n" line ends, C-locale "%g" numbers, arcs
+// normalised on a copy, last line "ENDFILE" without a line end.
+std::string modelFileText(const PropertyParams& model);
+
+// Creates or overwrites the file at path with modelFileText(model). False when the file cannot be created
+// or written; nothing is reported.
+bool writeModel(const std::string& path, const PropertyParams& model);
+
+// Runs the presence check on text and, if it passes, reads its blocks into model. Lines end with "\n" or
+// "\r\n"; numbers are read in the C locale whatever the process locale. The result has opened = true.
+ReadResult readModelText(std::string_view text, PropertyParams& model);
+
+// Reads the file at path as readModelText does. A file that cannot be opened or read leaves model untouched.
+ReadResult readModel(const std::string& path, PropertyParams& model);
+
+} // namespace k2d::model

@@ -1,0 +1,70 @@
+// Device context on a QPainter: images, widgets, printers, PDF and SVG writers.
+#pragma once
+
+#include "platform/DeviceContext.h"
+
+#include <QFont>
+#include <QPainterPath>
+
+#include <memory>
+#include <optional>
+
+class QImage;
+class QPainter;
+
+namespace k2d::platform {
+
+class PainterDC : public DeviceContext {
+public:
+    // Paints on the image (owns its painter for the life of this object).
+    explicit PainterDC(QImage& image);
+    // Paints with an active painter of any device; the painter's state is restored on destruction.
+    explicit PainterDC(QPainter& painter);
+    ~PainterDC() override;
+
+    QPainter& painter() { return *m_painter; }
+    // Off by default, so that pixels land where the GDI rules put them.
+    void setAntialiasing(bool on);
+
+protected:
+    void doLine(Point from, Point to) override;
+    void doPolyline(std::span<const Point> points) override;
+    void doPolygon(std::span<const Point> points) override;
+    void doRectangle(const Rect& box) override;
+    void doEllipse(const Rect& box) override;
+    void doPie(const Rect& box, Point start, Point end) override;
+    void doArc(const Rect& box, Point start, Point end) override;
+    void doPixel(Point at, COLORREF colour) override;
+    void doFillRect(const Rect& box, COLORREF colour) override;
+    void doText(Point at, std::string_view text) override;
+    Size doTextExtent(std::string_view text) override;
+    TextMetrics doTextMetrics() override;
+    void doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                  std::span<const COLORREF> colours) override;
+    int doDeviceCaps(int cap) const override;
+    void clipChanged() override;
+    void fontChanged() override;
+
+private:
+    // Pixel-exact one-pixel lines are rasterised here on raster devices; vector devices get real strokes.
+    bool rastersThinLines() const;
+    void strokeThinPixels(std::span<const Point> points);
+    void strokeNative(const QPainterPath& path);
+    QPainterPath onPixelGrid(const QPainterPath& path) const;
+    // Fills and outlines a closed area with the brush and pen.
+    void paintArea(const QPainterPath& area, const QPainterPath& outline);
+    void usePenRaster();
+    void useCopy();
+    const QFont& qfont();
+    QPainterPath clipArea() const;
+
+    std::unique_ptr<QPainter> m_ownedPainter;
+    QPainter* m_painter = nullptr;
+    std::optional<QFont> m_font;
+    bool m_antialias = false;
+    // Dash phase carried along a chain of lineTo calls, as a styled pen does.
+    int m_stylePhase = 0;
+    std::optional<Point> m_chainEnd;
+};
+
+} // namespace k2d::platform
