@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
 
-#include "settings_TempHome.h"
+#include "../../support/TempHome.h"
 
 #include <gtest/gtest.h>
 

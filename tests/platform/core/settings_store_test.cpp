@@ -2,7 +2,7 @@
 #include "platform/SettingKey.h"
 #include "platform/Settings.h"
 
-#include "settings_TempHome.h"
+#include "../../support/TempHome.h"
 
 #include <gtest/gtest.h>
 

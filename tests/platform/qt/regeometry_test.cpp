@@ -2,7 +2,7 @@
 #include "platform/qt/CRegGeometry.h"
 #include "platform/qt/KeepOnScreen.h"
 
-#include "../core/settings_TempHome.h"
+#include "../../support/TempHome.h"
 
 #include <gtest/gtest.h>
 
