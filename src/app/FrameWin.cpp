@@ -1,18 +1,44 @@
 #include "app/FrameWin.h"
 
+#include "app/AboutDlg.h"
+#include "app/MessageWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingKey.h"
 #include "bridge/Sabrel.h"
 #include "platform/DateFormat.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
-#include <QDateTime>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
 
+#include <algorithm>
 #include <cstring>
 
 namespace k2d::app {
+
+namespace {
+
+// "Short|Long": the short part is the tool tip, the long one goes to status panel 0.
+void setHint(QAction* action, const QString& hint)
+{
+    const QStringList parts = hint.split('|');
+    action->setToolTip(parts.value(0));
+    action->setStatusTip(parts.size() > 1 ? parts.value(1) : parts.value(0));
+}
+
+const platform::SettingKey<bool> kViewInfoWindow{"MessageWindow", "ViewInfoWindow", false};
+const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWindowStaysontop", true};
+
+} // namespace
 
 TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -24,40 +50,164 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
 
-    static const int widths[5] = {0, 120, 120, 180, 150};
-    for (int i = 0; i < 5; ++i) {
-        m_panels[i] = new QLabel(this);
-        m_panels[i]->setMinimumWidth(widths[i]);
-        if (i == 0)
-            statusBar()->addWidget(m_panels[i], 1);
-        else
-            statusBar()->addPermanentWidget(m_panels[i]);
-    }
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &TFrameForm::updateClock);
     m_clock->start();
-    updateClock();
 
+    m_log.openFile(platform::informationLogPath().string());
     m_registration = platform::WindowRegistry::registerWindow(this, this);
 }
 
-TFrameForm::~TFrameForm() = default;
+TFrameForm::~TFrameForm()
+{
+    delete m_messageWindow.data();
+    m_log.closeFile();
+}
+
+void TFrameForm::createActions()
+{
+    auto make = [this](const QString& text, const QString& hint, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        auto* action = new QAction(text, this);
+        if (icon != QStyle::SP_CustomBase)
+            action->setIcon(style()->standardIcon(icon));
+        if (!hint.isEmpty())
+            setHint(action, hint);
+        // The long hint goes to panel 0 the way the platform's hint routing does.
+        connect(action, &QAction::hovered, this, [this, action] { setPanelText(0, action->statusTip()); });
+        return action;
+    };
+    Actions& a = m_actions;
+    a.New1 = make("&New", "New|Create New Window", QStyle::SP_FileIcon);
+    a.ModelDesign = make("Model Design", "Model Design|Window for model design", QStyle::SP_FileDialogDetailedView);
+    a.Open = make("Open", "Load File|Locate and Load a New File", QStyle::SP_DialogOpenButton);
+    a.Save = make("Save", "Save to File|Save the data into a file", QStyle::SP_DialogSaveButton);
+    a.Copy = make("Copy", "Copy|Send the plot to the Clipboard in EMF Format", QStyle::SP_FileDialogContentsView);
+    a.Print = make("Print", "Print", QStyle::SP_DesktopIcon);
+    a.Run = make("Run", "Run", QStyle::SP_MediaPlay);
+    a.PreviousFrame = make("Previous Frame", "Previous Frame", QStyle::SP_MediaSeekBackward);
+    a.NextFrame = make("Next Frame", "Next Frame", QStyle::SP_MediaSeekForward);
+    a.Pause = make("Pause", "Pause", QStyle::SP_MediaPause);
+    a.Stop = make("Stop", "Stop", QStyle::SP_MediaStop);
+    a.Exit1 = make("E&xit", "");
+    a.Kelvor2D1 = make("&Kelvor2D", "");
+    a.Kelvor2D1->setShortcut(QKeySequence("Ctrl+F"));
+    a.ModelDesign1 = make("&Model Design", "");
+    a.ModelDesign1->setShortcut(QKeySequence("Ctrl+M"));
+    a.ModelDesign1->setCheckable(true);
+    a.Help1 = make("&Kelvor2D Help", "");
+    a.About1 = make("&About...", "");
+    a.SaveRun1 = make("Save &Run", "");
+    a.SavePlot1 = make("Save &Plot", "");
+    a.ViewInfoWindow1 = make("View Info Window", "");
+    a.ViewInfoWindow1->setCheckable(true);
+    a.InfoWindowStaysOnTop1 = make("Info Window Stays on top", "");
+    a.InfoWindowStaysOnTop1->setCheckable(true);
+    a.InfoWindowStaysOnTop1->setChecked(true);
+    a.InfoWindowStaysOnTop1->setEnabled(false);
+
+    // Run, Pause and Stop: at most one is down, and pressing the one that is down releases it.
+    m_runGroup = new QActionGroup(this);
+    m_runGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* action : {a.Run, a.Pause, a.Stop}) {
+        action->setCheckable(true);
+        m_runGroup->addAction(action);
+    }
+    a.PreviousFrame->setEnabled(false);
+    a.NextFrame->setEnabled(false);
+    a.Pause->setEnabled(false);
+    a.Stop->setEnabled(false);
+    a.ModelDesign->setEnabled(false); // the design window comes with the designer
+    a.ModelDesign1->setEnabled(false);
+    a.Copy->setEnabled(false);
+    a.Print->setEnabled(false);
+    a.SavePlot1->setEnabled(false);
+
+    connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(a.About1, &QAction::triggered, this, &TFrameForm::About1Click);
+    connect(a.Save, &QAction::triggered, this, &TFrameForm::SaveClick);
+    connect(a.ViewInfoWindow1, &QAction::triggered, this, &TFrameForm::ViewInfoWindow1Click);
+    connect(a.InfoWindowStaysOnTop1, &QAction::triggered, this, &TFrameForm::InfoWindowStaysOnTop1Click);
+}
+
+void TFrameForm::createMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(m_actions.New1);
+    file->addSeparator();
+    file->addAction(m_actions.Exit1);
+
+    QMenu* tools = menuBar()->addMenu("&Tools");
+    tools->addAction(m_actions.Kelvor2D1);
+    tools->addAction(m_actions.ModelDesign1);
+
+    QMenu* windows = menuBar()->addMenu("Windows");
+    windows->addAction("Tile &Horizontally", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("Tile &Vertically", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("&Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
+    windows->addAction("&Arrange Icons", m_mdiArea, &QMdiArea::tileSubWindows);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction(m_actions.Help1);
+    help->addAction(m_actions.About1);
+
+    m_popup = new QMenu(this);
+    m_popup->addAction(m_actions.SaveRun1);
+    m_popup->addAction(m_actions.SavePlot1);
+    m_popup->addSeparator();
+    m_popup->addAction(m_actions.ViewInfoWindow1);
+    m_popup->addAction(m_actions.InfoWindowStaysOnTop1);
+}
+
+void TFrameForm::createToolBars()
+{
+    m_toolBar1 = addToolBar("Standard");
+    m_toolBar1->setObjectName("ToolBar1");
+    for (QAction* action : {m_actions.New1, m_actions.ModelDesign, m_actions.Open, m_actions.Save, m_actions.Copy,
+                            m_actions.Print})
+        m_toolBar1->addAction(action);
+    m_toolBar3 = addToolBar("Run");
+    m_toolBar3->setObjectName("ToolBar3");
+    for (QAction* action : {m_actions.Run, m_actions.PreviousFrame, m_actions.NextFrame, m_actions.Pause,
+                            m_actions.Stop})
+        m_toolBar3->addAction(action);
+}
+
+void TFrameForm::createStatusBar()
+{
+    struct Panel {
+        const char* text;
+        int width;
+    };
+    static const Panel panels[5] = {{"Message:", 450}, {"X:", 100}, {"Y:", 100}, {"T:", 120}, {"Date:", 100}};
+    for (int i = 0; i < 5; ++i) {
+        m_panels[i] = new QLabel(panels[i].text, this);
+        m_panels[i]->setMinimumWidth(panels[i].width);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
+    }
+    setPanelText(3, QString()); // the display window writes it
+}
 
 void TFrameForm::setPanelText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 5)
-        m_panels[panel]->setText(text);
+    m_panels[std::clamp(panel, 0, 4)]->setText(text);
 }
+
+QString TFrameForm::panelText(int panel) const { return m_panels[std::clamp(panel, 0, 4)]->text(); }
 
 intptr_t TFrameForm::copyDataReceived(platform::WindowHandle, const platform::COPYDATASTRUCT& record)
 {
-    if (record.dwData != SABREL_LOG_LINE_KIND || !record.lpData || record.cbData == 0)
+    if (record.cbData == 0 || !record.lpData || record.dwData != SABREL_LOG_LINE_KIND)
         return 0;
     // cbData counts the terminating zero; never read past it even if the text is shorter.
     const char* text = static_cast<const char*>(record.lpData);
-    m_logLines.emplace_back(text, strnlen(text, record.cbData - 1));
+    m_log.append(std::string(text, strnlen(text, record.cbData - 1)));
     return 1;
 }
 
@@ -70,10 +220,74 @@ void TFrameForm::showEvent(QShowEvent* event)
     }
 }
 
+void TFrameForm::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
+
 void TFrameForm::FormShow()
 {
     // From now on every log line of the program and the engine reaches this window.
     InitDllApp(qApp, kCaption);
+    m_actions.ViewInfoWindow1->setChecked(kViewInfoWindow.read());
+    m_actions.InfoWindowStaysOnTop1->setChecked(kInfoWindowStaysOnTop.read());
+    m_actions.InfoWindowStaysOnTop1->setEnabled(m_actions.ViewInfoWindow1->isChecked());
+    showMessageWindow();
+}
+
+void TFrameForm::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    kViewInfoWindow.write(m_actions.ViewInfoWindow1->isChecked());
+    kInfoWindowStaysOnTop.write(m_actions.InfoWindowStaysOnTop1->isChecked());
+    if (m_messageWindow)
+        m_messageWindow->close();
+}
+
+void TFrameForm::ViewInfoWindow1Click()
+{
+    m_actions.InfoWindowStaysOnTop1->setEnabled(m_actions.ViewInfoWindow1->isChecked());
+    showMessageWindow();
+}
+
+void TFrameForm::InfoWindowStaysOnTop1Click()
+{
+    if (m_messageWindow)
+        m_messageWindow->setStaysOnTop(m_actions.InfoWindowStaysOnTop1->isChecked());
+}
+
+void TFrameForm::showMessageWindow()
+{
+    if (!m_actions.ViewInfoWindow1->isChecked()) {
+        if (m_messageWindow)
+            m_messageWindow->close();
+        return;
+    }
+    if (!m_messageWindow) {
+        m_messageWindow = new TMessageWindow(m_log);
+        connect(m_messageWindow, &TMessageWindow::closed, this, &TFrameForm::messageWindowClosed);
+    }
+    m_messageWindow->setStaysOnTop(m_actions.InfoWindowStaysOnTop1->isChecked());
+    m_messageWindow->show();
+}
+
+void TFrameForm::messageWindowClosed()
+{
+    m_actions.ViewInfoWindow1->setChecked(false);
+    m_actions.InfoWindowStaysOnTop1->setEnabled(false);
+}
+
+void TFrameForm::SaveClick()
+{
+    // With a display window active the Save button opens the pop-up menu just below the tool bars.
+    const QPoint below = m_toolBar1->mapToGlobal(QPoint(m_toolBar1->widgetForAction(m_actions.Save)->x(),
+                                                        m_toolBar1->height()));
+    m_popup->popup(below);
+}
+
+void TFrameForm::About1Click()
+{
+    TAboutDlg dialog(this);
+    dialog.exec();
 }
 
 void TFrameForm::updateClock()

@@ -1,4 +1,5 @@
 #include "app/FrameWin.h"
+#include "app/MessageWindow.h"
 #include "bridge/Sabrel.h"
 #include "platform/qt/WindowRegistry.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -27,12 +29,36 @@ TEST(FrameForm, BindsTheLogChannelWhenFirstShown)
 
     OutMessage("from the UI thread");
     std::thread worker([] { _OutMessage1("Movie Frame = %d", 7); });
-    while (frame.logLines().size() < 2)
+    while (frame.messageLog().lineCount() < 2)
         QTest::qWait(5);
     worker.join();
 
-    ASSERT_EQ(frame.logLines().size(), 2u);
-    EXPECT_EQ(frame.logLines()[0], "from the UI thread");
-    EXPECT_EQ(frame.logLines()[1], "Movie Frame = 7");
+    const auto& lines = frame.messageLog().backlog(); // no message window by default
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "1: from the UI thread");
+    EXPECT_EQ(lines[1], "2: Movie Frame = 7");
+    // The information log beside the settings holds the numbered lines as well.
+    EXPECT_EQ(k2d::testing::readFile(home.path() / "Kelvor2D_Info.TXT"), "1: from the UI thread\n2: Movie Frame = 7\n");
     InitDllApp(nullptr, "no such window"); // leave no target behind for later tests
+}
+
+TEST(FrameForm, ViewInfoWindowShowsTheBacklogAndClosingUnchecksIt)
+{
+    k2d::testing::TempHome home;
+    TFrameForm frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    OutMessage("a line with 100% of its text");
+    EXPECT_EQ(frame.messageWindow(), nullptr);
+
+    frame.actions().ViewInfoWindow1->trigger();
+    ASSERT_NE(frame.messageWindow(), nullptr);
+    EXPECT_TRUE(frame.actions().InfoWindowStaysOnTop1->isEnabled());
+    EXPECT_EQ(frame.messageWindow()->lines().back(), "1: a line with 100% of its text");
+
+    frame.messageWindow()->close();
+    QTest::qWait(1);
+    EXPECT_FALSE(frame.actions().ViewInfoWindow1->isChecked());
+    EXPECT_FALSE(frame.actions().InfoWindowStaysOnTop1->isEnabled());
+    InitDllApp(nullptr, "no such window");
 }
