@@ -2,6 +2,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/MessageWindow.h"
+#include "app/ProgressDialog.h"
+#include "display/WorkingWnd.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingKey.h"
 #include "bridge/Sabrel.h"
@@ -14,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -40,7 +43,7 @@ const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWin
 
 } // namespace
 
-TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
+TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindow(parent), m_engine(engine)
 {
     setObjectName("FrameForm");
     setWindowTitle(kCaption);
@@ -60,13 +63,19 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     connect(m_clock, &QTimer::timeout, this, &TFrameForm::updateClock);
     m_clock->start();
 
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrameForm::subWindowActivated);
     m_log.openFile(platform::informationLogPath().string());
     m_registration = platform::WindowRegistry::registerWindow(this, this);
 }
 
 TFrameForm::~TFrameForm()
 {
+    // Children die after this body; their signals must not reach a half-destroyed frame.
+    m_mdiArea->disconnect(this);
+    if (m_drawForm)
+        m_drawForm->disconnect(this);
     delete m_messageWindow.data();
+    delete m_progressDialog.data();
     m_log.closeFile();
 }
 
@@ -131,16 +140,23 @@ void TFrameForm::createActions()
     connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
     connect(a.About1, &QAction::triggered, this, &TFrameForm::About1Click);
     connect(a.Save, &QAction::triggered, this, &TFrameForm::SaveClick);
+    connect(a.New1, &QAction::triggered, this, &TFrameForm::createDisplayWindow);
+    connect(a.Kelvor2D1, &QAction::triggered, this, &TFrameForm::createDisplayWindow);
+    routeToDisplayWindow(a.Open, &display::TDrawForm::DataMovieFiles1Click);
+    routeToDisplayWindow(a.Run, &display::TDrawForm::Run3Click);
+    routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
+    routeToDisplayWindow(a.Stop, &display::TDrawForm::Stop1Click);
+    routeToDisplayWindow(a.SaveRun1, &display::TDrawForm::Run2Click);
     connect(a.ViewInfoWindow1, &QAction::triggered, this, &TFrameForm::ViewInfoWindow1Click);
     connect(a.InfoWindowStaysOnTop1, &QAction::triggered, this, &TFrameForm::InfoWindowStaysOnTop1Click);
 }
 
 void TFrameForm::createMenus()
 {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(m_actions.New1);
-    file->addSeparator();
-    file->addAction(m_actions.Exit1);
+    m_fileMenu = menuBar()->addMenu("&File");
+    m_fileMenu->addAction(m_actions.New1);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_actions.Exit1);
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->addAction(m_actions.Kelvor2D1);
@@ -194,6 +210,139 @@ void TFrameForm::createStatusBar()
     setPanelText(3, QString()); // the display window writes it
 }
 
+void TFrameForm::routeToDisplayWindow(QAction* frameAction, void (display::TDrawForm::*command)())
+{
+    connect(frameAction, &QAction::triggered, this, [this, command] {
+        if (m_drawForm)
+            (m_drawForm.data()->*command)();
+    });
+}
+
+display::TDrawForm* TFrameForm::createDisplayWindow()
+{
+    if (m_drawForm)
+        return m_drawForm;
+    auto* form = new display::TDrawForm(*this, m_engine);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_drawForm = form;
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // At most one display window: the commands that create one wait until it is gone.
+    m_actions.New1->setEnabled(false);
+    m_actions.Kelvor2D1->setEnabled(false);
+    connect(form, &QObject::destroyed, this, [this] {
+        m_actions.New1->setEnabled(true);
+        m_actions.Kelvor2D1->setEnabled(true);
+        for (QAction* menu : std::as_const(m_childMenus))
+            menuBar()->removeAction(menu);
+        m_childMenus.clear();
+        m_fileMenu->menuAction()->setVisible(true);
+        m_toolBar3->setVisible(false);
+    });
+    sub->showMaximized();
+    return form;
+}
+
+void TFrameForm::openFileOnStart(const QString& path)
+{
+    if (display::TDrawForm* form = createDisplayWindow())
+        form->openFileOnStart(path.toStdString());
+}
+
+void TFrameForm::subWindowActivated(QMdiSubWindow* window)
+{
+    for (QAction* menu : std::as_const(m_childMenus))
+        menuBar()->removeAction(menu);
+    m_childMenus.clear();
+    auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
+    m_toolBar3->setVisible(form != nullptr);
+    m_fileMenu->menuAction()->setVisible(form == nullptr);
+    if (!form)
+        return;
+    // The child's menus come first, its "&File" in place of the frame's, which lends it "&New" and "E&xit".
+    const QList<QMenu*> menus = form->menus();
+    if (!menus.isEmpty() && !menus.front()->actions().contains(m_actions.Exit1)) {
+        menus.front()->addSeparator();
+        menus.front()->addAction(m_actions.New1);
+        menus.front()->addAction(m_actions.Exit1);
+    }
+    QAction* before = m_fileMenu->menuAction();
+    for (QMenu* menu : menus)
+        m_childMenus.push_back(menuBar()->insertMenu(before, menu));
+    form->FormActivate();
+}
+
+QAction* TFrameForm::runAction(display::RunButton button) const
+{
+    switch (button) {
+    case display::RunButton::Run:
+        return m_actions.Run;
+    case display::RunButton::Pause:
+        return m_actions.Pause;
+    case display::RunButton::Stop:
+        return m_actions.Stop;
+    }
+    return m_actions.Run;
+}
+
+bool TFrameForm::isDown(display::RunButton button) const { return runAction(button)->isChecked(); }
+
+void TFrameForm::setDown(display::RunButton button, bool down) { runAction(button)->setChecked(down); }
+
+void TFrameForm::releaseAll()
+{
+    for (QAction* action : {m_actions.Run, m_actions.Pause, m_actions.Stop})
+        action->setChecked(false);
+}
+
+bool TFrameForm::isEnabled(display::RunButton button) const { return runAction(button)->isEnabled(); }
+
+void TFrameForm::setEnabled(display::RunButton button, bool enabled) { runAction(button)->setEnabled(enabled); }
+
+void TFrameForm::setPreviousFrameEnabled(bool enabled) { m_actions.PreviousFrame->setEnabled(enabled); }
+
+void TFrameForm::setNextFrameEnabled(bool enabled) { m_actions.NextFrame->setEnabled(enabled); }
+
+void TFrameForm::setOpenEnabled(bool enabled) { m_actions.Open->setEnabled(enabled); }
+
+void TFrameForm::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void TFrameForm::setPanelText(int panel, const std::string& text) { setPanelText(panel, QString::fromStdString(text)); }
+
+void TFrameForm::showProgressDialog()
+{
+    if (!m_progressDialog) {
+        m_progressDialog = new TProgressDialog();
+        connect(m_progressDialog, &TProgressDialog::frameToFrontRequested, this, &TFrameForm::bringToFront);
+        connect(m_progressDialog, &TProgressDialog::progressStatusUnchecked, this, [this] {
+            if (m_drawForm)
+                m_drawForm->progressDialogClosed();
+        });
+    }
+    m_progressDialog->show();
+    m_progressDialog->raise();
+}
+
+void TFrameForm::closeProgressDialog()
+{
+    if (m_progressDialog)
+        m_progressDialog->close();
+}
+
+bool TFrameForm::progressDialogExists() const { return m_progressDialog != nullptr; }
+
+bool TFrameForm::progressDialogVisible() const { return m_progressDialog && m_progressDialog->isVisible(); }
+
+void TFrameForm::setProgressBar(int bar, int position)
+{
+    if (m_progressDialog)
+        m_progressDialog->setBar(bar, position);
+}
+
 void TFrameForm::setPanelText(int panel, const QString& text)
 {
     m_panels[std::clamp(panel, 0, 4)]->setText(text);
@@ -229,14 +378,21 @@ void TFrameForm::FormShow()
     m_actions.ViewInfoWindow1->setChecked(kViewInfoWindow.read());
     m_actions.InfoWindowStaysOnTop1->setChecked(kInfoWindowStaysOnTop.read());
     m_actions.InfoWindowStaysOnTop1->setEnabled(m_actions.ViewInfoWindow1->isChecked());
+    createDisplayWindow();
     showMessageWindow();
 }
 
 void TFrameForm::closeEvent(QCloseEvent* event)
 {
+    // Children close from the last to the first; a display window with a running calculation asks first.
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!(*it)->close()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
     kViewInfoWindow.write(m_actions.ViewInfoWindow1->isChecked());
     kInfoWindowStaysOnTop.write(m_actions.InfoWindowStaysOnTop1->isChecked());
     if (m_messageWindow)

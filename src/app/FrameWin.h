@@ -3,6 +3,11 @@
 #pragma once
 
 #include "app/MessageLog.h"
+#include "app/MessageWindow.h"
+#include "app/ProgressDialog.h"
+#include "display/FrameControls.h"
+#include "display/WorkingWnd.h"
+#include "engine/ResultArrays.h"
 #include "platform/qt/CopyDataReceiver.h"
 #include "platform/qt/WindowRegistry.h"
 
@@ -18,16 +23,18 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QTimer;
+class QMdiSubWindow;
 class QToolBar;
+
 
 namespace k2d::app {
 
-class TMessageWindow;
 
-class TFrameForm : public QMainWindow, public platform::CopyDataReceiver {
+class TFrameForm : public QMainWindow, public platform::CopyDataReceiver, public display::FrameControls {
     Q_OBJECT
 public:
-    explicit TFrameForm(QWidget* parent = nullptr);
+    // `engine` is the engine entry that display windows run (none: runs end at once).
+    explicit TFrameForm(engine::KelvorEntry engine = nullptr, QWidget* parent = nullptr);
     ~TFrameForm() override;
 
     // Every log line is numbered here, shown in the message window (or kept in its backlog) and written
@@ -42,6 +49,31 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
 
     intptr_t copyDataReceived(platform::WindowHandle wParam, const platform::COPYDATASTRUCT& record) override;
+
+    // Creates the display window (at most one exists); returns it, or the existing one.
+    display::TDrawForm* createDisplayWindow();
+    // The display window, or null.
+    display::TDrawForm* displayWindow() const { return m_drawForm; }
+    // Opens a file given on the command line in the display window as "Data/Movie Files" would.
+    void openFileOnStart(const QString& path);
+
+    // FrameControls
+    bool isDown(display::RunButton button) const override;
+    void setDown(display::RunButton button, bool down) override;
+    void releaseAll() override;
+    bool isEnabled(display::RunButton button) const override;
+    void setEnabled(display::RunButton button, bool enabled) override;
+    void setPreviousFrameEnabled(bool enabled) override;
+    void setNextFrameEnabled(bool enabled) override;
+    void setOpenEnabled(bool enabled) override;
+    void bringToFront() override;
+    void setPanelText(int panel, const std::string& text) override;
+    void showProgressDialog() override;
+    void closeProgressDialog() override;
+    bool progressDialogExists() const override;
+    bool progressDialogVisible() const override;
+    void setProgressBar(int bar, int position) override;
+    TProgressDialog* progressDialog() const { return m_progressDialog; }
 
     static constexpr const char* kCaption = "Kelvor2D";
 
@@ -89,6 +121,9 @@ private:
     void InfoWindowStaysOnTop1Click();
     void showMessageWindow();
     void messageWindowClosed();
+    QAction* runAction(display::RunButton button) const;
+    void subWindowActivated(QMdiSubWindow* window);
+    void routeToDisplayWindow(QAction* frameAction, void (display::TDrawForm::*command)());
 
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_panels[5] = {};
@@ -97,10 +132,15 @@ private:
     QToolBar* m_toolBar3 = nullptr;
     QActionGroup* m_runGroup = nullptr;
     QMenu* m_popup = nullptr;
+    QMenu* m_fileMenu = nullptr;
     Actions m_actions;
     bool m_shownOnce = false;
     MessageLog m_log;
     QPointer<TMessageWindow> m_messageWindow;
+    QPointer<TProgressDialog> m_progressDialog;
+    QPointer<display::TDrawForm> m_drawForm;
+    QList<QAction*> m_childMenus; // menu bar entries of the active display window
+    engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
 };
 

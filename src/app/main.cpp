@@ -1,12 +1,34 @@
 #include "app/FrameWin.h"
+#include "engine/KelvorEngine.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kelvor2D");
-    k2d::app::TFrameForm frame;
-    frame.show();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 2) {
+        std::fputs("usage: Kelvor2D [model, saved run or movie file]\n", stderr);
+        return 2;
+    }
+    QString file;
+    if (arguments.size() == 2) {
+        const QFileInfo info(arguments[1]);
+        if (!info.isFile()) {
+            std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments[1]));
+            return 2;
+        }
+        file = info.absoluteFilePath();
+    }
+
+    k2d::app::TFrameForm frame(&KELVOR);
+    frame.showMaximized();
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &frame, [&frame, file] { frame.openFileOnStart(file); });
     return application.exec();
 }

@@ -1,5 +1,6 @@
 // k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
 #include "ModelCommand.h"
+#include "RunCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@ int usage(FILE* out)
     std::fputs("usage: k2dplot <command> [arguments]\n"
                "commands:\n"
                "  help        show this text\n"
+               "  run         run MODEL [--cycles N] [--movie OUT]: run a model through the engine\n"
                "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n",
                out);
     return out == stdout ? 0 : 2;
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "help" || command == "--help" || command == "-h")
         return usage(stdout);
+    if (command == "run")
+        return runRunCommand(argc - 1, argv + 1);
     if (command == "model")
         return runModelCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "k2dplot: unknown command '%s'\n", argv[1]);

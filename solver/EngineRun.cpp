@@ -1,0 +1,667 @@
+#include "EngineRun.h"
+
+#include "ModelElements.h"
+#include "SavedRun.h"
+#include "StressChangeFile.h"
+#include "bridge/Sabrel.h"
+#include "core/Principal.h"
+#include "engine/EngineCodes.h"
+#include "model/ModelFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace k2d::solver {
+
+using namespace k2d::engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kTickInterval = std::chrono::milliseconds(250);
+constexpr float kNoEmission = -10.0f; // below -6: no event at this element
+
+void log(const std::string& line) { OutMessage(line.c_str()); }
+
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    // The host may run in a locale with a decimal comma; log lines keep the point like the files.
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    return text;
+}
+
+void setTitle(KELVOR2DRUNHEADER& header, const std::string& title)
+{
+    std::memset(header.RunTitle, 0, sizeof header.RunTitle);
+    std::memcpy(header.RunTitle, title.data(), std::min<std::size_t>(title.size(), KELVOR2D_TITLE_SIZE - 1));
+}
+
+// The header fields the engine owns; the program's inputs (increments, CycleLimit) are left alone.
+void copyEngineFields(const KELVOR2DRUNHEADER& from, KELVOR2DRUNHEADER& to)
+{
+    std::memcpy(to.RunTitle, from.RunTitle, sizeof to.RunTitle);
+    std::memcpy(to.WindowCopy, from.WindowCopy, sizeof to.WindowCopy);
+    to.WindowXMin = from.WindowXMin;
+    to.WindowYMin = from.WindowYMin;
+    to.WindowXMax = from.WindowXMax;
+    to.WindowYMax = from.WindowYMax;
+    to.GridNumX = from.GridNumX;
+    to.GridNumY = from.GridNumY;
+    to.ElementCount = from.ElementCount;
+    to.Sxx = from.Sxx;
+    to.Syy = from.Syy;
+    to.Sxy = from.Sxy;
+    to.StressCount1 = from.StressCount1;
+    to.StressCount2 = from.StressCount2;
+    to.CreepV1 = from.CreepV1;
+    to.CreepV2 = from.CreepV2;
+    to.CreepTotalTime = from.CreepTotalTime;
+    to.CreepMinStep = from.CreepMinStep;
+    to.CreepMaxStep = from.CreepMaxStep;
+    to.CreepN1 = from.CreepN1;
+    to.CreepN2 = from.CreepN2;
+    to.CreepTime = from.CreepTime;
+    to.CreepTimeStep = from.CreepTimeStep;
+    to.MaxCrackVelocity = from.MaxCrackVelocity;
+    to.Cycle = from.Cycle;
+    to.CycleCount = from.CycleCount;
+    to.JointCount = from.JointCount;
+    to.ConductivityCount = from.ConductivityCount;
+}
+
+bool startsWith(const std::string& path, const char* text)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string head(std::strlen(text), '\0');
+    return file.read(head.data(), std::streamsize(head.size())) && head == text;
+}
+
+} // namespace
+
+EngineRun::EngineRun(const SharedRecords& shared) : m_shared(shared) {}
+
+EngineRun::~EngineRun() = default;
+
+void EngineRun::entry(KELVOR2DRUNHEADER* header, KELVOR2DMODELGEOMETRY* geometry, KELVOR2DSTRESSDATA* stress,
+                      int32_t* geometryCapacity, int32_t* stressCapacity, KELVOR2D_AE* emissions,
+                      KELVOR2D_JOINT* joints, KELVOR2D_PERMEABILITY* conductivity)
+{
+    if (!header || !geometry || !stress || !geometryCapacity || !stressCapacity || !emissions || !joints) {
+        log("Error: the engine was called without its result arrays");
+        return;
+    }
+    const SharedRecords shared{header, geometry, stress, emissions, joints, conductivity, *geometryCapacity,
+                               *stressCapacity};
+    try {
+        EngineRun(shared).run();
+    } catch (const std::exception& e) {
+        // Nothing may escape into a caller that may not even be C++.
+        log(std::string("Error: the engine failed: ") + e.what());
+    }
+}
+
+void EngineRun::error(const std::string& text) const { log("Error: " + text); }
+
+void EngineRun::run()
+{
+    // The program posts the start command before the call; allow it a moment if it is late.
+    int32_t command = 0;
+    for (int i = 0; i < 2000 && command == 0; ++i) {
+        command = WindowMessageIn();
+        if (command == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (command != CommandStart) {
+        error("the engine was called without a start command (got " + std::to_string(command) + ")");
+        return;
+    }
+    char input[SABREL_TEXT_SLOT_SIZE] = {};
+    char movie[SABREL_TEXT_SLOT_SIZE] = {};
+    WindowTextIn(input, movie);
+
+    Flow flow = Flow::Stop;
+    if (load(input, movie)) {
+        flow = Flow::Continue;
+        if (m_startPaused) {
+            // A resumed run shows where it stood and waits for the user.
+            if (!solveAndSample())
+                flow = Flow::Stop;
+            else {
+                publish();
+                postEvent(EventResult31);
+                flow = pause();
+            }
+        }
+        if (flow == Flow::Continue)
+            flow = cycleUntil(m_header.CycleCount);
+        if (flow == Flow::Continue)
+            log("Kelvor calculation completed " + std::to_string(m_header.Cycle) + " cycles.");
+        else
+            log("Kelvor calculation is stopped at cycle " + std::to_string(m_header.Cycle) + ".");
+    }
+    m_movie.close();
+    flushEvents(true);
+    postEvent(EventStopped);
+    flushEvents(true);
+    // Give the program's poll a chance to fetch the last event before the call returns.
+    std::this_thread::sleep_for(kEventSpacing);
+}
+
+bool EngineRun::load(const std::string& input, const std::string& movie)
+{
+    if (input.empty()) {
+        error("no input file was given to the engine");
+        return false;
+    }
+    bool loaded = false;
+    if (startsWith(input, SavedRun::kMagic)) {
+        loaded = loadSavedRun(input);
+    } else {
+        model::PropertyParams model;
+        const model::ReadResult read = model::readModel(input, model);
+        if (!read.opened)
+            error("cannot open the model file " + input);
+        else if (!read.keywordsPresent)
+            error("the model file " + input + " has no " + read.missingKeyword + " block");
+        else
+            loaded = loadModel(model, input);
+    }
+    if (!loaded)
+        return false;
+    if (!movie.empty() && !m_movie.open(movie, m_header))
+        log("Warning: cannot write the movie file " + movie);
+    return true;
+}
+
+bool EngineRun::loadModel(const model::PropertyParams& model, const std::string& source)
+{
+    ModelElements built = buildModelElements(model);
+    for (const std::string& line : built.errors)
+        error(line + " in " + source);
+    if (!built.errors.empty())
+        return false;
+
+    const int64_t elements = int64_t(built.elements.size());
+    if (elements > m_shared.geometryCapacity) {
+        error("the model has " + std::to_string(elements) + " elements, more than the " +
+              std::to_string(m_shared.geometryCapacity) + " the display window holds (Other Options)");
+        return false;
+    }
+
+    m_model = model;
+    m_modelText = model::modelFileText(model);
+    m_header = KELVOR2DRUNHEADER{};
+    setTitle(m_header, model.Title);
+    m_header.WindowXMin = model.xll;
+    m_header.WindowYMin = model.yll;
+    m_header.WindowXMax = model.xur;
+    m_header.WindowYMax = model.yur;
+    m_header.GridNumX = std::max(model.numx, 0) + 1;
+    m_header.GridNumY = std::max(model.numy, 0) + 1;
+    m_header.CycleCount = std::max(model.Cycles, 1);
+    if (!(model.xur > model.xll && model.yur > model.yll)) {
+        error("the sampling window of " + source + " is empty (SWINDOW xll < xur and yll < yur)");
+        return false;
+    }
+    const int64_t points = int64_t(m_header.GridNumX) * m_header.GridNumY + built.boundaryCount;
+    if (points > m_shared.stressCapacity) {
+        error("the sampling grid needs " + std::to_string(points) + " stress points, more than the " +
+              std::to_string(m_shared.stressCapacity) + " the display window holds (Other Options)");
+        return false;
+    }
+
+    m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
+    m_solver->setThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    m_solver->setFarField({model.sxx, model.syy, model.sxy});
+    m_header.Sxx = model.sxx;
+    m_header.Syy = model.syy;
+    m_header.Sxy = model.sxy;
+    m_dirty = true;
+
+    log("Kelvor model \"" + model.Title + "\": " + std::to_string(elements) + " elements (" +
+        std::to_string(built.boundaryCount) + " boundary, " + std::to_string(built.fractureCount) +
+        " fracture), " + std::to_string(m_header.GridNumX) + " x " + std::to_string(m_header.GridNumY) +
+        " sampling points, " + std::to_string(m_header.CycleCount) + " cycles.");
+    return true;
+}
+
+bool EngineRun::loadSavedRun(const std::string& path)
+{
+    SavedRun saved;
+    std::string problem;
+    if (!SavedRun::read(path, saved, problem)) {
+        error("cannot resume the saved run " + path + ": " + problem);
+        return false;
+    }
+    model::PropertyParams model;
+    if (!model::readModelText(saved.modelText, model).ok()) {
+        error("the saved run " + path + " holds no readable model");
+        return false;
+    }
+    if (!loadModel(model, path))
+        return false;
+    if (int(saved.elements.size()) != m_solver->elementCount()) {
+        error("the saved run " + path + " does not match its own model");
+        return false;
+    }
+    m_solver->setFarField({saved.sxx, saved.syy, saved.sxy});
+    for (int i = 0; i < m_solver->elementCount(); ++i) {
+        const SavedRun::ElementState& e = saved.elements[std::size_t(i)];
+        if (m_solver->elements()[std::size_t(i)].isBoundary())
+            m_solver->setBoundaryValues(i, e.bvs, e.bvn);
+        else
+            m_solver->setState(i, e.state);
+    }
+    m_header.Sxx = float(saved.sxx);
+    m_header.Syy = float(saved.syy);
+    m_header.Sxy = float(saved.sxy);
+    m_header.Cycle = saved.cycle;
+    m_header.CycleCount = std::max(saved.cycleCount, saved.cycle);
+    m_header.CreepV1 = saved.creep[0];
+    m_header.CreepV2 = saved.creep[1];
+    m_header.CreepTotalTime = saved.creep[2];
+    m_header.CreepMinStep = saved.creep[3];
+    m_header.CreepMaxStep = saved.creep[4];
+    m_header.CreepN1 = int32_t(saved.creep[5]);
+    m_header.CreepN2 = int32_t(saved.creep[6]);
+    m_header.CreepTime = saved.creep[7];
+    m_header.CreepTimeStep = saved.creep[8];
+    m_header.MaxCrackVelocity = saved.creep[9];
+    setTitle(m_header, saved.title);
+    m_startPaused = true;
+    log("Kelvor saved run " + path + " resumed at cycle " + std::to_string(saved.cycle) + ".");
+    return true;
+}
+
+bool EngineRun::saveRun(const std::string& path) const
+{
+    SavedRun saved;
+    saved.modelText = m_modelText;
+    saved.title = std::string(m_header.RunTitle, strnlen(m_header.RunTitle, KELVOR2D_TITLE_SIZE - 1));
+    saved.cycle = m_header.Cycle;
+    saved.cycleCount = m_header.CycleCount;
+    saved.sxx = m_solver->farField().sxx;
+    saved.syy = m_solver->farField().syy;
+    saved.sxy = m_solver->farField().sxy;
+    saved.creep = {m_header.CreepV1, m_header.CreepV2, m_header.CreepTotalTime, m_header.CreepMinStep,
+                   m_header.CreepMaxStep, float(m_header.CreepN1), float(m_header.CreepN2), m_header.CreepTime,
+                   m_header.CreepTimeStep, m_header.MaxCrackVelocity};
+    const auto& elements = m_solver->elements();
+    const auto& results = m_solver->elementResults();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        saved.elements.push_back({elements[i].bvs, elements[i].bvn, i < results.size() ? results[i].state : 0});
+    return SavedRun::write(path, saved);
+}
+
+EngineRun::Flow EngineRun::cycleUntil(int32_t lastCycle)
+{
+    while (m_header.Cycle < lastCycle) {
+        for (int32_t command = WindowMessageIn(); command != 0; command = WindowMessageIn())
+            handle(command, false);
+        if (m_stopRequested)
+            return Flow::Stop;
+        if (m_pauseRequested) {
+            m_pauseRequested = false;
+            if (pause() == Flow::Stop)
+                return Flow::Stop;
+            lastCycle = m_header.CycleCount;
+            continue;
+        }
+        std::vector<int32_t> deferred;
+        deferred.swap(m_deferred);
+        for (int32_t command : deferred)
+            handle(command, true);
+
+        ++m_header.Cycle;
+        bool changed = false;
+        if (m_dirty) {
+            if (!solveAndSample())
+                return Flow::Stop;
+            changed = true;
+        } else if (m_resampleRequested) {
+            if (!sample())
+                return Flow::Stop;
+            changed = true;
+        }
+        if (changed || m_header.Cycle == lastCycle) {
+            publish();
+            if (m_movie.isOpen()
+                && !m_movie.writeFrame(m_header, m_geometry.data(), m_emissions.data(), m_stress.data(),
+                                       m_joints.data(), nullptr)) {
+                log("Warning: the movie file could not be written; recording stops.");
+                m_movie.close();
+            }
+            postEvent(EventResult31);
+        }
+        flushEvents(false);
+        keepGoing();
+    }
+    return Flow::Continue;
+}
+
+EngineRun::Flow EngineRun::pause()
+{
+    log("Kelvor calculation is paused at cycle " + std::to_string(m_header.Cycle) + ".");
+    postEvent(EventPaused);
+    for (;;) {
+        flushEvents(false);
+        const int32_t command = WindowMessageIn();
+        if (command == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (command == CommandStop)
+            return Flow::Stop;
+        if (command == CommandPause) {
+            postEvent(EventPaused);
+            continue;
+        }
+        if (command == CommandRestart) {
+            const int32_t cycles = m_shared.header->CycleLimit;
+            if (cycles < 1) {
+                log("Kelvor: " + std::to_string(cycles) + " cycles asked; the calculation stays paused.");
+                postEvent(EventPaused);
+                continue;
+            }
+            m_header.CycleCount = m_header.Cycle + cycles;
+            log("Kelvor calculation continues for " + std::to_string(cycles) + " cycles.");
+            return Flow::Continue;
+        }
+        handle(command, true);
+    }
+}
+
+EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
+{
+    KELVOR2DRUNHEADER& shared = *m_shared.header;
+    switch (command) {
+    case CommandPause:
+        m_pauseRequested = true;
+        break;
+    case CommandStop:
+        m_stopRequested = true;
+        return Flow::Stop;
+    case CommandRestart:
+        if (shared.CycleLimit > 0)
+            m_header.CycleCount = m_header.Cycle + shared.CycleLimit;
+        break;
+    case CommandWindowChanged:
+        if (readWindowFromHeader()) {
+            if (paused && sample()) {
+                publish();
+                postEvent(EventResult31);
+            } else {
+                m_resampleRequested = true;
+            }
+        }
+        break;
+    case CommandStressChangeFile:
+        applyStressChangeFile();
+        break;
+    case CommandFarFieldIncrement:
+        m_solver->addFarFieldIncrement(shared.DeltaSxx, shared.DeltaSyy, shared.DeltaSxy);
+        m_header.Sxx = float(m_solver->farField().sxx);
+        m_header.Syy = float(m_solver->farField().syy);
+        m_header.Sxy = float(m_solver->farField().sxy);
+        m_dirty = true;
+        log("Kelvor: far-field stresses are now Sxx = " + formatNumber(m_header.Sxx) + ", Syy = " +
+            formatNumber(m_header.Syy) + ", Sxy = " + formatNumber(m_header.Sxy) + " Pa.");
+        break;
+    case CommandBoundaryIncrement:
+        m_solver->addBoundaryIncrement(shared.DeltaSs, shared.DeltaSn);
+        m_dirty = true;
+        log("Kelvor: boundary values changed by " + formatNumber(shared.DeltaSs) + " (shear) and " +
+            formatNumber(shared.DeltaSn) + " (normal).");
+        break;
+    case CommandSaveRun: {
+        char path[SABREL_TEXT_SLOT_SIZE] = {};
+        char unused[SABREL_TEXT_SLOT_SIZE] = {};
+        WindowTextIn(path, unused);
+        if (path[0] == '\0')
+            error("no file name was given for the saved run");
+        else if (saveRun(path))
+            log(std::string("Kelvor run is saved to ") + path);
+        else
+            error(std::string("cannot write the saved run ") + path);
+        break;
+    }
+    case CommandCreep:
+        m_header.CreepV1 = shared.CreepV1;
+        m_header.CreepV2 = shared.CreepV2;
+        m_header.CreepTotalTime = shared.CreepTotalTime;
+        m_header.CreepMinStep = shared.CreepMinStep;
+        m_header.CreepMaxStep = shared.CreepMaxStep;
+        m_header.CreepN1 = shared.CreepN1;
+        m_header.CreepN2 = shared.CreepN2;
+        log("Kelvor: creep parameters are set.");
+        break;
+    case CommandStart:
+        log("Kelvor: a calculation is already running; the start command is ignored.");
+        break;
+    default:
+        log("Kelvor: unknown command " + std::to_string(command) + " is ignored.");
+        break;
+    }
+    return Flow::Continue;
+}
+
+bool EngineRun::readWindowFromHeader()
+{
+    const KELVOR2DRUNHEADER& shared = *m_shared.header;
+    const float xmin = shared.WindowXMin, ymin = shared.WindowYMin, xmax = shared.WindowXMax,
+                ymax = shared.WindowYMax;
+    const int32_t nx = shared.GridNumX, ny = shared.GridNumY;
+    std::string title(shared.RunTitle, strnlen(shared.RunTitle, KELVOR2D_TITLE_SIZE - 1));
+    setTitle(m_header, title);
+    if (!(std::isfinite(xmin) && std::isfinite(xmax) && std::isfinite(ymin) && std::isfinite(ymax) && xmax > xmin
+          && ymax > ymin && nx >= 1 && ny >= 1)) {
+        error("the new display window is empty; the old one is kept");
+        return false;
+    }
+    int boundary = 0;
+    for (const Element& e : m_solver->elements())
+        boundary += e.isBoundary() ? 1 : 0;
+    if (int64_t(nx) * ny + boundary > m_shared.stressCapacity) {
+        error("the new sampling grid " + std::to_string(nx) + " x " + std::to_string(ny) +
+              " does not fit the stress records; the old one is kept");
+        return false;
+    }
+    m_header.WindowXMin = xmin;
+    m_header.WindowYMin = ymin;
+    m_header.WindowXMax = xmax;
+    m_header.WindowYMax = ymax;
+    m_header.GridNumX = nx;
+    m_header.GridNumY = ny;
+    return true;
+}
+
+void EngineRun::applyStressChangeFile()
+{
+    char path[SABREL_TEXT_SLOT_SIZE] = {};
+    char unused[SABREL_TEXT_SLOT_SIZE] = {};
+    WindowTextIn(path, unused);
+    const StressChangeResult read = readStressChangeFile(path, int(m_model.Objects.size()));
+    if (!read.ok) {
+        error(std::string("stress-change file ") + path + ", " + read.error + "; nothing was changed");
+        return;
+    }
+    const auto& elements = m_solver->elements();
+    for (const StressChange::ObjectChange& change : read.change.objects) {
+        const bool hasBoundary = std::any_of(elements.begin(), elements.end(), [&](const Element& e) {
+            return e.object == change.object - 1 && e.isBoundary();
+        });
+        if (!hasBoundary) {
+            error(std::string("stress-change file ") + path + ": object " + std::to_string(change.object) +
+                  " has no boundary elements; nothing was changed");
+            return;
+        }
+    }
+    const StressChange& change = read.change;
+    m_solver->addFarFieldIncrement(change.dsxx, change.dsyy, change.dsxy);
+    m_solver->addBoundaryIncrement(change.dss, change.dsn);
+    for (const StressChange::ObjectChange& object : change.objects)
+        for (int i = 0; i < m_solver->elementCount(); ++i) {
+            const Element& e = m_solver->elements()[std::size_t(i)];
+            if (e.object == object.object - 1 && e.isBoundary())
+                m_solver->setBoundaryValues(i, e.bvs + object.dss, e.bvn + object.dsn);
+        }
+    m_header.Sxx = float(m_solver->farField().sxx);
+    m_header.Syy = float(m_solver->farField().syy);
+    m_header.Sxy = float(m_solver->farField().sxy);
+    m_dirty = true;
+    log(std::string("Kelvor: stress changes of ") + path + " are applied.");
+}
+
+bool EngineRun::keepGoing()
+{
+    const auto now = Clock::now();
+    if (now - m_lastPoll >= kPollInterval) {
+        m_lastPoll = now;
+        const int32_t command = WindowMessageIn();
+        if (command == CommandStop) {
+            m_stopRequested = true;
+        } else if (command == CommandPause) {
+            m_pauseRequested = true;
+        } else if (command != 0) {
+            m_deferred.push_back(command); // loading changes wait for the end of the solve
+        }
+    }
+    if (now - m_lastEvent >= kEventSpacing && now - m_lastTick >= kTickInterval && !m_pendingEvent) {
+        m_lastTick = now;
+        int32_t tick = EventProgress;
+        SetKelvorMessage(&tick);
+    }
+    return !m_stopRequested;
+}
+
+bool EngineRun::solveAndSample()
+{
+    const SolveStatus status = m_solver->solve([this] { return keepGoing(); });
+    switch (status) {
+    case SolveStatus::Cancelled:
+        return false;
+    case SolveStatus::Singular:
+        error("the equations of the model cannot be solved (singular system); check for overlapping elements");
+        m_stopRequested = true;
+        return false;
+    case SolveStatus::Empty:
+        error("the model has no elements");
+        return false;
+    case SolveStatus::NotConverged:
+        log("Warning: the fracture states did not settle in cycle " + std::to_string(m_header.Cycle) + ".");
+        break;
+    case SolveStatus::Converged:
+        break;
+    }
+    m_dirty = false;
+    return sample();
+}
+
+bool EngineRun::sample()
+{
+    m_resampleRequested = false;
+    const auto& elements = m_solver->elements();
+    const auto& results = m_solver->elementResults();
+
+    m_geometry.assign(elements.size(), KELVOR2DMODELGEOMETRY{});
+    m_emissions.assign(elements.size(), KELVOR2D_AE{});
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        m_geometry[i] = {float(e.x1), float(e.y1), float(e.x2), float(e.y2), i < results.size() ? results[i].state : 0,
+                         e.type, 0, e.material};
+        m_emissions[i] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), kNoEmission};
+    }
+
+    const int numx = m_header.GridNumX - 1, numy = m_header.GridNumY - 1;
+    std::vector<Point2> points = gridPoints(m_header.WindowXMin, m_header.WindowYMin, m_header.WindowXMax,
+                                            m_header.WindowYMax, numx, numy);
+    m_gridPoints = int32_t(points.size());
+    for (const BesidePoint& beside : m_solver->besideBoundaryPoints())
+        points.push_back(beside.point);
+    std::vector<PointResult> values;
+    if (!m_solver->sample(points, values, [this] { return keepGoing(); }))
+        return false;
+
+    m_stress.assign(values.size(), KELVOR2DSTRESSDATA{});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].valid)
+            continue; // outside the rock: all zero
+        const PrincipalResult p = principalOf(values[i]);
+        m_stress[i] = {float(values[i].x), float(values[i].y), float(p.sigma1), float(p.sigma2), float(p.angle1),
+                       float(p.tauMax), float(p.angleTau), float(p.disp), float(p.angleDisp)};
+    }
+
+    m_joints.clear();
+    for (const JointResult& j : m_solver->jointResults())
+        m_joints.push_back({float(j.x), float(j.y), float(j.shearDisp), float(j.shearAngle), float(j.normalDisp),
+                            float(j.normalAngle), float(j.aperture), float(j.apertureAngle)});
+
+    m_header.ElementCount = int32_t(m_geometry.size());
+    m_header.StressCount1 = m_gridPoints;
+    m_header.StressCount2 = int32_t(m_stress.size()) - m_gridPoints;
+    m_header.JointCount = int32_t(std::min<std::size_t>(m_joints.size(), 2 * std::size_t(m_shared.geometryCapacity)));
+    m_header.ConductivityCount = 0;
+    m_header.WindowCopy[0] = m_header.WindowXMin;
+    m_header.WindowCopy[1] = m_header.WindowYMin;
+    m_header.WindowCopy[2] = m_header.WindowXMax;
+    m_header.WindowCopy[3] = m_header.WindowYMax;
+    return true;
+}
+
+void EngineRun::publish()
+{
+    // Runs on the program's thread (or here when there is none), so the program never reads a half-written step.
+    SabrelRunOnHostThread(
+        [](void* context) {
+            auto* self = static_cast<EngineRun*>(context);
+            const SharedRecords& to = self->m_shared;
+            copyEngineFields(self->m_header, *to.header);
+            auto copy = [](auto* target, const auto& source, std::size_t limit) {
+                if (target && !source.empty())
+                    std::memcpy(target, source.data(), std::min(source.size(), limit) * sizeof(source[0]));
+            };
+            const std::size_t elements = std::size_t(std::max(to.geometryCapacity, 0));
+            copy(to.geometry, self->m_geometry, elements);
+            copy(to.emissions, self->m_emissions, elements);
+            copy(to.stress, self->m_stress, std::size_t(std::max(to.stressCapacity, 0)));
+            copy(to.joints, self->m_joints, 2 * elements);
+        },
+        this);
+}
+
+void EngineRun::postEvent(int32_t code)
+{
+    const auto now = Clock::now();
+    if (now - m_lastEvent >= kEventSpacing) {
+        SetKelvorMessage(&code);
+        m_lastEvent = now;
+        m_pendingEvent.reset();
+    } else {
+        m_pendingEvent = code; // the latest state wins
+    }
+}
+
+void EngineRun::flushEvents(bool waitForSpacing)
+{
+    if (!m_pendingEvent)
+        return;
+    if (waitForSpacing) {
+        const auto due = m_lastEvent + kEventSpacing;
+        while (Clock::now() < due) {
+            WindowMessageIn(); // keep the engine's own windows alive; nothing more is run now
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (Clock::now() - m_lastEvent >= kEventSpacing)
+        postEvent(*m_pendingEvent);
+}
+
+} // namespace k2d::solver

@@ -1,0 +1,96 @@
+// One engine run: the conversation with the program through the bridge, the cycles, results, movie and
+// saved runs around the displacement discontinuity solver.
+#pragma once
+
+#include "MovieWriter.h"
+#include "core/DdmSolver.h"
+#include "engine/KelvorRecords.h"
+#include "model/PropertyParams.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace k2d::solver {
+
+// The caller's memory as KELVOR receives it.
+struct SharedRecords {
+    KELVOR2DRUNHEADER* header = nullptr;
+    KELVOR2DMODELGEOMETRY* geometry = nullptr;
+    KELVOR2DSTRESSDATA* stress = nullptr;
+    KELVOR2D_AE* emissions = nullptr;
+    KELVOR2D_JOINT* joints = nullptr;
+    KELVOR2D_PERMEABILITY* conductivity = nullptr;
+    int32_t geometryCapacity = 0; // records; AE follows it, joints are twice it
+    int32_t stressCapacity = 0;   // records; conductivity follows it
+};
+
+class EngineRun {
+public:
+    explicit EngineRun(const SharedRecords& shared);
+    ~EngineRun();
+
+    // The engine entry's body: checks the arguments and runs one calculation; never throws.
+    static void entry(KELVOR2DRUNHEADER* header, KELVOR2DMODELGEOMETRY* geometry, KELVOR2DSTRESSDATA* stress,
+                      int32_t* geometryCapacity, int32_t* stressCapacity, KELVOR2D_AE* emissions,
+                      KELVOR2D_JOINT* joints, KELVOR2D_PERMEABILITY* conductivity);
+
+    // Waits for the start command, loads the input, runs the cycles and serves the commands until the
+    // calculation ends or is stopped.
+    void run();
+
+    // Least time between two events other than progress ticks: the program polls every 250 ms and a
+    // slot holds one value, so closer events would overwrite each other.
+    static constexpr std::chrono::milliseconds kEventSpacing{300};
+
+private:
+    enum class Flow { Continue, Stop };
+
+    bool load(const std::string& input, const std::string& movie);
+    bool loadModel(const model::PropertyParams& model, const std::string& source);
+    bool loadSavedRun(const std::string& path);
+    bool saveRun(const std::string& path) const;
+
+    Flow cycleUntil(int32_t lastCycle);
+    Flow pause();
+    Flow handle(int32_t command, bool paused);
+    bool solveAndSample();
+    bool sample();
+    void publish();
+    void postEvent(int32_t code);
+    void flushEvents(bool waitForSpacing);
+    bool keepGoing(); // the solver's progress hook
+    void applyStressChangeFile();
+    bool readWindowFromHeader();
+    void error(const std::string& text) const;
+
+    SharedRecords m_shared;
+    model::PropertyParams m_model;
+    std::string m_modelText; // the model as written, for saved runs
+    std::unique_ptr<DdmSolver> m_solver;
+    MovieWriter m_movie;
+
+    // What the run shows: built on the engine thread, copied into the shared memory on the program's thread.
+    KELVOR2DRUNHEADER m_header{};
+    std::vector<KELVOR2DMODELGEOMETRY> m_geometry;
+    std::vector<KELVOR2D_AE> m_emissions;
+    std::vector<KELVOR2DSTRESSDATA> m_stress;
+    std::vector<KELVOR2D_JOINT> m_joints;
+    int32_t m_gridPoints = 0; // stress records of the display window grid; the rest lie beside the boundary
+
+    bool m_dirty = true;        // loading or states changed since the last solve
+    bool m_pauseRequested = false;
+    bool m_stopRequested = false;
+    bool m_resampleRequested = false;
+    bool m_startPaused = false; // a resumed saved run waits for the user first
+    std::vector<int32_t> m_deferred; // loading commands that arrived while running
+
+    std::chrono::steady_clock::time_point m_lastEvent{};
+    std::chrono::steady_clock::time_point m_lastTick{};
+    std::chrono::steady_clock::time_point m_lastPoll{};
+    std::optional<int32_t> m_pendingEvent;
+};
+
+} // namespace k2d::solver

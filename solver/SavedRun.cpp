@@ -1,0 +1,152 @@
+#include "SavedRun.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace k2d::solver {
+
+namespace {
+
+std::string number(double value)
+{
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// A cursor over the file text that reads one blank-separated word at a time.
+class Reader {
+public:
+    explicit Reader(std::string text) : m_text(std::move(text)) {}
+
+    bool word(std::string& out)
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
+            ++m_pos;
+        const std::size_t start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != ' ' && m_text[m_pos] != '\n' && m_text[m_pos] != '\r')
+            ++m_pos;
+        out = m_text.substr(start, m_pos - start);
+        return !out.empty();
+    }
+    bool expect(const char* keyword)
+    {
+        std::string w;
+        return word(w) && w == keyword;
+    }
+    template <typename T>
+    bool value(T& out)
+    {
+        std::string w;
+        if (!word(w))
+            return false;
+        const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), out);
+        return error == std::errc() && end == w.data() + w.size();
+    }
+    // The rest of the current line after one blank.
+    bool restOfLine(std::string& out)
+    {
+        if (m_pos < m_text.size() && m_text[m_pos] == ' ')
+            ++m_pos;
+        const std::size_t end = m_text.find('\n', m_pos);
+        if (end == std::string::npos)
+            return false;
+        out = m_text.substr(m_pos, end - m_pos);
+        m_pos = end + 1;
+        return true;
+    }
+    bool bytes(std::size_t count, std::string& out)
+    {
+        if (m_pos < m_text.size() && m_text[m_pos] == '\n')
+            ++m_pos;
+        if (m_text.size() - m_pos < count)
+            return false;
+        out = m_text.substr(m_pos, count);
+        m_pos += count;
+        return true;
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_pos = 0;
+};
+
+} // namespace
+
+bool SavedRun::write(const std::string& path, const SavedRun& run)
+{
+    std::ostringstream out;
+    out << kMagic;
+    out << "CYCLE " << run.cycle << ' ' << run.cycleCount << '\n';
+    out << "FARFIELD " << number(run.sxx) << ' ' << number(run.syy) << ' ' << number(run.sxy) << '\n';
+    out << "CREEP";
+    for (float c : run.creep)
+        out << ' ' << number(c);
+    out << '\n';
+    std::string title = run.title;
+    for (char& c : title)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    out << "TITLE " << title << '\n';
+    out << "ELEMENTS " << run.elements.size() << '\n';
+    for (const ElementState& e : run.elements)
+        out << number(e.bvs) << ' ' << number(e.bvn) << ' ' << e.state << '\n';
+    out << "MODEL " << run.modelText.size() << '\n' << run.modelText;
+
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        const std::string text = out.str();
+        if (!file.write(text.data(), std::streamsize(text.size())) || !file.flush())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = "the file cannot be opened";
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.rfind(kMagic, 0) != 0) {
+        problem = "it is not a saved run of this engine";
+        return false;
+    }
+    Reader in(text.substr(std::char_traits<char>::length(kMagic)));
+    SavedRun result;
+    std::size_t count = 0, modelBytes = 0;
+    bool ok = in.expect("CYCLE") && in.value(result.cycle) && in.value(result.cycleCount) && in.expect("FARFIELD")
+              && in.value(result.sxx) && in.value(result.syy) && in.value(result.sxy) && in.expect("CREEP");
+    for (float& c : result.creep)
+        ok = ok && in.value(c);
+    ok = ok && in.expect("TITLE") && in.restOfLine(result.title) && in.expect("ELEMENTS") && in.value(count)
+         && count < 10'000'000;
+    for (std::size_t i = 0; ok && i < count; ++i) {
+        ElementState e;
+        ok = in.value(e.bvs) && in.value(e.bvn) && in.value(e.state) && e.state >= 0 && e.state <= 2;
+        result.elements.push_back(e);
+    }
+    ok = ok && in.expect("MODEL") && in.value(modelBytes) && in.bytes(modelBytes, result.modelText);
+    if (!ok || result.cycle < 0 || result.cycleCount < 0) {
+        problem = "the file is damaged or incomplete";
+        return false;
+    }
+    run = std::move(result);
+    return true;
+}
+
+} // namespace k2d::solver

@@ -1,0 +1,42 @@
+// The engine's saved-run file: the model it was built from and the state of the run, so that a later
+// start on the file goes on from where it was saved. Text, C locale, "\n" line ends:
+//   KELVOR SAVED RUN 1
+//   CYCLE <cycle> <cycle count>
+//   FARFIELD <sxx> <syy> <sxy>
+//   CREEP <v1> <v2> <total time> <min step> <max step> <n1> <n2> <time> <time step> <max velocity>
+//   TITLE <run title>
+//   ELEMENTS <n>
+//   <bvs> <bvn> <state>            n lines, in the engine's element order
+//   MODEL <bytes>
+//   <the model input file text, exactly that many bytes>
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace k2d::solver {
+
+struct SavedRun {
+    struct ElementState {
+        double bvs = 0, bvn = 0; // prescribed values after all increments
+        int state = 0;           // fracture state 0, 1, 2
+    };
+
+    std::string modelText;
+    std::string title;
+    int cycle = 0;
+    int cycleCount = 0;
+    double sxx = 0, syy = 0, sxy = 0;
+    std::array<float, 10> creep{};
+    std::vector<ElementState> elements;
+
+    static constexpr const char* kMagic = "KELVOR SAVED RUN 1\n";
+
+    // Writes through a temporary file beside `path`, so a failed write never leaves half a file.
+    static bool write(const std::string& path, const SavedRun& run);
+    // Reads strictly; `problem` says what is wrong when it returns false.
+    static bool read(const std::string& path, SavedRun& run, std::string& problem);
+};
+
+} // namespace k2d::solver

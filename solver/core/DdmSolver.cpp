@@ -1,0 +1,630 @@
+#include "DdmSolver.h"
+
+#include "DdKernel.h"
+#include "FieldSum.h"
+#include "ParallelFor.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace k2d::solver {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+bool shearIsDisplacement(int kode) { return kode == 2 || kode == 4; }
+bool normalIsDisplacement(int kode) { return kode == 3 || kode == 4; }
+
+double angleOf(double x, double y) { return std::atan2(y, x); }
+
+// Items per chunk of a loop whose items each cost one kernel evaluation per element: some 0.2 ms of
+// work, so that small models stay on one thread and the gate is ticked often.
+int chunkFor(int elements) { return std::max(1, 20000 / std::max(elements, 1)); }
+
+} // namespace
+
+namespace {
+
+// The chains of the boundary; the elements are turned only when asked to.
+BoundaryOrientation chainsOf(std::vector<Element>& elements, bool orient)
+{
+    if (orient)
+        return orientBoundary(elements);
+    std::vector<Element> copy = elements;
+    return orientBoundary(copy);
+}
+
+} // namespace
+
+DdmSolver::DdmSolver(const Rock& rock, std::vector<Element> elements, std::vector<JointProperties> joints,
+                     bool orient)
+    : m_rock(rock), m_elements(std::move(elements)), m_joints(std::move(joints)),
+      m_orientation(chainsOf(m_elements, orient)), m_region(m_elements)
+{
+    setThreads(int(std::thread::hardware_concurrency()));
+    prepareGeometry();
+}
+
+void DdmSolver::prepareGeometry()
+{
+    const int n = elementCount();
+    m_cx.resize(n);
+    m_cy.resize(n);
+    m_cos.resize(n);
+    m_sin.resize(n);
+    m_cos2.resize(n);
+    m_sin2.resize(n);
+    m_half.resize(n);
+    m_scale.resize(n);
+    m_slot.resize(n);
+    m_boundary.clear();
+    m_fractures.clear();
+    const double shearModulus = m_rock.young / (2.0 * (1.0 + m_rock.poisson));
+    for (int i = 0; i < n; ++i) {
+        const Element& e = m_elements[i];
+        const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+        const double length = std::hypot(dx, dy);
+        m_cx[i] = 0.5 * (e.x1 + e.x2);
+        m_cy[i] = 0.5 * (e.y1 + e.y2);
+        m_cos[i] = length > 0 ? dx / length : 1.0;
+        m_sin[i] = length > 0 ? dy / length : 0.0;
+        m_cos2[i] = m_cos[i] * m_cos[i] - m_sin[i] * m_sin[i];
+        m_sin2[i] = 2.0 * m_cos[i] * m_sin[i];
+        m_half[i] = 0.5 * length;
+        // Traction equations scaled to the size of displacement ones, for the pivoting.
+        m_scale[i] = m_half[i] / shearModulus;
+        if (e.isBoundary()) {
+            m_slot[i] = int(m_boundary.size());
+            m_boundary.push_back(i);
+        } else {
+            m_slot[i] = int(m_fractures.size());
+            m_fractures.push_back(i);
+        }
+    }
+    m_states.assign(n, Elastic);
+    m_signs.assign(n, 1);
+    m_results.assign(n, ElementResult{});
+    m_ds.assign(n, 0.0);
+    m_dn.assign(n, 0.0);
+    auto fill = [&](Receivers& r, const std::vector<int>& group) {
+        r = Receivers{};
+        for (int i : group) {
+            r.cx.push_back(m_cx[i]);
+            r.cy.push_back(m_cy[i]);
+            r.cos.push_back(m_cos[i]);
+            r.sin.push_back(m_sin[i]);
+            r.cos2.push_back(m_cos2[i]);
+            r.sin2.push_back(m_sin2[i]);
+            r.scale.push_back(m_scale[i]);
+            const bool boundary = m_elements[i].isBoundary();
+            r.shearDisplacement.push_back(boundary && shearIsDisplacement(m_elements[i].kode) ? 1.0 : 0.0);
+            r.normalDisplacement.push_back(boundary && normalIsDisplacement(m_elements[i].kode) ? 1.0 : 0.0);
+        }
+    };
+    fill(m_boundaryReceivers, m_boundary);
+    fill(m_fractureReceivers, m_fractures);
+
+    // A closed loop with tractions prescribed all round leaves the rigid motions of its inside relative
+    // to its outside free: a uniform or rigidly rotating discontinuity along it causes no stress anywhere.
+    // Those three modes are held at zero by bordering the system (Lagrange multipliers); otherwise the
+    // discretisation error excites them without bound and drowns the results in round-off.
+    m_rigidModes.clear();
+    const int nb = int(m_boundary.size());
+    for (const BoundaryChain& chain : m_orientation.chains) {
+        if (chain.kind != BoundaryChain::ClosedLoop || chain.elements.size() < 2)
+            continue;
+        bool tractions = true;
+        double length = 0, x0 = 0, y0 = 0;
+        for (int i : chain.elements) {
+            tractions = tractions && !shearIsDisplacement(m_elements[i].kode) && !normalIsDisplacement(m_elements[i].kode);
+            length += 2 * m_half[i];
+            x0 += 2 * m_half[i] * m_cx[i];
+            y0 += 2 * m_half[i] * m_cy[i];
+        }
+        if (!tractions || !(length > 0))
+            continue;
+        x0 /= length;
+        y0 /= length;
+        double size = 0;
+        for (int i : chain.elements)
+            size = std::max(size, std::hypot(m_cx[i] - x0, m_cy[i] - y0));
+        const double mean = length / double(chain.elements.size());
+        Eigen::MatrixXd modes = Eigen::MatrixXd::Zero(2 * nb, 3);
+        for (int i : chain.elements) {
+            const int r = 2 * m_slot[i];
+            const double w = 2 * m_half[i] / mean, c = m_cos[i], sn = m_sin[i];
+            // Global displacement jumps (1, 0), (0, 1) and a rotation about the centroid, in element axes.
+            const double rx = -(m_cy[i] - y0) / size, ry = (m_cx[i] - x0) / size;
+            modes(r, 0) = w * c;
+            modes(r + 1, 0) = -w * sn;
+            modes(r, 1) = w * sn;
+            modes(r + 1, 1) = w * c;
+            modes(r, 2) = w * (rx * c + ry * sn);
+            modes(r + 1, 2) = w * (-rx * sn + ry * c);
+        }
+        m_rigidModes.push_back(std::move(modes));
+    }
+    m_assembled = false;
+    m_luSValid = false;
+}
+
+ReceiverArrays DdmSolver::Receivers::view() const
+{
+    return {cx.data(),    cy.data(),    cos.data(), sin.data(), cos2.data(), sin2.data(),
+            scale.data(), shearDisplacement.data(), normalDisplacement.data(), int(cx.size())};
+}
+
+void DdmSolver::setThreads(int threads)
+{
+    m_threads = std::max(1, threads);
+    m_luB.setThreads(m_threads);
+    m_luS.setThreads(m_threads);
+}
+
+void DdmSolver::setFarField(const StressTensor& stress) { m_farField = stress; }
+
+void DdmSolver::addFarFieldIncrement(double dsxx, double dsyy, double dsxy)
+{
+    m_farField.sxx += dsxx;
+    m_farField.syy += dsyy;
+    m_farField.sxy += dsxy;
+}
+
+void DdmSolver::addBoundaryIncrement(double dss, double dsn)
+{
+    for (int i : m_boundary) {
+        m_elements[i].bvs += dss;
+        m_elements[i].bvn += dsn;
+    }
+}
+
+void DdmSolver::setBoundaryValues(int element, double bvs, double bvn)
+{
+    if (element < 0 || element >= elementCount() || !m_elements[element].isBoundary())
+        return;
+    m_elements[element].bvs = bvs;
+    m_elements[element].bvn = bvn;
+}
+
+void DdmSolver::setState(int element, int state, int slipSign)
+{
+    if (element < 0 || element >= elementCount() || m_elements[element].isBoundary())
+        return;
+    if (state != Elastic && state != Open && state != Slipping)
+        return;
+    m_states[element] = state;
+    m_signs[element] = slipSign < 0 ? -1 : 1;
+}
+
+const JointProperties& DdmSolver::joint(int element) const
+{
+    static const JointProperties defaults;
+    if (m_joints.empty())
+        return defaults;
+    const int m = m_elements[element].material;
+    return m >= 1 && m <= int(m_joints.size()) ? m_joints[m - 1] : m_joints.front();
+}
+
+void DdmSolver::farFieldTraction(int i, double& ts, double& tn) const
+{
+    const double c = m_cos[i], s = m_sin[i];
+    const StressTensor& f = m_farField;
+    ts = (f.syy - f.sxx) * s * c + f.sxy * (c * c - s * s);
+    tn = s * s * f.sxx - 2.0 * s * c * f.sxy + c * c * f.syy;
+}
+
+bool DdmSolver::assemble(ProgressGate& gate)
+{
+    const int nb = int(m_boundary.size()), nf = int(m_fractures.size()), nr = boundaryRows();
+    // The border rows and columns of the rigid-mode constraints stay zero but for their modes.
+    Eigen::MatrixXd abb = Eigen::MatrixXd::Zero(nr, nr);
+    m_abf = Eigen::MatrixXd::Zero(nr, 2 * nf);
+    m_af = Eigen::MatrixXd::Zero(2 * nf, nr + 2 * nf);
+    const KernelConstants k = KernelConstants::of(m_rock.young, m_rock.poisson);
+    const ReceiverArrays boundaryReceivers = m_boundaryReceivers.view();
+    const ReceiverArrays fractureReceivers = m_fractureReceivers.view();
+
+    // Column pair of source element j: the equations of every receiving element, in block order.
+    auto column = [&](int j) {
+        const bool boundarySource = m_elements[j].isBoundary();
+        const int slot = m_slot[j];
+        double* bS = boundarySource ? abb.col(2 * slot).data() : m_abf.col(2 * slot).data();
+        double* bN = bS + nr;
+        double* fS = m_af.col(boundarySource ? 2 * slot : nr + 2 * slot).data();
+        double* fN = fS + 2 * nf;
+        const SourceElement source{m_cx[j], m_cy[j], m_cos[j], m_sin[j], m_cos2[j], m_sin2[j], m_half[j]};
+        influenceColumn(source, boundaryReceivers, k, bS, bN);
+        influenceColumn(source, fractureReceivers, k, fS, fN);
+        // The element on itself: tractions at its centre are -4 G c / a per unit discontinuity on either
+        // face; the rock face (right, y = -0) moves by -D / 2.
+        const double self = -4.0 * k.c; // -4 G c / a, scaled by a / G
+        double* sS = boundarySource ? bS : fS;
+        double* sN = boundarySource ? bN : fN;
+        const int row = 2 * slot;
+        const bool sd = boundarySource && shearIsDisplacement(m_elements[j].kode);
+        const bool nd = boundarySource && normalIsDisplacement(m_elements[j].kode);
+        sS[row] = sd ? -0.5 : self;
+        sN[row] = 0.0;
+        sS[row + 1] = 0.0;
+        sN[row + 1] = nd ? -0.5 : self;
+    };
+    const int n = elementCount();
+    if (!parallelFor(n, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+            for (int j = begin; j < end; ++j)
+                column(j);
+        }))
+        return false;
+    for (std::size_t loop = 0; loop < m_rigidModes.size(); ++loop) {
+        const Eigen::MatrixXd& modes = m_rigidModes[loop];
+        const int border = 2 * nb + 3 * int(loop);
+        for (int q = 0; q < 3; ++q) {
+            abb.col(border + q).head(2 * nb) = modes.col(q);
+            abb.row(border + q).head(2 * nb) = modes.col(q).transpose();
+        }
+    }
+
+    // The boundary block is factorised here and now, then the Schur complement of the fracture block.
+    ++m_factorisations;
+    switch (m_luB.factorise(std::move(abb), gate)) {
+    case DenseLu::Result::Cancelled:
+        return false;
+    case DenseLu::Result::Singular:
+        m_luB.reset();
+        break;
+    case DenseLu::Result::Ok:
+        break;
+    }
+    if (nb > 0 && !m_luB.valid()) {
+        m_assembled = true; // solve() reports it as singular
+        return true;
+    }
+    m_w = std::move(m_abf);
+    m_abf = Eigen::MatrixXd();
+    if (!m_luB.solve(m_w, gate))
+        return false;
+    m_s0 = m_af.rightCols(2 * nf);
+    setBlasThreadsFor(std::max(nr, 2 * nf), m_threads);
+    if (nb > 0 && nf > 0)
+        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, 2 * nf, 2 * nf, nr, -1.0, m_af.data(), 2 * nf,
+                    m_w.data(), nr, 1.0, m_s0.data(), 2 * nf);
+    if (!gate.tick())
+        return false;
+    m_assembled = true;
+    m_luSValid = false;
+    return true;
+}
+
+bool DdmSolver::factoriseFractures(ProgressGate& gate)
+{
+    // Stiffness and slip terms per state: S = T S0 + K.
+    const int nf = int(m_fractures.size());
+    Eigen::MatrixXd s = m_s0;
+    for (int r = 0; r < nf; ++r) {
+        const int i = m_fractures[r];
+        const JointProperties& j = joint(i);
+        const double scale = m_scale[i];
+        switch (m_luStates[i]) {
+        case Elastic:
+            s(2 * r, 2 * r) -= j.ks * scale;
+            s(2 * r + 1, 2 * r + 1) -= j.kn * scale;
+            break;
+        case Slipping:
+            s.row(2 * r) += (m_luSigns[i] * std::tan(j.phi * pi / 180)) * s.row(2 * r + 1);
+            s(2 * r + 1, 2 * r + 1) -= j.kn * scale;
+            break;
+        default:
+            break;
+        }
+    }
+    ++m_factorisations;
+    const DenseLu::Result result = m_luS.factorise(std::move(s), gate);
+    m_luSValid = result == DenseLu::Result::Ok;
+    return result != DenseLu::Result::Cancelled;
+}
+
+void DdmSolver::buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) const
+{
+    bB = Eigen::VectorXd::Zero(boundaryRows());
+    bF.resize(2 * m_fractures.size());
+    for (int r = 0; r < int(m_boundary.size()); ++r) {
+        const int i = m_boundary[r];
+        const Element& e = m_elements[i];
+        double ts, tn;
+        farFieldTraction(i, ts, tn);
+        bB(2 * r) = shearIsDisplacement(e.kode) ? e.bvs : (e.bvs - ts) * m_scale[i];
+        bB(2 * r + 1) = normalIsDisplacement(e.kode) ? e.bvn : (e.bvn - tn) * m_scale[i];
+    }
+    for (int r = 0; r < int(m_fractures.size()); ++r) {
+        const int i = m_fractures[r];
+        double ts, tn;
+        farFieldTraction(i, ts, tn);
+        bF(2 * r) = -ts * m_scale[i];
+        bF(2 * r + 1) = -tn * m_scale[i];
+    }
+}
+
+void DdmSolver::fractureTractions(const Eigen::VectorXd& xBlock, Eigen::VectorXd& t) const
+{
+    const int nf = int(m_fractures.size());
+    t.setZero(2 * nf);
+    if (nf == 0)
+        return;
+    cblas_dgemv(CblasColMajor, CblasNoTrans, 2 * nf, int(xBlock.size()), 1.0, m_af.data(), 2 * nf, xBlock.data(),
+                1, 0.0, t.data(), 1);
+    for (int r = 0; r < nf; ++r) {
+        const int i = m_fractures[r];
+        double ts, tn;
+        farFieldTraction(i, ts, tn);
+        t(2 * r) = t(2 * r) / m_scale[i] + ts;
+        t(2 * r + 1) = t(2 * r + 1) / m_scale[i] + tn;
+    }
+}
+
+bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& states, std::vector<int>& signs) const
+{
+    const int nf = int(m_fractures.size()), nr = boundaryRows();
+    Eigen::VectorXd t;
+    fractureTractions(xBlock, t);
+    bool changed = false;
+    const double stressTol = 1e-9 * m_stressScale;
+    for (int r = 0; r < nf; ++r) {
+        const int i = m_fractures[r];
+        const JointProperties& j = joint(i);
+        const double ds = xBlock(nr + 2 * r), dn = xBlock(nr + 2 * r + 1);
+        const double ts = t(2 * r), tn = t(2 * r + 1);
+        const double tanPhi = std::tan(j.phi * pi / 180);
+        const double limit = j.cohesion - std::min(tn, 0.0) * tanPhi;
+        // A little hysteresis between the states keeps elements at a limit from flipping back and forth.
+        const double band = 1e-7 * std::max({limit, std::abs(ts), std::abs(tn)}) + stressTol;
+        int state = states[i], sign = signs[i];
+        switch (state) {
+        case Open:
+            if (dn < -1e-12 * m_half[i])
+                state = Elastic;
+            break;
+        case Elastic:
+            if (tn > stressTol)
+                state = Open;
+            else if (std::abs(ts) > limit + band) {
+                state = Slipping;
+                sign = ts < 0 ? -1 : 1;
+            }
+            break;
+        case Slipping:
+            if (tn > stressTol)
+                state = Open;
+            else if (sign * j.ks * ds < limit - band)
+                state = Elastic;
+            break;
+        }
+        if (state != states[i] || (state == Slipping && sign != signs[i])) {
+            states[i] = state;
+            signs[i] = sign;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
+{
+    m_iterations = 0;
+    if (m_elements.empty())
+        return SolveStatus::Empty;
+    ProgressGate gate(hook, m_interval);
+    if (!m_assembled && !assemble(gate))
+        return SolveStatus::Cancelled;
+    const int nb = int(m_boundary.size()), nf = int(m_fractures.size()), nr = boundaryRows();
+    if (nb > 0 && !m_luB.valid())
+        return SolveStatus::Singular;
+
+    m_stressScale = std::max({std::abs(m_farField.sxx), std::abs(m_farField.syy), std::abs(m_farField.sxy), 1.0});
+    for (int i : m_boundary) {
+        const Element& e = m_elements[i];
+        if (!shearIsDisplacement(e.kode))
+            m_stressScale = std::max(m_stressScale, std::abs(e.bvs));
+        if (!normalIsDisplacement(e.kode))
+            m_stressScale = std::max(m_stressScale, std::abs(e.bvn));
+    }
+
+    Eigen::VectorXd bB, bF;
+    buildRightHandSide(bB, bF);
+    Eigen::VectorXd z = bB;
+    m_luB.solve(z);
+    // The fracture equations less the boundary unknowns they would see without fracture unknowns.
+    Eigen::VectorXd v = bF;
+    if (nb > 0 && nf > 0)
+        cblas_dgemv(CblasColMajor, CblasNoTrans, 2 * nf, nr, -1.0, m_af.data(), 2 * nf, z.data(), 1, 1.0, v.data(),
+                    1);
+
+    std::vector<int> states = m_states, signs = m_signs;
+    Eigen::VectorXd xBlock(nr + 2 * nf);
+    bool converged = nf == 0;
+    std::vector<int> usedStates = states, usedSigns = signs;
+    if (nf == 0)
+        xBlock = z;
+    for (int iteration = 0; iteration < maxIterations && !converged; ++iteration) {
+        bool refactor = !m_luSValid;
+        for (int i : m_fractures)
+            refactor = refactor || states[i] != m_luStates[i] || (states[i] == Slipping && signs[i] != m_luSigns[i]);
+        if (refactor) {
+            m_luStates = states;
+            m_luSigns = signs;
+            if (!factoriseFractures(gate))
+                return SolveStatus::Cancelled;
+            if (!m_luSValid)
+                return SolveStatus::Singular;
+        }
+        Eigen::VectorXd rhs(2 * nf);
+        for (int r = 0; r < nf; ++r) {
+            const int i = m_fractures[r];
+            rhs(2 * r) = v(2 * r);
+            rhs(2 * r + 1) = v(2 * r + 1);
+            if (states[i] == Slipping) {
+                const JointProperties& j = joint(i);
+                const double tanPhi = std::tan(j.phi * pi / 180);
+                rhs(2 * r) += signs[i] * (tanPhi * v(2 * r + 1) + j.cohesion * m_scale[i]);
+            }
+        }
+        m_luS.solve(rhs);
+        xBlock.tail(2 * nf) = rhs;
+        xBlock.head(nr) = z;
+        if (nb > 0)
+            cblas_dgemv(CblasColMajor, CblasNoTrans, nr, 2 * nf, -1.0, m_w.data(), nr, rhs.data(), 1, 1.0,
+                        xBlock.data(), 1);
+        ++m_iterations;
+        usedStates = states;
+        usedSigns = signs;
+        if (!gate.tick())
+            return SolveStatus::Cancelled;
+        converged = !updateStates(xBlock, states, signs);
+    }
+    if (!xBlock.allFinite())
+        return SolveStatus::Singular;
+    if (!storeResults(xBlock, gate))
+        return SolveStatus::Cancelled;
+    m_states = usedStates;
+    m_signs = usedSigns;
+    for (int i : m_fractures)
+        m_results[i].state = m_states[i];
+    return converged ? SolveStatus::Converged : SolveStatus::NotConverged;
+}
+
+bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
+{
+    const int n = elementCount(), nb = int(m_boundary.size()), nr = boundaryRows();
+    std::vector<double> ds(n), dn(n);
+    for (int i = 0; i < n; ++i) {
+        const int base = m_elements[i].isBoundary() ? 2 * m_slot[i] : nr + 2 * m_slot[i];
+        ds[i] = xBlock(base);
+        dn[i] = xBlock(base + 1);
+    }
+    // Field evaluation reads m_ds/m_dn: keep the old ones if the gate stops us half-way.
+    std::swap(m_ds, ds);
+    std::swap(m_dn, dn);
+    std::vector<ElementResult> results(n);
+    for (int i = 0; i < n; ++i) {
+        results[i].ds = m_ds[i];
+        results[i].dn = m_dn[i];
+    }
+    Eigen::VectorXd t;
+    fractureTractions(xBlock, t);
+    for (int r = 0; r < int(m_fractures.size()); ++r) {
+        results[m_fractures[r]].shearTraction = t(2 * r);
+        results[m_fractures[r]].normalTraction = t(2 * r + 1);
+    }
+    const bool done = parallelFor(nb, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const int i = m_boundary[r];
+            double sxx, syy, sxy, ux, uy;
+            fieldAt(m_cx[i], m_cy[i], sxx, syy, sxy, ux, uy);
+            sxx += m_farField.sxx;
+            syy += m_farField.syy;
+            sxy += m_farField.sxy;
+            const double c = m_cos[i], s = m_sin[i];
+            ElementResult& res = results[i];
+            res.shearTraction = (syy - sxx) * s * c + sxy * (c * c - s * s);
+            res.normalTraction = s * s * sxx - 2.0 * s * c * sxy + c * c * syy;
+            // fieldAt reads the element's own contribution on its left face; the rock face is D behind.
+            res.us = ux * c + uy * s - m_ds[i];
+            res.un = -ux * s + uy * c - m_dn[i];
+        }
+    });
+    if (!done) {
+        std::swap(m_ds, ds);
+        std::swap(m_dn, dn);
+        return false;
+    }
+    m_results = std::move(results);
+    return true;
+}
+
+void DdmSolver::fieldAt(double x, double y, double& sxx, double& syy, double& sxy, double& ux, double& uy) const
+{
+    const ElementArrays arrays{m_cx.data(),   m_cy.data(),   m_cos.data(), m_sin.data(), m_cos2.data(),
+                               m_sin2.data(), m_half.data(), m_ds.data(),  m_dn.data(),  elementCount()};
+    const InducedField f = inducedField(arrays, KernelConstants::of(m_rock.young, m_rock.poisson), x, y);
+    sxx = f.sxx;
+    syy = f.syy;
+    sxy = f.sxy;
+    ux = f.ux;
+    uy = f.uy;
+}
+
+PointResult DdmSolver::pointAt(double x, double y) const
+{
+    PointResult p;
+    p.x = x;
+    p.y = y;
+    fieldAt(x, y, p.sxx, p.syy, p.sxy, p.ux, p.uy);
+    p.sxx += m_farField.sxx;
+    p.syy += m_farField.syy;
+    p.sxy += m_farField.sxy;
+    p.valid = m_region.inRock(x, y);
+    return p;
+}
+
+bool DdmSolver::sample(const std::vector<Point2>& points, std::vector<PointResult>& out, const ProgressHook& hook) const
+{
+    ProgressGate gate(hook, m_interval);
+    out.assign(points.size(), PointResult{});
+    return parallelFor(int(points.size()), chunkFor(elementCount()), m_threads, gate, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p) {
+            PointResult& r = out[p];
+            r.x = points[p].x;
+            r.y = points[p].y;
+            r.valid = m_region.inRock(r.x, r.y);
+            if (!r.valid)
+                continue;
+            fieldAt(r.x, r.y, r.sxx, r.syy, r.sxy, r.ux, r.uy);
+            r.sxx += m_farField.sxx;
+            r.syy += m_farField.syy;
+            r.sxy += m_farField.sxy;
+        }
+    });
+}
+
+std::vector<BesidePoint> DdmSolver::besideBoundaryPoints() const
+{
+    std::vector<BesidePoint> points = k2d::solver::besideBoundaryPoints(m_elements, 1.0);
+    const std::vector<BesidePoint> nearer = k2d::solver::besideBoundaryPoints(m_elements, 0.6);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!m_region.inRock(points[k].point.x, points[k].point.y) &&
+            m_region.inRock(nearer[k].point.x, nearer[k].point.y))
+            points[k] = nearer[k];
+    }
+    return points;
+}
+
+std::vector<JointResult> DdmSolver::jointResults() const
+{
+    std::vector<JointResult> joints;
+    joints.reserve(2 * m_fractures.size());
+    for (int i : m_fractures) {
+        const double c = m_cos[i], s = m_sin[i];
+        const double ds = m_ds[i], dn = m_dn[i];
+        // The left face moves by +D/2 in the element's axes, the right face by -D/2.
+        for (int face = 0; face < 2; ++face) {
+            const double sign = face == 0 ? 1.0 : -1.0;
+            JointResult j;
+            j.x = m_cx[i];
+            j.y = m_cy[i];
+            const double ms = sign * (ds < 0 ? -1.0 : 1.0), mn = sign * (dn < 0 ? -1.0 : 1.0);
+            j.shearDisp = 0.5 * std::abs(ds);
+            j.shearAngle = angleOf(ms * c, ms * s);
+            j.normalDisp = 0.5 * std::abs(dn);
+            j.normalAngle = angleOf(-mn * s, mn * c);
+            j.aperture = 0.5 * std::max(dn, 0.0);
+            j.apertureAngle = angleOf(-sign * s, sign * c);
+            joints.push_back(j);
+        }
+    }
+    return joints;
+}
+
+} // namespace k2d::solver

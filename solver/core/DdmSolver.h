@@ -1,0 +1,149 @@
+// The displacement discontinuity solver: constant elements in an infinite plane, plane strain.
+//
+// Unknowns are the shear and normal discontinuities of every element (u(left) - u(right) in its own
+// axes; see ElementResult). Each boundary element gives two collocation equations at its centre by its
+// kode, with the rock on its right (the elements are oriented by orientBoundary on construction):
+//   kode 1: shear and normal traction = bvs, bvn;   kode 2: shear displacement = bvs, normal traction = bvn;
+//   kode 3: shear traction = bvs, normal displacement = bvn;   kode 4: both displacements = bvs, bvn.
+// Tractions are those on the rock face, tension positive, shear along (x1,y1)->(x2,y2); bvs, bvn are total
+// values, so the far-field part is taken off for the traction equations. Displacements are of the rock
+// face, induced only (the far field moves nothing), shear along the element and normal out of the rock.
+// Fracture elements follow their joint set: elastic (traction = stiffness x discontinuity), open (no
+// traction) or slipping (shear traction at c + |sigma_n| tan(phi), normal elastic); the states are
+// iterated to convergence in every solve.
+//
+// A closed loop with tractions all round has its three rigid modes (a discontinuity that is a rigid
+// motion of the inside relative to the outside, which causes no stress) held at zero by extra equations.
+//
+// The equations of the boundary elements do not depend on the fracture states, so their block is
+// factorised once and the fracture unknowns are solved through the Schur complement: a state change only
+// refactorises the fracture block, and a change of loading only changes right-hand sides.
+#pragma once
+
+#include "BoundaryOrientation.h"
+#include "DenseLu.h"
+#include "InfluenceColumn.h"
+#include "RockRegion.h"
+#include "SamplePoints.h"
+#include "SolverTypes.h"
+
+#include <Eigen/Core>
+
+#include <chrono>
+#include <vector>
+
+namespace k2d::solver {
+
+class DdmSolver {
+public:
+    // Orients the boundary elements (orientBoundary) unless orient is false. joints[m - 1] is property set m;
+    // an element whose material has no set uses set 1 (or the defaults when there is none).
+    DdmSolver(const Rock& rock, std::vector<Element> elements, std::vector<JointProperties> joints,
+              bool orient = true);
+
+    // Worker threads for assembly and sampling (the linear algebra uses OpenBLAS's own threads).
+    void setThreads(int threads);
+    int threads() const { return m_threads; }
+    // Least time between two calls of the progress hook (20 ms unless changed).
+    void setProgressInterval(std::chrono::steady_clock::duration interval) { m_interval = interval; }
+
+    // Far-field stresses, Pa, tension positive.
+    void setFarField(const StressTensor& stress);
+    void addFarFieldIncrement(double dsxx, double dsyy, double dsxy);
+    const StressTensor& farField() const { return m_farField; }
+
+    // Adds dss and dsn to bvs and bvn of every boundary element (each in the unit its kode gives it).
+    void addBoundaryIncrement(double dss, double dsn);
+    // Sets the prescribed values of one boundary element.
+    void setBoundaryValues(int element, double bvs, double bvn);
+
+    // Sets a fracture element's state (and, for Slipping, the sign of the shear traction) ahead of a solve.
+    void setState(int element, int state, int slipSign = 1);
+
+    // Solves with the current loading, iterating the fracture states at most maxIterations times. The hook
+    // is called every ~20 ms; if it returns false the solve stops and changes nothing.
+    SolveStatus solve(const ProgressHook& hook = {}, int maxIterations = 100);
+    // State iterations of the last solve, and factorisations done so far (boundary block and fracture block).
+    int iterations() const { return m_iterations; }
+    int factorisations() const { return m_factorisations; }
+
+    const std::vector<Element>& elements() const { return m_elements; }
+    const BoundaryOrientation& orientation() const { return m_orientation; }
+    int elementCount() const { return int(m_elements.size()); }
+    // Results of the last successful solve (zeros before it).
+    const std::vector<ElementResult>& elementResults() const { return m_results; }
+    // Two records per fracture element in element order: first its left face, then its right face.
+    std::vector<JointResult> jointResults() const;
+
+    // Stresses and displacements at a point, m; valid tells whether the point is in the rock and not too
+    // close to an element, but the values are computed either way.
+    PointResult pointAt(double x, double y) const;
+    // Results at many points, in parallel; invalid points get zeros. Returns false when the hook stopped it.
+    bool sample(const std::vector<Point2>& points, std::vector<PointResult>& out, const ProgressHook& hook = {}) const;
+    // One point per boundary element, about one element length into the rock (nearer where that point would
+    // be too close to another element or out of the rock).
+    std::vector<BesidePoint> besideBoundaryPoints() const;
+
+    RockRegion::Where classify(double x, double y) const { return m_region.classify(x, y); }
+    bool inRock(double x, double y) const { return m_region.inRock(x, y); }
+
+private:
+    void prepareGeometry();
+    bool assemble(ProgressGate& gate);
+    bool factoriseBoundary(ProgressGate& gate);
+    bool factoriseFractures(ProgressGate& gate);
+    void buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) const;
+    void farFieldTraction(int element, double& ts, double& tn) const;
+    const JointProperties& joint(int element) const;
+    void fractureTractions(const Eigen::VectorXd& xBlock, Eigen::VectorXd& t) const;
+    bool updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& states, std::vector<int>& signs) const;
+    bool storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate);
+    void fieldAt(double x, double y, double& sxx, double& syy, double& sxy, double& ux, double& uy) const;
+
+    Rock m_rock;
+    std::vector<Element> m_elements;
+    std::vector<JointProperties> m_joints;
+    BoundaryOrientation m_orientation;
+    RockRegion m_region;
+    StressTensor m_farField;
+    int m_threads = 1;
+    std::chrono::steady_clock::duration m_interval = std::chrono::milliseconds(20);
+
+    // The collocation points of one group of elements as arrays for the vectorised assembly.
+    struct Receivers {
+        std::vector<double> cx, cy, cos, sin, cos2, sin2, scale, shearDisplacement, normalDisplacement;
+        ReceiverArrays view() const;
+    };
+
+    // Element geometry as arrays (centre, direction cosines, half-length) for vectorisable loops.
+    std::vector<double> m_cx, m_cy, m_cos, m_sin, m_cos2, m_sin2, m_half;
+    std::vector<int> m_boundary;  // element indices of the boundary elements, in order
+    std::vector<int> m_fractures; // element indices of the fracture elements, in order
+    std::vector<int> m_slot;      // element -> position within its group
+    std::vector<double> m_scale;  // element -> factor applied to its traction equations (half / G)
+    Receivers m_boundaryReceivers, m_fractureReceivers;
+
+    // Rows of the boundary block: two per boundary element and three per rigid-mode constraint.
+    int boundaryRows() const { return 2 * int(m_boundary.size()) + 3 * int(m_rigidModes.size()); }
+    std::vector<Eigen::MatrixXd> m_rigidModes; // per constrained loop: 2 nb x 3 mode shapes
+
+    bool m_assembled = false;
+    Eigen::MatrixXd m_abf;    // boundary rows, fracture columns (consumed by factoriseBoundary)
+    Eigen::MatrixXd m_af;     // fracture rows, all columns (boundary unknowns first), pure tractions
+    DenseLu m_luB;            // boundary block
+    Eigen::MatrixXd m_w;      // boundary block inverse times boundary rows' fracture columns
+    Eigen::MatrixXd m_s0;     // fracture Schur complement without stiffness or slip terms
+    DenseLu m_luS;            // fracture block for m_luStates
+    std::vector<int> m_luStates, m_luSigns;
+    bool m_luSValid = false;
+
+    std::vector<int> m_states, m_signs; // per element (boundary elements stay Elastic)
+    double m_stressScale = 1;           // typical stress of the loading, Pa, for the state tolerances
+    std::vector<ElementResult> m_results;
+    std::vector<double> m_ds, m_dn;     // per element, for field evaluation
+
+    int m_iterations = 0;
+    int m_factorisations = 0;
+};
+
+} // namespace k2d::solver

@@ -1,0 +1,66 @@
+#include "FieldSum.h"
+
+namespace k2d::solver {
+
+// The same field as kernelTerms and localField, rearranged for speed: the factors c and 2G are taken out
+// of the sum, and stresses are summed as sxx + syy (invariant), sxx - syy and 2 sxy, which turn with
+// twice the element direction.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// One build for AVX2/FMA machines and one for the baseline, chosen at load time.
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+InducedField inducedField(const ElementArrays& e, const KernelConstants& k, double x, double y)
+{
+    double sumP = 0, sumD = 0, sumT = 0, sumUx = 0, sumUy = 0;
+    const double* cx = e.cx;
+    const double* cy = e.cy;
+    const double* cs = e.cos;
+    const double* sn = e.sin;
+    const double* cs2 = e.cos2;
+    const double* sn2 = e.sin2;
+    const double* half = e.half;
+    const double* dsArray = e.ds;
+    const double* dnArray = e.dn;
+    const double m2 = k.twoOneMinusNu, m12 = k.oneMinusTwoNu;
+#pragma omp simd reduction(+ : sumP, sumD, sumT, sumUx, sumUy)
+    for (int j = 0; j < e.count; ++j) {
+        const double c = cs[j], s = sn[j], a = half[j], ds = dsArray[j], dn = dnArray[j];
+        const double dx = x - cx[j], dy = y - cy[j];
+        // + 0.0 turns -0 into +0: a point on the element reads its left face.
+        const double lx = dx * c + dy * s, ly = -dx * s + dy * c + 0.0;
+        const double xm = lx - a, xp = lx + a, yy = ly * ly;
+        const double r1 = xm * xm + yy, r2 = xp * xp + yy;
+        const double inverse = 1.0 / (r1 * r2);
+        const double i1 = r2 * inverse, i2 = r1 * inverse;
+        const double q = r1 * i2;
+    const double m = logMantissa(q);
+        const double ay2 = 2.0 * a * ly, ax2 = lx * lx + yy - a * a;
+        const double den = atanDenominator(ay2, ax2);
+        const double mp = m + 1.0;
+        const double shared = 1.0 / (mp * den);
+        // Derivatives of the potential divided by c.
+        const double fx = -0.5 * logFinish(logExponent(q), (m - 1.0) * den * shared);
+        const double fy = atanFinish(ay2, ax2, atanNumerator(ay2, ax2) * mp * shared);
+        const double fxy = -ly * (i1 - i2);
+        const double fxx = -(xm * i1 - xp * i2);
+        const double yfxyy = -ly * ((xm * xm - yy) * i1 * i1 - (xp * xp - yy) * i2 * i2);
+        const double yfyyy = -2.0 * yy * (xm * i1 * i1 - xp * i2 * i2);
+        // Local sxx + syy, sxx - syy and 2 sxy, divided by 4 G c.
+        const double p = ds * fxy - dn * fxx;
+        const double d = ds * (fxy + yfxyy) + dn * yfyyy;
+        const double t = ds * (yfyyy - fxx) - dn * yfxyy;
+        sumP += p;
+        sumD += cs2[j] * d - sn2[j] * t;
+        sumT += sn2[j] * d + cs2[j] * t;
+        // Local displacements divided by c.
+        const double ux = ds * (m2 * fy - ly * fxx) + dn * (-m12 * fx - ly * fxy);
+        const double uy = ds * (m12 * fx - ly * fxy) + dn * (m2 * fy + ly * fxx);
+        sumUx += c * ux - s * uy;
+        sumUy += s * ux + c * uy;
+    }
+    const double stress = 2.0 * k.twoG * k.c; // 4 G c
+    const double p = stress * sumP, d = stress * sumD, t = stress * sumT;
+    return {0.5 * (p + d), 0.5 * (p - d), 0.5 * t, k.c * sumUx, k.c * sumUy};
+}
+
+} // namespace k2d::solver

@@ -1,0 +1,261 @@
+#include "display/RunController.h"
+
+#include "engine/EngineCodes.h"
+
+#include <algorithm>
+
+namespace k2d::display {
+
+namespace {
+
+constexpr const char* kNotRunning = "Kelvor is not running!";
+constexpr const char* kPaused = "Kelvor2D simulation is paused.";
+
+bool blankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+} // namespace
+
+RunController::Shared& RunController::shared()
+{
+    static Shared values;
+    return values;
+}
+
+RunController::RunController(RunView& view, FrameControls& frame, EngineLink& link, engine::ResultArrays& arrays,
+                             EmissionHistory& history)
+    : m_view(view), m_frame(frame), m_link(link), m_arrays(arrays), m_history(history)
+{
+}
+
+void RunController::start()
+{
+    m_arrays.setCapacityCells();
+    m_view.startRunThread();
+    m_frame.releaseAll();
+    m_frame.setEnabled(RunButton::Run, false);
+    m_frame.setEnabled(RunButton::Pause, true);
+    m_frame.setEnabled(RunButton::Stop, true);
+}
+
+void RunController::Run3Click()
+{
+    if (MovieMode)
+        return;
+    if (!runActive()) {
+        m_view.openFile();
+        return;
+    }
+    continueRun();
+}
+
+void RunController::continueRun()
+{
+    Shared& values = shared();
+    if (!values.cycleChoice)
+        values.cycleChoice = m_arrays.header.CycleLimit;
+    const CycleAnswer answer = m_view.askCycles(*values.cycleChoice);
+    const int cycles = std::max(0, answer.number);
+    // Kept even when cancelled, so the dialog offers the same number next time.
+    values.cycleChoice = cycles;
+
+    if (answer.confirmed) {
+        m_view.log("Calculation is restarted!");
+        // The engine reads the field once it has fetched the command, so write it first.
+        m_arrays.header.CycleLimit = cycles;
+        m_link.sendCommand(engine::CommandRestart);
+        m_frame.releaseAll();
+        m_frame.setEnabled(RunButton::Run, false);
+        m_frame.setEnabled(RunButton::Pause, true);
+        m_frame.setEnabled(RunButton::Stop, true);
+    } else {
+        m_frame.setDown(RunButton::Pause, true);
+    }
+    updateProgressVisibility();
+}
+
+void RunController::Pause1Click()
+{
+    setPauseChecked(!m_commands.pauseChecked);
+    if (MovieMode)
+        return;
+    if (!runActive()) {
+        m_view.showMessage(kNotRunning);
+        m_view.log(kNotRunning);
+        return;
+    }
+    if (m_frame.isDown(RunButton::Pause)) {
+        m_link.sendCommand(engine::CommandPause);
+        m_view.log(kPaused);
+        m_view.showMessage(kPaused);
+    } else {
+        continueRun();
+    }
+    const bool paused = m_frame.isDown(RunButton::Pause);
+    setRunEnabled(paused);
+    m_frame.setDown(RunButton::Run, !paused);
+}
+
+void RunController::Stop1Click()
+{
+    m_view.log("Stop is activated!");
+    if (runActive()) {
+        if (m_view.askYesNo("Do you really want to stop the calculation?", "Run Kelvor2D")) {
+            m_view.log("Kelvor2D calculation is going to be stopped!");
+            m_link.sendCommand(engine::CommandStop);
+        } else {
+            m_frame.setDown(RunButton::Stop, false);
+            // An enabled Run button means the run was paused before Stop was pressed.
+            if (m_frame.isEnabled(RunButton::Run))
+                m_frame.setDown(RunButton::Pause, true);
+        }
+    } else if (MovieMode) {
+        m_view.log("The movie is going to be stopped!");
+        MovieStopRequest = true;
+    } else {
+        m_view.showMessage(kNotRunning);
+    }
+}
+
+void RunController::ProgressStatus1Click()
+{
+    setProgressStatusChecked(!m_commands.progressStatusChecked);
+}
+
+void RunController::setProgressStatusChecked(bool checked)
+{
+    m_commands.progressStatusChecked = checked;
+    m_view.commandsChanged();
+    updateProgressVisibility();
+}
+
+void RunController::poll()
+{
+    if (MovieMode)
+        return;
+    if (!runActive()) {
+        if (m_frame.progressDialogExists() && m_frame.progressDialogVisible())
+            updateProgressVisibility();
+        return;
+    }
+
+    const int32_t event = m_link.fetchEvent();
+    m_link.discardStatus();
+
+    Shared& values = shared();
+    if (event == engine::EventProgress)
+        values.simulating = (values.simulating + 4) % 100;
+    values.plotting = (values.plotting + 1) % 100;
+    if (m_frame.progressDialogExists()) {
+        m_frame.setProgressBar(1, values.simulating);
+        m_frame.setProgressBar(2, values.plotting);
+    }
+
+    updateCommandState();
+
+    if (event == engine::EventPaused) {
+        m_frame.setDown(RunButton::Pause, true);
+        setPauseChecked(true);
+        setRunEnabled(true);
+        m_frame.setDown(RunButton::Run, false);
+        m_view.recomputeDataRanges(true);
+        m_view.layoutAndRepaint();
+        hideProgressDialog();
+    } else if (event == engine::EventStopped) {
+        updateCommandState();
+        hideProgressDialog();
+    } else if (engine::isResultEvent(event)) {
+        resultArrived();
+    }
+}
+
+void RunController::resultArrived()
+{
+    m_view.setPlotTitle(plotTitleFromRun(m_arrays.header));
+    m_view.discardFields();
+    ++UpdateCount;
+    if (UpdateCount >= 3) {
+        m_view.recomputeDataRanges(false);
+    } else {
+        // The first two result sets of a run fix the model window and start the emission history.
+        m_view.recomputeDataRanges(true);
+        m_history.clear();
+        if (UpdateCount == 1)
+            return;
+    }
+    m_history.append(m_arrays.emissions.data(), m_arrays.emissionCount());
+    m_view.stampLegendDate();
+    m_view.layoutAndRepaint();
+}
+
+void RunController::updateCommandState()
+{
+    const bool active = runActive();
+    if (active) {
+        m_commands.pauseEnabled = true;
+        m_commands.stopEnabled = true;
+        m_commands.loadingCommandsEnabled = m_frame.isDown(RunButton::Pause);
+    } else if (!MovieMode) {
+        m_commands.runEnabled = true;
+        m_commands.pauseEnabled = false;
+        m_commands.stopEnabled = false;
+        m_commands.loadingCommandsEnabled = false;
+        m_frame.setEnabled(RunButton::Run, true);
+        m_frame.setEnabled(RunButton::Pause, false);
+        m_frame.setEnabled(RunButton::Stop, false);
+        m_frame.setPreviousFrameEnabled(false);
+        m_frame.setNextFrameEnabled(false);
+    }
+    m_commands.dataMovieFilesEnabled = !active && !MovieMode;
+    m_frame.setOpenEnabled(m_commands.dataMovieFilesEnabled);
+    m_view.commandsChanged();
+}
+
+void RunController::updateProgressVisibility()
+{
+    if (m_commands.progressStatusChecked && runActive() && !m_frame.isDown(RunButton::Pause))
+        m_frame.showProgressDialog();
+    else if (m_frame.progressDialogExists())
+        m_frame.closeProgressDialog();
+}
+
+void RunController::hideProgressDialog()
+{
+    if (m_frame.progressDialogExists())
+        m_frame.closeProgressDialog();
+}
+
+RunController::CloseAnswer RunController::closeQuery()
+{
+    const char* question = nullptr;
+    if (runActive())
+        question = "Kelvor2D is running! Do you want to terminate it & close the Window?";
+    else if (m_view.movieThreadExists() && MovieMode)
+        question = "Movie is running! Do you want to terminate it & close the Window?";
+    if (!question)
+        return CloseAnswer::Close;
+    return m_view.askYesNo(question, "Message") ? CloseAnswer::EndProgram : CloseAnswer::Stay;
+}
+
+void RunController::setPauseChecked(bool checked)
+{
+    m_commands.pauseChecked = checked;
+    m_view.commandsChanged();
+}
+
+void RunController::setRunEnabled(bool enabled)
+{
+    m_commands.runEnabled = enabled;
+    m_frame.setEnabled(RunButton::Run, enabled);
+    m_view.commandsChanged();
+}
+
+std::string plotTitleFromRun(KELVOR2DRUNHEADER& header)
+{
+    header.RunTitle[KELVOR2D_TITLE_SIZE - 1] = '\0';
+    std::string title = engine::runTitle(header);
+    const auto first = std::find_if_not(title.begin(), title.end(), blankOrControl);
+    const auto last = std::find_if_not(title.rbegin(), title.rend(), blankOrControl).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+} // namespace k2d::display

@@ -1,0 +1,353 @@
+#include "display/WorkingWnd.h"
+
+#include "bridge/Sabrel.h"
+#include "display/CycleDialog.h"
+#include "display/RunFiles.h"
+#include "engine/EngineCodes.h"
+#include "platform/qt/PainterDC.h"
+#include "platform/qt/Prompts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace k2d::display {
+
+namespace {
+
+// Only the UI thread creates and destroys display windows.
+int displayWindows = 0;
+
+void endProgramNow(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+} // namespace
+
+TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* parent)
+    : QWidget(parent),
+      m_frame(frame),
+      m_entry(entry),
+      m_capacities(engine::ResultCapacities::fromSettings()),
+      m_arrays(std::make_shared<engine::ResultArrays>(m_capacities)),
+      m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
+      m_openFilterIndex(kOpenFilterFilterIndex.read()),
+      m_endProgram(endProgramNow)
+{
+    setObjectName("DrawForm");
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel comes from the off-screen buffer
+    setMinimumSize(200, 150);
+    ++displayWindows;
+    setWindowTitle(QString("Display Window - %1").arg(displayWindows));
+
+    createActions();
+
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(250);
+    connect(m_pollTimer, &QTimer::timeout, this, &TDrawForm::pollEngine);
+    m_pollTimer->start();
+
+    m_run.updateCommandState();
+}
+
+TDrawForm::~TDrawForm()
+{
+    m_pollTimer->stop();
+    releaseRunThread();
+    --displayWindows;
+}
+
+int TDrawForm::displayWindowCount() { return displayWindows; }
+
+void TDrawForm::createActions()
+{
+    Actions& a = m_actions;
+    a.DataMovieFiles1 = new QAction("Data/Movie Files", this);
+    a.Run2 = new QAction("&Run", this);
+    a.Run3 = new QAction("&Run", this);
+    a.Pause1 = new QAction("&Pause", this);
+    a.Pause1->setCheckable(true);
+    a.Stop1 = new QAction("&Stop", this);
+    a.ProgressStatus1 = new QAction("Progress Status", this);
+    a.ProgressStatus1->setCheckable(true);
+    a.GotoPreviousFrame = new QAction("Go to Previous Frame", this);
+    a.GotoPreviousFrame->setEnabled(false);
+    a.GotoNextFrame = new QAction("Go to Next Frame", this);
+    a.GotoNextFrame->setEnabled(false);
+
+    connect(a.DataMovieFiles1, &QAction::triggered, this, &TDrawForm::DataMovieFiles1Click);
+    connect(a.Run2, &QAction::triggered, this, &TDrawForm::Run2Click);
+    connect(a.Run3, &QAction::triggered, this, &TDrawForm::Run3Click);
+    connect(a.Pause1, &QAction::triggered, this, [this] {
+        // The menu item pauses and continues as the frame's Pause button does, so press that first.
+        m_frame.setDown(RunButton::Pause, !m_frame.isDown(RunButton::Pause));
+        Pause1Click();
+    });
+    connect(a.Stop1, &QAction::triggered, this, &TDrawForm::Stop1Click);
+    connect(a.ProgressStatus1, &QAction::triggered, this, &TDrawForm::ProgressStatus1Click);
+
+    m_fileMenu = new QMenu("&File", this);
+    m_fileMenu->addMenu("&Load")->addAction(a.DataMovieFiles1);
+    m_fileMenu->addMenu("&Save ...")->addAction(a.Run2);
+
+    m_runMenu = new QMenu("&Run", this);
+    m_runMenu->addAction(a.Run3);
+    m_runMenu->addAction(a.Pause1);
+    m_runMenu->addAction(a.Stop1);
+    m_runMenu->addSeparator();
+    m_runMenu->addAction(a.ProgressStatus1);
+    m_runMenu->addSeparator();
+    m_runMenu->addAction(a.GotoPreviousFrame);
+    m_runMenu->addAction(a.GotoNextFrame);
+}
+
+QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_runMenu}; }
+
+void TDrawForm::FormActivate() { m_run.updateCommandState(); }
+
+void TDrawForm::progressDialogClosed()
+{
+    if (m_run.commands().progressStatusChecked)
+        m_run.setProgressStatusChecked(false);
+}
+
+void TDrawForm::Run3Click() { m_run.Run3Click(); }
+
+void TDrawForm::Pause1Click() { m_run.Pause1Click(); }
+
+void TDrawForm::Stop1Click() { m_run.Stop1Click(); }
+
+void TDrawForm::ProgressStatus1Click() { m_run.ProgressStatus1Click(); }
+
+void TDrawForm::pollEngine() { m_run.poll(); }
+
+void TDrawForm::DataMovieFiles1Click()
+{
+    if (runActive()) {
+        showMessage("Kelvor is running! Stop it first");
+        return;
+    }
+    if (m_run.MovieMode) {
+        if (!askYesNo("Movie is in running! Stop it?", "RunMovie"))
+            return;
+        m_run.Stop1Click();
+        // The movie thread must have let go of the arrays before they are re-allocated below.
+    }
+
+    RunFileMemory& memory = runFileMemory();
+    const std::optional<std::string> chosen = platform::Prompts::openFile(
+        kOpenRunFilter, memory.lastFileName, m_openFilterIndex, platform::FileMustExist, this);
+    if (!chosen)
+        return;
+    openFileOnStart(*chosen);
+}
+
+void TDrawForm::openFileOnStart(const std::string& path)
+{
+    if (runActive())
+        return;
+    RunFileMemory& memory = runFileMemory();
+    memory.lastFileName = fileNameOf(path);
+
+    // A new file also resets the plot rotation, once the plot frame has one.
+    m_arrays->allocate(m_capacities);
+
+    const MovieKind kind = movieTest(path);
+    if (kind.isMovie) {
+        m_moviePath = path;
+        m_movieVersion = kind.version;
+        log("Open Movie File: " + path);
+        discardFields();
+        startMoviePlayback(path, kind.version);
+    } else {
+        m_inputPath = path;
+        log("Open Input Data File: " + path);
+        m_link.setTexts(path, withExtension(path, ".mvi"));
+        m_run.sendCommand(engine::CommandStart);
+        m_run.UpdateCount = 0;
+        m_frame.releaseAll();
+        m_frame.setEnabled(RunButton::Run, false);
+        m_frame.setEnabled(RunButton::Pause, true);
+        m_frame.setEnabled(RunButton::Stop, true);
+        QCoreApplication::processEvents();
+        discardFields();
+        m_run.start();
+        log("Run Simulation on the model file: " + memory.lastFileName);
+        waitWithoutInput(500);
+        m_run.setProgressStatusChecked(true);
+        QCoreApplication::processEvents();
+        m_run.updateProgressVisibility();
+        m_frame.bringToFront();
+    }
+    setWindowTitle(QString::fromStdString("Kelvor2D - " + memory.lastFileName));
+}
+
+void TDrawForm::Run2Click()
+{
+    if (!runActive()) {
+        showMessage("Kelvor is not running!");
+        return;
+    }
+    RunFileMemory& memory = runFileMemory();
+    const std::optional<std::string> chosen =
+        platform::Prompts::saveFile(kSaveRunFilter, withExtension(fileNameOf(m_inputPath), ".sav"),
+                                    memory.saveRunFilterIndex, platform::OverwritePrompt, this);
+    if (!chosen)
+        return;
+    // The engine writes the saved run in its own time; nothing waits for it.
+    m_link.setTexts(*chosen, "");
+    m_run.sendCommand(engine::CommandSaveRun);
+}
+
+void TDrawForm::startMoviePlayback(const std::string& path, int version)
+{
+    (void)path;
+    (void)version;
+}
+
+void TDrawForm::setEndProgram(std::function<void(int)> endProgram)
+{
+    m_endProgram = endProgram ? std::move(endProgram) : std::function<void(int)>(endProgramNow);
+}
+
+void TDrawForm::setCyclePrompt(std::function<CycleAnswer(int)> prompt) { m_cyclePrompt = std::move(prompt); }
+
+void TDrawForm::closeEvent(QCloseEvent* event)
+{
+    switch (m_run.closeQuery()) {
+    case RunController::CloseAnswer::Stay:
+        event->ignore();
+        return;
+    case RunController::CloseAnswer::EndProgram:
+        // Ending at once is the only safe way out: the engine still writes this window's arrays.
+        m_endProgram(0);
+        event->ignore();
+        return;
+    case RunController::CloseAnswer::Close:
+        FormClose();
+        event->accept();
+        return;
+    }
+}
+
+void TDrawForm::FormClose()
+{
+    releaseRunThread();
+    kOpenFilterFilterIndex.write(m_openFilterIndex);
+}
+
+void TDrawForm::releaseRunThread()
+{
+    if (!m_runThread)
+        return;
+    engine::TKelvorThread* thread = m_runThread.release();
+    QObject::disconnect(thread, nullptr, this, nullptr);
+    // A thread still announcing the end of its run waits for the UI thread; never block on it here.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        delete thread;
+}
+
+void TDrawForm::paintEvent(QPaintEvent*)
+{
+    QImage buffer(size(), QImage::Format_RGB32);
+    buffer.fill(Qt::white);
+    {
+        platform::PainterDC dc(buffer);
+        PaintPlot(dc);
+    }
+    QPainter(this).drawImage(0, 0, buffer);
+}
+
+void TDrawForm::PaintPlot(platform::DeviceContext& dc) { (void)dc; }
+
+void TDrawForm::waitWithoutInput(int milliseconds)
+{
+    // Timers, queued calls and the engine's log lines go on; the user's clicks and keys wait.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// RunView
+
+bool TDrawForm::runActive() const { return m_runThread && m_runThread->Running(); }
+
+bool TDrawForm::movieThreadExists() const { return false; }
+
+void TDrawForm::startRunThread()
+{
+    if (runActive())
+        return;
+    releaseRunThread();
+    m_runThread = std::make_unique<engine::TKelvorThread>(m_entry, m_arrays);
+    connect(m_runThread.get(), &engine::TKelvorThread::calculationStarted, this,
+            [this] { setCursor(Qt::BusyCursor); }, Qt::QueuedConnection);
+    connect(m_runThread.get(), &engine::TKelvorThread::calculationEnded, this,
+            [this] {
+                unsetCursor();
+                m_run.updateCommandState();
+            },
+            Qt::QueuedConnection);
+    m_runThread->launch();
+}
+
+void TDrawForm::openFile() { DataMovieFiles1Click(); }
+
+void TDrawForm::commandsChanged()
+{
+    const RunCommandState& c = m_run.commands();
+    m_actions.Run3->setEnabled(c.runEnabled);
+    m_actions.Pause1->setEnabled(c.pauseEnabled);
+    m_actions.Pause1->setChecked(c.pauseChecked);
+    m_actions.Stop1->setEnabled(c.stopEnabled);
+    m_actions.ProgressStatus1->setChecked(c.progressStatusChecked);
+    m_actions.DataMovieFiles1->setEnabled(c.dataMovieFilesEnabled);
+}
+
+void TDrawForm::log(const std::string& line) { OutMessage(line.c_str()); }
+
+void TDrawForm::showMessage(const std::string& text) { platform::Prompts::showMessage(text, this); }
+
+bool TDrawForm::askYesNo(const std::string& text, const std::string& caption)
+{
+    return platform::Prompts::messageBox(text, caption, platform::MB_YESNO, this) == platform::IDYES;
+}
+
+CycleAnswer TDrawForm::askCycles(int number)
+{
+    return m_cyclePrompt ? m_cyclePrompt(number) : TCycleDialog::ask(number, this);
+}
+
+void TDrawForm::setPlotTitle(const std::string& title) { m_plotTitle = title; }
+
+void TDrawForm::discardFields()
+{
+    // The field images and contours arrive with the field driver; there are none to discard yet.
+}
+
+void TDrawForm::recomputeDataRanges(bool copyToModelWindow)
+{
+    // The data ranges arrive with the plot frame.
+    (void)copyToModelWindow;
+}
+
+void TDrawForm::stampLegendDate()
+{
+    // The legend arrives later.
+}
+
+void TDrawForm::layoutAndRepaint() { update(); }
+
+} // namespace k2d::display

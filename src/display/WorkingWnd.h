@@ -1,0 +1,149 @@
+// The display window: runs the engine on a model input file or saved run, shows the results, and
+// (later) plays movies. A child of the frame window's workspace.
+#pragma once
+
+#include "display/EmissionHistory.h"
+#include "display/FrameControls.h"
+#include "display/RunController.h"
+#include "display/RunView.h"
+#include "display/SabrelEngineLink.h"
+#include "engine/KelvorThread.h"
+#include "engine/ResultArrays.h"
+#include "engine/ResultCapacities.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace k2d::platform {
+class DeviceContext;
+}
+
+namespace k2d::display {
+
+class TDrawForm : public QWidget, private RunView {
+    Q_OBJECT
+public:
+    // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
+    // Reads the array limits and its open filter index from the settings.
+    explicit TDrawForm(FrameControls& frame, engine::KelvorEntry entry = nullptr, QWidget* parent = nullptr);
+    ~TDrawForm() override;
+
+    // Display windows in existence; the caption of a new one is "Display Window - " and this count.
+    static int displayWindowCount();
+
+    // The window's menus ("&File", "&Run"), for the frame's menu bar while the window is active.
+    QList<QMenu*> menus() const;
+    struct Actions {
+        QAction* DataMovieFiles1 = nullptr;   // "&File" > "&Load" > "Data/Movie Files"
+        QAction* Run2 = nullptr;              // "&File" > "&Save ..." > "&Run"
+        QAction* Run3 = nullptr;              // "&Run" > "&Run"
+        QAction* Pause1 = nullptr;            // "&Run" > "&Pause" (acts as the frame's Pause button)
+        QAction* Stop1 = nullptr;             // "&Run" > "&Stop"
+        QAction* ProgressStatus1 = nullptr;   // "&Run" > "Progress Status"
+        QAction* GotoPreviousFrame = nullptr; // "Go to Previous Frame"
+        QAction* GotoNextFrame = nullptr;     // "Go to Next Frame"
+    };
+    const Actions& actions() const { return m_actions; }
+
+    // The frame calls this when the window becomes active.
+    void FormActivate();
+    // The frame calls this when the user closed the progress dialog with its own button.
+    void progressDialogClosed();
+
+    // Commands; the frame's Run, Pause and Stop buttons call the first three after changing their state.
+    void Run3Click();
+    void Pause1Click();
+    void Stop1Click();
+    void ProgressStatus1Click();
+    void DataMovieFiles1Click();
+    // Opens `path` as "Data/Movie Files" does once its dialog is confirmed (the program's file argument).
+    void openFileOnStart(const std::string& path);
+    void Run2Click();
+
+    // One poll of the engine (the 250 ms timer calls it).
+    void pollEngine();
+
+    // Draws every plot layer into `dc` (none yet: the plot stays white).
+    void PaintPlot(platform::DeviceContext& dc);
+
+    RunController& runController() { return m_run; }
+    const RunController& runController() const { return m_run; }
+    engine::ResultArrays& arrays() { return *m_arrays; }
+    const EmissionHistory& emissionHistory() const { return m_emissionHistory; }
+    // The engine thread of the current or last run, or null.
+    const engine::TKelvorThread* RunThread() const { return m_runThread.get(); }
+    bool isRunActive() const { return runActive(); }
+
+    const std::string& inputFilePath() const { return m_inputPath; }
+    const std::string& movieFilePath() const { return m_moviePath; }
+    int movieVersion() const { return m_movieVersion; }
+    const std::string& plotTitle() const { return m_plotTitle; }
+
+    void setEngineEntry(engine::KelvorEntry entry) { m_entry = entry; }
+    // Ends the whole program with the code at once; by default flushes stdio and leaves without cleanup.
+    void setEndProgram(std::function<void(int)> endProgram);
+    // Replaces the modal cycle dialog (hosts that script the dialog's answer).
+    void setCyclePrompt(std::function<CycleAnswer(int)> prompt);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // RunView
+    bool runActive() const override;
+    bool movieThreadExists() const override;
+    void startRunThread() override;
+    void openFile() override;
+    void commandsChanged() override;
+    void log(const std::string& line) override;
+    void showMessage(const std::string& text) override;
+    bool askYesNo(const std::string& text, const std::string& caption) override;
+    CycleAnswer askCycles(int number) override;
+    void setPlotTitle(const std::string& title) override;
+    void discardFields() override;
+    void recomputeDataRanges(bool copyToModelWindow) override;
+    void stampLegendDate() override;
+    void layoutAndRepaint() override;
+
+    void createActions();
+    // Movie files are played by the window itself; playback arrives with the movie reader.
+    void startMoviePlayback(const std::string& path, int version);
+    void FormClose();
+    // Lets go of the engine thread object: deleted now when it has finished, else once it finishes.
+    void releaseRunThread();
+    static void waitWithoutInput(int milliseconds);
+
+    FrameControls& m_frame;
+    engine::KelvorEntry m_entry = nullptr;
+    engine::ResultCapacities m_capacities;
+    std::shared_ptr<engine::ResultArrays> m_arrays;
+    EmissionHistory m_emissionHistory;
+    SabrelEngineLink m_link;
+    RunController m_run;
+    std::unique_ptr<engine::TKelvorThread> m_runThread;
+    QTimer* m_pollTimer = nullptr;
+
+    Actions m_actions;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_runMenu = nullptr;
+
+    int m_openFilterIndex = 1;
+    std::string m_inputPath;
+    std::string m_moviePath;
+    int m_movieVersion = 0;
+    std::string m_plotTitle;
+
+    std::function<void(int)> m_endProgram;
+    std::function<CycleAnswer(int)> m_cyclePrompt;
+};
+
+} // namespace k2d::display

@@ -1,0 +1,45 @@
+#include "engine/KelvorThread.h"
+
+#include "bridge/Sabrel.h"
+#include "platform/qt/Prompts.h"
+
+#include <utility>
+
+namespace k2d::engine {
+
+TKelvorThread::TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent)
+    : QThread(parent), m_entry(entry), m_arrays(std::move(arrays))
+{
+}
+
+TKelvorThread::~TKelvorThread()
+{
+    wait();
+}
+
+void TKelvorThread::launch()
+{
+    // Set before the worker exists, so that the window sees the run as active from this moment on.
+    m_running.store(true, std::memory_order_release);
+    start();
+}
+
+void TKelvorThread::run()
+{
+    m_running.store(true, std::memory_order_release);
+    OutMessage("Kelvor Calculation is started!");
+    emit calculationStarted();
+
+    if (m_entry && m_arrays)
+        callEngine(m_entry, *m_arrays);
+
+    m_running.store(false, std::memory_order_release);
+    // Shown on the UI thread while this thread waits for it to be closed.
+    platform::Prompts::messageBox("Kelvor2D process is terminated!", "Message",
+                                  platform::MB_OK | platform::MB_TOPMOST, nullptr);
+
+    OutMessage("Kelvor Calculation is Stopped!");
+    emit calculationEnded();
+}
+
+} // namespace k2d::engine

@@ -1,0 +1,45 @@
+// The engine thread of one run: calls the engine entry with a display window's header and arrays and
+// announces the end of the run.
+#pragma once
+
+#include "engine/ResultArrays.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace k2d::engine {
+
+class TKelvorThread : public QThread {
+    Q_OBJECT
+public:
+    // Holds the engine arguments of `arrays` (shared, so that they outlive a window destroyed while the
+    // engine still writes them). A null entry ends the run at once. Nothing runs before launch().
+    TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent = nullptr);
+    // Waits for the thread if it still runs; destroy it only after finished() or from a thread that
+    // the worker is not waiting for.
+    ~TKelvorThread() override;
+
+    // Sets Running and starts the worker; connect the two signals first.
+    void launch();
+    // True from launch() until the engine call has returned.
+    bool Running() const { return m_running.load(std::memory_order_acquire); }
+
+signals:
+    // Emitted on the worker when the engine is about to be called (the window shows the busy cursor).
+    void calculationStarted();
+    // Emitted on the worker after the end of the run was announced (the window restores its cursor
+    // and updates its commands); connect queued.
+    void calculationEnded();
+
+protected:
+    void run() override;
+
+private:
+    KelvorEntry m_entry;
+    std::shared_ptr<ResultArrays> m_arrays;
+    std::atomic<bool> m_running{false};
+};
+
+} // namespace k2d::engine

@@ -1,0 +1,138 @@
+// Which files are movies, the paths of a run, the cycle dialog's rules and the emission history.
+#include "display/CycleDialog.h"
+#include "display/CycleRules.h"
+#include "display/EmissionHistory.h"
+#include "display/RunFiles.h"
+
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdint>
+#include <string>
+
+using k2d::display::MovieKind;
+using k2d::testing::TempFolder;
+using k2d::testing::writeFile;
+
+namespace {
+
+// One record of a sequential unformatted file: payload framed by its length before and after.
+std::string record(const std::string& payload)
+{
+    const uint32_t n = uint32_t(payload.size());
+    const std::string marker(reinterpret_cast<const char*>(&n), 4);
+    return marker + payload + marker;
+}
+
+const std::string windowRecord = record(std::string(16, '\0'));
+
+TEST(RunFiles, MovieTestLooksForTheTagThenTheExtension)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        MovieKind kind;
+    };
+    const Case cases[] = {
+        {"old.MVI", windowRecord, {true, 0}},
+        {"x.dat", record("#MOVIE_V2.2#") + windowRecord, {true, 2}},
+        {"y.dat", record("#movie_v2.1#") + windowRecord, {true, 1}},
+        {"z.sav", record("#MOVIE_V2.21") + windowRecord, {true, 3}},
+        {"short.mvi", "abc", {false, 0}},
+        {"four.mvi", "abcd", {true, 0}},
+        {"case1.dat", "TITLE\nA model\n", {false, 0}},
+        // The text ends at byte 31 after the marker: a tag beyond it is not seen.
+        {"late.dat", "1234" + std::string(28, ' ') + "#MOVIE_V2.2#", {false, 0}},
+        // A zero byte ends the text before the tag.
+        {"zero.dat", std::string("1234ab") + '\0' + "#MOVIE_V2.1#", {false, 0}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = (folder.path() / c.name).string();
+        writeFile(path, c.content);
+        EXPECT_EQ(k2d::display::movieTest(path), c.kind) << c.name;
+    }
+    EXPECT_EQ(k2d::display::movieTest((folder.path() / "missing.mvi").string()), MovieKind{});
+    EXPECT_EQ(k2d::display::movieTest(folder.path().string()), MovieKind{}) << "a folder";
+}
+
+TEST(RunFiles, PathsHandedToTheEngine)
+{
+    using k2d::display::withExtension;
+    EXPECT_EQ(withExtension("/D/case1.dat", ".mvi"), "/D/case1.mvi");
+    EXPECT_EQ(withExtension("/D/case1", ".mvi"), "/D/case1.mvi");
+    EXPECT_EQ(withExtension("/D.v2/case1", ".sav"), "/D.v2/case1.sav");
+    EXPECT_EQ(withExtension("/D/case.1.dat", ".sav"), "/D/case.1.sav");
+    EXPECT_EQ(k2d::display::fileNameOf("/D/case1.dat"), "case1.dat");
+}
+
+TEST(CycleRules, EditTextReadsAsANumberWithinTheUpDownRange)
+{
+    using k2d::display::cycleNumberFromText;
+    struct Case {
+        const char* text;
+        int number;
+    };
+    const Case cases[] = {{"250", 250}, {" 12 ", 12}, {"", 0},          {"abc", 0},
+                          {"-5", 0},    {"32500", 32500}, {"32501", 32500}, {"99999999999999999999", 32500},
+                          {"17x", 17}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cycleNumberFromText(c.text), c.number) << '"' << c.text << '"';
+
+    EXPECT_EQ(k2d::display::steppedCycleNumber(0, -1), 0);
+    EXPECT_EQ(k2d::display::steppedCycleNumber(32500, 1), 32500);
+    EXPECT_EQ(k2d::display::steppedCycleNumber(1000, 1), 1001);
+}
+
+TEST(CycleDialog, OffersTheNumberAndTakesOnlyDigits)
+{
+    k2d::display::TCycleDialog dialog(1000);
+    EXPECT_EQ(dialog.windowTitle(), "Start Calculation by Cycling");
+    EXPECT_NE(dialog.findChild<QLabel*>()->text().indexOf("Number of cycles"), -1);
+    EXPECT_EQ(dialog.edit()->text(), "1000");
+
+    dialog.edit()->clear();
+    for (const QString& key : {QString("2"), QString("-"), QString("a"), QString("5")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(dialog.edit(), &press);
+    }
+    EXPECT_EQ(dialog.edit()->text(), "25");
+    EXPECT_EQ(dialog.number(), 25);
+
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(dialog.edit(), &up);
+    EXPECT_EQ(dialog.number(), 26);
+    k2d::display::TCycleDialog high(40000);
+    EXPECT_EQ(high.number(), 32500);
+}
+
+TEST(EmissionHistory, AppendMarksEarlierStepsAndRemovingKeepsTheMarkInside)
+{
+    k2d::display::EmissionHistory history;
+    const KELVOR2D_AE step1[2] = {{1, 1, 0}, {2, 2, -7}};
+    const KELVOR2D_AE step2[3] = {{3, 3, 1}, {4, 4, 2}, {5, 5, 3}};
+    history.append(step1, 2);
+    EXPECT_EQ(history.previousCount(), 0);
+    history.append(step2, 3);
+    EXPECT_EQ(history.size(), 5u);
+    EXPECT_EQ(history.previousCount(), 2);
+    EXPECT_FLOAT_EQ(history.events()[2].x, 3.0f);
+
+    history.removeLast(4);
+    EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(history.previousCount(), 1);
+    history.removeLast(10);
+    EXPECT_EQ(history.size(), 0u);
+    history.append(step1, 2);
+    history.clear();
+    EXPECT_EQ(history.size(), 0u);
+    EXPECT_EQ(history.previousCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+// The display window running the scripted engine: opening, cycling, pausing, stopping, saving, closing.
+#include "display/RunFiles.h"
+#include "display/WorkingWnd.h"
+#include "engine/EngineCodes.h"
+#include "engine/KelvorEngine.h"
+#include "bridge/Sabrel.h"
+#include "platform/qt/Prompts.h"
+#include "platform/qt/ScriptedResponder.h"
+
+#include "../support/ScriptedEngine.h"
+#include "../support/TempHome.h"
+#include "run_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using k2d::display::CycleAnswer;
+using k2d::display::RunButton;
+using k2d::display::RunController;
+using k2d::display::TDrawForm;
+using k2d::platform::PromptAnswer;
+using k2d::platform::PromptKind;
+using k2d::testing::ScriptedEngine;
+using k2d::testing::waitUntil;
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class RunWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptedEngine::reset();
+        RunController::shared() = {};
+        k2d::display::runFileMemory() = {};
+        case1 = (home.path() / "case1.dat").string();
+        k2d::testing::writeFile(case1, "TITLE\nscripted\n");
+        form = std::make_unique<TDrawForm>(frame, &KELVOR);
+        form->setCyclePrompt([this](int offered) {
+            offeredCycles.push_back(offered);
+            return cycleAnswer;
+        });
+        form->setEndProgram([this](int code) { endCodes.push_back(code); });
+    }
+
+    void TearDown() override
+    {
+        stopRun();
+        form.reset();
+    }
+
+    // Opens case1.dat; the scripted engine then serves commands until it gets 2.
+    void openCase1()
+    {
+        responder.enqueue(PromptAnswer::file(case1));
+        form->DataMovieFiles1Click();
+        ASSERT_TRUE(waitUntil([] { return !ScriptedEngine::lastPath1().empty(); }));
+        ASSERT_TRUE(form->isRunActive());
+    }
+
+    // Ends a run that is still active the way the engine does on command 2, and waits for the thread.
+    void stopRun()
+    {
+        if (form && form->isRunActive()) {
+            const int32_t stop = k2d::engine::CommandStop;
+            WindowMessageOut(&stop);
+        }
+        if (form && form->RunThread()) {
+            ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished() && !form->isRunActive(); }));
+        }
+        k2d::testing::pumpEvents(20ms); // the thread's queued end of run
+    }
+
+    static void postEvent(int32_t code) { SetKelvorMessage(&code); }
+
+    std::vector<k2d::platform::ScriptedResponder::Record> recordsOf(PromptKind kind) const
+    {
+        std::vector<k2d::platform::ScriptedResponder::Record> found;
+        for (const auto& r : responder.records()) {
+            if (r.request.kind == kind)
+                found.push_back(r);
+        }
+        return found;
+    }
+
+    k2d::testing::TempHome home;
+    k2d::platform::ScriptedResponder responder;
+    k2d::platform::Prompts::ScopedResponder scoped{responder};
+    k2d::testing::FakeFrame frame;
+    std::unique_ptr<TDrawForm> form;
+    std::string case1;
+    CycleAnswer cycleAnswer;
+    std::vector<int> offeredCycles;
+    std::vector<int> endCodes;
+};
+
+TEST_F(RunWindow, NewWindowIsCaptionedWithTheWindowCount)
+{
+    EXPECT_EQ(form->windowTitle(), QString("Display Window - %1").arg(TDrawForm::displayWindowCount()));
+    const int before = TDrawForm::displayWindowCount();
+    {
+        TDrawForm second(frame);
+        EXPECT_EQ(second.windowTitle(), QString("Display Window - %1").arg(before + 1));
+    }
+    EXPECT_EQ(TDrawForm::displayWindowCount(), before);
+    EXPECT_EQ(form->arrays().header.CycleLimit, 1000);
+    EXPECT_EQ(form->arrays().stress.size(), 278144u);
+}
+
+TEST_F(RunWindow, OpeningAnInputFileRunsItWithItsMoviePath)
+{
+    openCase1();
+    EXPECT_EQ(ScriptedEngine::commands().front(), k2d::engine::CommandStart);
+    EXPECT_EQ(ScriptedEngine::lastPath1(), case1);
+    EXPECT_EQ(ScriptedEngine::lastPath2(), (home.path() / "case1.mvi").string());
+    EXPECT_EQ(ScriptedEngine::lastGeometryCapacity(), 16000);
+    EXPECT_EQ(ScriptedEngine::lastStressCapacity(), 278144);
+    EXPECT_EQ(form->windowTitle(), "Kelvor2D - case1.dat");
+    EXPECT_EQ(form->inputFilePath(), case1);
+
+    const auto open = recordsOf(PromptKind::OpenFile);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].request.filter, k2d::display::kOpenRunFilter);
+    EXPECT_EQ(open[0].request.flags, k2d::platform::FileMustExist);
+
+    EXPECT_FALSE(frame.isEnabled(RunButton::Run));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Pause));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Stop));
+    EXPECT_FALSE(frame.isDown(RunButton::Pause));
+    EXPECT_GE(frame.broughtToFront, 1);
+    EXPECT_TRUE(frame.dialogVisible) << "Progress Status is checked and the run goes on";
+    EXPECT_TRUE(form->actions().ProgressStatus1->isChecked());
+    EXPECT_FALSE(form->actions().DataMovieFiles1->isEnabled());
+    EXPECT_EQ(form->runController().UpdateCount, 0);
+
+    // The next open dialog proposes the file's name; a second open is refused while the run goes on.
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.text, "Kelvor is running! Stop it first");
+    EXPECT_EQ(recordsOf(PromptKind::OpenFile).size(), 1u);
+}
+
+TEST_F(RunWindow, OpeningAMovieLeavesTheEngineAlone)
+{
+    const std::string movie = (home.path() / "old.MVI").string();
+    k2d::testing::writeFile(movie, std::string(24, '\0'));
+    responder.enqueue(PromptAnswer::file(movie));
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(form->movieFilePath(), movie);
+    EXPECT_EQ(form->movieVersion(), 0);
+    EXPECT_EQ(form->windowTitle(), "Kelvor2D - old.MVI");
+    EXPECT_EQ(form->RunThread(), nullptr);
+    EXPECT_EQ(GetKelvorMessage(), 0);
+    EXPECT_EQ(WindowMessageIn(), 0) << "no command was posted";
+
+    // The name is offered by the next open dialog.
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.fileName, "old.MVI");
+}
+
+TEST_F(RunWindow, CancellingTheOpenDialogChangesNothing)
+{
+    form->arrays().emissions[0].x = 5.0f;
+    const QString caption = form->windowTitle();
+    form->DataMovieFiles1Click();
+    ASSERT_EQ(recordsOf(PromptKind::OpenFile).size(), 1u);
+    EXPECT_FLOAT_EQ(form->arrays().emissions[0].x, 5.0f);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(form->RunThread(), nullptr);
+    EXPECT_EQ(WindowMessageIn(), 0);
+}
+
+TEST_F(RunWindow, RunWithoutARunOpensTheFileDialog)
+{
+    form->Run3Click();
+    EXPECT_EQ(responder.last().request.kind, PromptKind::OpenFile);
+    EXPECT_TRUE(offeredCycles.empty());
+}
+
+TEST_F(RunWindow, CommandsWithoutARunSayKelvorIsNotRunning)
+{
+    struct Case {
+        const char* name;
+        void (TDrawForm::*command)();
+    };
+    const Case cases[] = {{"pause", &TDrawForm::Pause1Click},
+                          {"stop", &TDrawForm::Stop1Click},
+                          {"save run", &TDrawForm::Run2Click}};
+    for (const Case& c : cases) {
+        responder.clear();
+        (form.get()->*c.command)();
+        ASSERT_EQ(responder.count(), 1u) << c.name;
+        EXPECT_EQ(responder.last().request.text, "Kelvor is not running!") << c.name;
+    }
+    EXPECT_EQ(WindowMessageIn(), 0);
+}
+
+TEST_F(RunWindow, CancelledCycleDialogKeepsItsNumberSendsNothingAndPausesAgain)
+{
+    openCase1();
+    frame.setDown(RunButton::Pause, true);
+    form->pollEngine(); // paused: Run becomes enabled on the next command update
+    frame.setEnabled(RunButton::Run, true);
+
+    frame.setDown(RunButton::Run, true); // the user presses Run
+    cycleAnswer = {false, 250};
+    form->Run3Click();
+    EXPECT_EQ(offeredCycles, std::vector<int>{1000});
+    EXPECT_TRUE(frame.isDown(RunButton::Pause));
+    EXPECT_FALSE(ScriptedEngine::waitForCommands(2, 100ms)) << "nothing was sent";
+
+    cycleAnswer = {true, 300};
+    form->Run3Click();
+    EXPECT_EQ(offeredCycles.back(), 250);
+    ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandRestart);
+    EXPECT_EQ(form->arrays().header.CycleLimit, 300);
+    EXPECT_FALSE(frame.isDown(RunButton::Pause));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Run));
+}
+
+TEST_F(RunWindow, ResultEventsRepaintFromTheSecondAndBuildTheEmissionHistory)
+{
+    form->resize(300, 200);
+    form->show();
+    openCase1();
+    PaintCounter counter;
+    form->installEventFilter(&counter);
+    k2d::testing::pumpEvents(50ms);
+
+    auto& arrays = form->arrays();
+    const int before = counter.paints;
+    arrays.header.ElementCount = 2;
+    arrays.emissions[0] = {1, 1, 0};
+    arrays.emissions[1] = {2, 2, -7};
+    postEvent(k2d::engine::EventResult31);
+    form->pollEngine();
+    k2d::testing::pumpEvents(50ms);
+    EXPECT_EQ(counter.paints, before);
+    EXPECT_EQ(form->emissionHistory().size(), 0u);
+
+    postEvent(k2d::engine::EventResult31);
+    form->pollEngine();
+    k2d::testing::pumpEvents(50ms);
+    EXPECT_GT(counter.paints, before);
+    EXPECT_EQ(form->emissionHistory().size(), 2u);
+
+    arrays.header.ElementCount = 1;
+    arrays.emissions[0] = {3, 3, 2};
+    postEvent(k2d::engine::EventResult40);
+    form->pollEngine();
+    ASSERT_EQ(form->emissionHistory().size(), 3u);
+    EXPECT_EQ(form->emissionHistory().previousCount(), 2);
+    EXPECT_FLOAT_EQ(form->emissionHistory().events()[2].x, 3.0f);
+    EXPECT_EQ(form->runController().UpdateCount, 3);
+    form->removeEventFilter(&counter);
+}
+
+TEST_F(RunWindow, ProgressTicksAndPollsMoveTheTwoBars)
+{
+    openCase1();
+    ASSERT_TRUE(frame.dialogExists);
+    for (int i = 0; i < 30; ++i) {
+        postEvent(k2d::engine::EventProgress);
+        form->pollEngine();
+    }
+    EXPECT_EQ(RunController::shared().simulating, 20);
+    EXPECT_EQ(frame.simulatingBar.back(), 20);
+
+    RunController::shared().plotting = 98;
+    frame.plottingBar.clear();
+    for (int i = 0; i < 3; ++i)
+        form->pollEngine();
+    EXPECT_EQ(frame.plottingBar, (std::vector<int>{99, 0, 1}));
+}
+
+TEST_F(RunWindow, LoadingCommandsOnlyWhilePaused)
+{
+    openCase1();
+    form->pollEngine();
+    EXPECT_FALSE(form->runController().commands().loadingCommandsEnabled);
+    frame.setDown(RunButton::Pause, true);
+    form->pollEngine();
+    EXPECT_TRUE(form->runController().commands().loadingCommandsEnabled);
+    frame.setDown(RunButton::Pause, false);
+    form->pollEngine();
+    EXPECT_FALSE(form->runController().commands().loadingCommandsEnabled);
+}
+
+TEST_F(RunWindow, PauseMenuItemPausesAndTheEngineReportsIt)
+{
+    openCase1();
+    form->actions().Pause1->trigger();
+    EXPECT_TRUE(frame.isDown(RunButton::Pause));
+    EXPECT_EQ(responder.last().request.text, "Kelvor2D simulation is paused.");
+    ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandPause);
+    // The scripted engine answers with event 1.
+    ASSERT_TRUE(waitUntil([this] { return form->actions().Run3->isEnabled(); }));
+    EXPECT_TRUE(form->actions().Pause1->isChecked());
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+}
+
+TEST_F(RunWindow, StopAsksThenSendsTwoAndTheRunEndsWithTheTerminatedBox)
+{
+    openCase1();
+    EXPECT_TRUE(waitUntil([this] { return form->cursor().shape() == Qt::BusyCursor; }));
+    responder.clear();
+    frame.setDown(RunButton::Stop, true);
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDYES));
+    form->Stop1Click();
+    ASSERT_GE(responder.count(), 1u);
+    EXPECT_EQ(responder.records()[0].request.text, "Do you really want to stop the calculation?");
+    EXPECT_EQ(responder.records()[0].request.caption, "Run Kelvor2D");
+    ASSERT_TRUE(ScriptedEngine::waitForReturns(1));
+    EXPECT_EQ(ScriptedEngine::commands(), (std::vector<int32_t>{5, 2}));
+
+    ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
+    k2d::testing::pumpEvents(20ms);
+    const auto last = responder.last();
+    EXPECT_EQ(last.request.text, "Kelvor2D process is terminated!");
+    EXPECT_EQ(last.request.caption, "Message");
+    EXPECT_EQ(last.request.flags, k2d::platform::MB_OK | k2d::platform::MB_TOPMOST);
+    EXPECT_EQ(last.request.owner, nullptr);
+    EXPECT_TRUE(last.onUiThread);
+
+    EXPECT_FALSE(form->isRunActive());
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Pause));
+    EXPECT_TRUE(frame.openEnabled);
+    EXPECT_TRUE(form->actions().DataMovieFiles1->isEnabled());
+    EXPECT_FALSE(form->actions().Stop1->isEnabled());
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor) << "the busy cursor is gone";
+
+    // A new file runs on a new thread.
+    openCase1();
+    EXPECT_EQ(ScriptedEngine::callCount(), 2);
+}
+
+TEST_F(RunWindow, SaveRunProposesTheSavedRunNameAndSendsFifteen)
+{
+    openCase1();
+    const std::string target = (home.path() / "kept.sav").string();
+    responder.enqueue(PromptAnswer::file(target, 2));
+    form->Run2Click();
+    const auto save = recordsOf(PromptKind::SaveFile);
+    ASSERT_EQ(save.size(), 1u);
+    EXPECT_EQ(save[0].request.fileName, "case1.sav");
+    EXPECT_EQ(save[0].request.filter, k2d::display::kSaveRunFilter);
+    EXPECT_EQ(save[0].request.flags, k2d::platform::OverwritePrompt);
+    ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandSaveRun);
+    char text1[SABREL_TEXT_SLOT_SIZE] = {};
+    char text2[SABREL_TEXT_SLOT_SIZE] = {};
+    WindowTextIn(text1, text2);
+    EXPECT_EQ(std::string(text1), target);
+    EXPECT_EQ(std::string(text2), "");
+    EXPECT_EQ(k2d::display::runFileMemory().saveRunFilterIndex, 2);
+}
+
+TEST_F(RunWindow, ClosingDuringARunAsksAndYesEndsTheProgram)
+{
+    openCase1();
+    for (const int answer : {k2d::platform::IDNO, k2d::platform::IDYES}) {
+        responder.clear();
+        responder.enqueue(PromptAnswer::button(answer));
+        EXPECT_FALSE(form->close());
+        ASSERT_EQ(responder.count(), 1u);
+        EXPECT_EQ(responder.last().request.text, "Kelvor2D is running! Do you want to terminate it & close the Window?");
+        EXPECT_EQ(responder.last().request.caption, "Message");
+    }
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(RunWindow, ClosingWithoutARunSavesTheOpenFilterIndex)
+{
+    responder.enqueue(PromptAnswer::file(case1, 3));
+    form->DataMovieFiles1Click();
+    stopRun();
+    responder.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(responder.count(), 0u);
+    EXPECT_EQ(k2d::display::kOpenFilterFilterIndex.read(), 3);
+    EXPECT_TRUE(endCodes.empty());
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The engine as the program sees it: one call per run, commands in, events, records and log lines out.
+#include "EngineHarness.h"
+#include "SavedRun.h"
+#include "model/ModelFile.h"
+#include "model/ModelInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace k2d;
+using k2d::testing::EngineHarness;
+using k2d::testing::ScratchFolder;
+
+namespace {
+
+// A traction-free tunnel of radius 1 m in biaxial compression with one fracture beside it.
+model::PropertyParams tunnelModel(int cycles = 10)
+{
+    model::PropertyParams m;
+    m.Title = "Test tunnel";
+    m.sxx = -10e6f;
+    m.syy = -20e6f;
+    m.xll = -3;
+    m.yll = -3;
+    m.xur = 3;
+    m.yur = 3;
+    m.numx = 10;
+    m.numy = 10;
+    m.Cycles = cycles;
+    model::ModelInfo hole = model::makeFreshObject();
+    hole.Kind = uint8_t(model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = 0;
+    hole.Ang2 = 360;
+    hole.nume = 32;
+    m.addObject(hole);
+    model::ModelInfo fracture = model::makeFreshObject();
+    fracture.Kind = uint8_t(model::ModelKind::Fracture);
+    fracture.X1 = 1.3f;
+    fracture.Y1 = -0.5f;
+    fracture.X2 = 2.0f;
+    fracture.Y2 = 0.5f;
+    fracture.nume = 6;
+    m.addObject(fracture);
+    return m;
+}
+
+std::string write(const ScratchFolder& folder, const std::string& name, const model::PropertyParams& m)
+{
+    const std::string path = folder.file(name);
+    EXPECT_TRUE(model::writeModel(path, m));
+    return path;
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Polls the engine's log until a line contains `part`.
+bool waitForLine(EngineHarness& engine, const std::string& part)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (engine.logged(part))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EngineRun, RunsAModelToTheEndWithRecordsAndMovie)
+{
+    ScratchFolder folder;
+    EngineHarness engine;
+    engine.start(write(folder, "tunnel.dat", tunnelModel()), folder.file("tunnel.mvi"));
+    ASSERT_TRUE(engine.join());
+
+    EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+    ASSERT_FALSE(engine.events.empty());
+    EXPECT_TRUE(engine::isResultEvent(engine.events.front()));
+    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_TRUE(engine.logged("completed 10 cycles"));
+
+    const KELVOR2DRUNHEADER& h = engine.arrays.header;
+    EXPECT_EQ(engine::runTitle(h), "Test tunnel");
+    EXPECT_EQ(h.Cycle, 10);
+    EXPECT_EQ(h.ElementCount, 38);
+    EXPECT_EQ(h.GridNumX, 11);
+    EXPECT_EQ(h.GridNumY, 11);
+    EXPECT_EQ(h.StressCount1, 121);
+    EXPECT_EQ(h.StressCount2, 32); // one beside every boundary element
+    EXPECT_EQ(h.JointCount, 12);   // two faces per fracture element
+    EXPECT_FLOAT_EQ(h.Syy, -20e6f);
+
+    // Hole elements run counter-clockwise (rock outside) and belong to the rock; fractures are type 5.
+    double area = 0;
+    for (int i = 0; i < h.ElementCount; ++i) {
+        const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+        if (g.type == 2) {
+            EXPECT_EQ(g.material, 1);
+            area += 0.5 * (double(g.x1) * g.y2 - double(g.x2) * g.y1);
+        } else {
+            EXPECT_EQ(g.type, 5);
+        }
+        EXPECT_LT(engine.arrays.emissions[std::size_t(i)].magnitude, -6.0f);
+    }
+    EXPECT_GT(area, 3.0); // about pi
+
+    // Grid point (0, 0) lies in the tunnel: all zero. The corner lies far out: near the far field.
+    const KELVOR2DSTRESSDATA& centre = engine.arrays.stress[60];
+    EXPECT_EQ(centre.sigma1, 0.0f);
+    EXPECT_EQ(centre.x, 0.0f);
+    const KELVOR2DSTRESSDATA& corner = engine.arrays.stress[120];
+    EXPECT_FLOAT_EQ(corner.x, 3.0f);
+    EXPECT_NEAR(corner.sigma1, -20e6, 0.15 * 20e6);
+    EXPECT_NEAR(corner.sigma2, -10e6, 0.15 * 10e6);
+
+    std::ifstream movie(folder.file("tunnel.mvi"), std::ios::binary);
+    char head[20] = {};
+    ASSERT_TRUE(movie.read(head, 16));
+    EXPECT_EQ(std::string(head + 4, 12), "#MOVIE_V2.21");
+}
+
+TEST(EngineRun, PauseChangeLoadingSaveContinueAndResume)
+{
+    ScratchFolder folder;
+    const std::string saved = folder.file("tunnel.sav");
+    {
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor model", 0) == 0)
+                EngineHarness::post(engine::CommandPause); // before the first cycle
+        };
+        engine.start(write(folder, "tunnel.dat", tunnelModel(1000)), folder.file("tunnel.mvi"));
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+
+        // A stress-change file with a fault changes nothing; a good one is applied.
+        const std::string bad = folder.file("bad.str"), good = folder.file("good.str");
+        writeText(bad, "KELVOR STRESS CHANGE 1\nFARFIELD 0 -5e6\n");
+        writeText(good, "KELVOR STRESS CHANGE 1\n# more load\nFARFIELD 0 -2e6 0\n");
+        SetKelvorText(bad.c_str(), "");
+        EngineHarness::post(engine::CommandStressChangeFile);
+        ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
+        SetKelvorText(good.c_str(), "");
+        EngineHarness::post(engine::CommandStressChangeFile);
+        ASSERT_TRUE(waitForLine(engine, "are applied"));
+
+        engine.arrays.header.DeltaSxx = 0;
+        engine.arrays.header.DeltaSyy = -3e6f;
+        engine.arrays.header.DeltaSxy = 0;
+        EngineHarness::post(engine::CommandFarFieldIncrement);
+        ASSERT_TRUE(waitForLine(engine, "far-field stresses are now"));
+
+        SetKelvorText(saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+
+        engine.arrays.header.CycleLimit = 3;
+        EngineHarness::post(engine::CommandRestart);
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().size() == 1) << "only the bad stress-change file";
+        EXPECT_EQ(engine.arrays.header.Cycle, 3);
+        EXPECT_FLOAT_EQ(engine.arrays.header.Syy, -25e6f);
+    }
+    {
+        EngineHarness engine;
+        engine.start(saved, folder.file("resumed.mvi"));
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        EXPECT_EQ(engine.arrays.header.ElementCount, 38);
+        EXPECT_FLOAT_EQ(engine.arrays.header.Syy, -25e6f);
+        EXPECT_EQ(engine.arrays.header.Cycle, 0);
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
+        EXPECT_TRUE(engine.errors().empty());
+        EXPECT_TRUE(engine.logged("stopped at cycle 0"));
+    }
+}
+
+TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const ScratchFolder&)> input;
+        const char* expected;
+        engine::ResultCapacities capacities = {2000, 64, 64};
+    };
+    auto withObject = [](std::function<void(model::ModelInfo&)> change) {
+        return [change](const ScratchFolder& folder) {
+            model::PropertyParams m = tunnelModel();
+            change(m.Objects[1]);
+            return write(folder, "bad.dat", m);
+        };
+    };
+    const Case cases[] = {
+        {"missing file", [](const ScratchFolder& f) { return f.file("none.dat"); }, "cannot open the model file"},
+        {"no required blocks",
+         [](const ScratchFolder& f) {
+             writeText(f.file("x.dat"), "TITLE\nx\nMODULUS\n0.25 4e10\n");
+             return f.file("x.dat");
+         },
+         "has no SYMMETRY block"},
+        {"no elements", [](const ScratchFolder& f) { return write(f, "empty.dat", model::PropertyParams{}); },
+         "no elements"},
+        {"nume 0", withObject([](model::ModelInfo& o) { o.nume = 0; }), "divided into 0 elements"},
+        {"zero length", withObject([](model::ModelInfo& o) { o.X2 = o.X1, o.Y2 = o.Y1; }), "zero length"},
+        {"zero radius",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             m.Objects[0].setArcBox(0, 0, 0);
+             return write(f, "r0.dat", m);
+         },
+         "zero radius"},
+        {"unknown set", withObject([](model::ModelInfo& o) { o.mat = 3; }), "uses property set 3"},
+        {"too many elements", withObject([](model::ModelInfo& o) { o.nume = 200; }), "more than the 100",
+         {100, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        EngineHarness engine(c.capacities);
+        engine.start(c.input(folder), folder.file("bad.mvi"));
+        ASSERT_TRUE(engine.join(std::chrono::seconds(10)));
+        ASSERT_FALSE(engine.errors().empty());
+        EXPECT_NE(engine.errors().front().find(c.expected), std::string::npos) << engine.errors().front();
+        ASSERT_FALSE(engine.events.empty());
+        EXPECT_EQ(engine.events.back(), engine::EventStopped);
+        EXPECT_EQ(engine.arrays.header.ElementCount, 0);
+    }
+}
+
+TEST(SavedRun, DamagedFilesAreRefused)
+{
+    ScratchFolder folder;
+    solver::SavedRun run;
+    run.modelText = model::modelFileText(tunnelModel());
+    run.title = "t";
+    run.cycle = 4;
+    run.cycleCount = 9;
+    run.sxx = -1.5;
+    run.elements = {{1.5, -2.0, 0}, {0, 0, 2}};
+    const std::string path = folder.file("a.sav");
+    ASSERT_TRUE(solver::SavedRun::write(path, run));
+
+    solver::SavedRun back;
+    std::string problem;
+    ASSERT_TRUE(solver::SavedRun::read(path, back, problem)) << problem;
+    EXPECT_EQ(back.modelText, run.modelText);
+    EXPECT_EQ(back.cycle, 4);
+    EXPECT_EQ(back.sxx, -1.5);
+    ASSERT_EQ(back.elements.size(), 2u);
+    EXPECT_EQ(back.elements[1].state, 2);
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t cut : {std::size_t(5), text.size() / 2, text.size() - 10}) {
+        writeText(folder.file("cut.sav"), text.substr(0, cut));
+        EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
+    }
+}

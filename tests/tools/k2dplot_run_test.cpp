@@ -1,0 +1,87 @@
+// "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
+#include "model/ModelFile.h"
+
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class K2dplotRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(m_program))
+            GTEST_SKIP() << "k2dplot is not built at " << m_program;
+    }
+
+    ProgramRun run(const std::string& arguments) const
+    {
+        const fs::path out = m_home.path() / "stdout.txt", err = m_home.path() / "stderr.txt";
+        const std::string command = "'" + m_program.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, k2d::testing::readFile(out),
+                k2d::testing::readFile(err)};
+    }
+    static std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+    fs::path m_program = fs::path(K2D_BUILD_DIR) / "bin" / "k2dplot";
+    k2d::testing::TempHome m_home; // the tool reads its limits from the settings there
+};
+
+} // namespace
+
+TEST_F(K2dplotRun, RunsTheExampleAndWritesTheMovie)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    const fs::path movie = m_home.path() / "out.mvi";
+    const ProgramRun result = run("run " + quoted(model) + " --cycles 3 --movie " + quoted(movie));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Kelvor model"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("completed 3 cycles"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("cycle 3 of 3"), std::string::npos) << result.err;
+    EXPECT_GT(fs::file_size(movie), 1000u);
+    // The model file itself is left as it was.
+    k2d::model::PropertyParams read;
+    ASSERT_TRUE(k2d::model::readModel(model.string(), read).ok());
+    EXPECT_EQ(read.Cycles, 10);
+}
+
+TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
+{
+    const fs::path empty = m_home.path() / "empty.dat";
+    ASSERT_TRUE(k2d::model::writeModel(empty.string(), k2d::model::PropertyParams{}));
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message; // in stdout or stderr
+    };
+    const Case cases[] = {
+        {"run", 2, "usage: k2dplot run"},
+        {"run " + quoted(m_home.path() / "none.dat"), 1, "does not exist"},
+        {"run " + quoted(empty) + " --cycles 0", 2, "--cycles takes a whole number"},
+        {"run " + quoted(empty), 1, "Error: the model has no elements"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << c.arguments;
+        EXPECT_NE((result.out + result.err).find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                                 << result.out << result.err;
+    }
+}

@@ -1,0 +1,160 @@
+#include "RunCommand.h"
+
+#include "bridge/Sabrel.h"
+#include "engine/EngineCodes.h"
+#include "engine/KelvorEngine.h"
+#include "engine/ResultArrays.h"
+#include "model/ModelFile.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> engineErrors{0};
+
+void printLogLine(const char* line, void*)
+{
+    if (std::strncmp(line, "Error: ", 7) == 0)
+        ++engineErrors;
+    std::fprintf(stdout, "%s\n", line);
+    std::fflush(stdout);
+}
+
+int usage()
+{
+    std::fputs("usage: k2dplot run MODEL [--cycles N] [--movie OUT]\n", stderr);
+    return 2;
+}
+
+// One line of progress, redrawn in place on a terminal.
+class ProgressBar {
+public:
+    ProgressBar() : m_terminal(isatty(fileno(stderr))) {}
+    void show(int cycle, int total)
+    {
+        if (cycle == m_cycle && total == m_total)
+            return;
+        m_cycle = cycle;
+        m_total = total;
+        const int width = 30;
+        const int filled = total > 0 ? std::clamp(cycle * width / total, 0, width) : 0;
+        std::fprintf(stderr, "%s[%s%s] cycle %d of %d%s", m_terminal ? "\r" : "", std::string(filled, '#').c_str(),
+                     std::string(width - filled, ' ').c_str(), cycle, total, m_terminal ? "" : "\n");
+        std::fflush(stderr);
+    }
+    void finish()
+    {
+        if (m_terminal && m_cycle >= 0)
+            std::fputs("\n", stderr);
+    }
+
+private:
+    bool m_terminal;
+    int m_cycle = -1;
+    int m_total = -1;
+};
+
+} // namespace
+
+int runRunCommand(int argc, char** argv)
+{
+    std::string input;
+    std::string movie;
+    int cycles = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--cycles" && i + 1 < argc) {
+            const char* text = argv[++i];
+            const auto [end, error] = std::from_chars(text, text + std::strlen(text), cycles);
+            if (error != std::errc() || *end != '\0' || cycles < 1) {
+                std::fprintf(stderr, "k2dplot run: --cycles takes a whole number of at least 1, not '%s'\n", text);
+                return 2;
+            }
+        } else if (arg == "--movie" && i + 1 < argc) {
+            movie = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
+            input = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (input.empty())
+        return usage();
+    if (!fs::exists(input)) {
+        std::fprintf(stderr, "k2dplot run: %s does not exist\n", input.c_str());
+        return 1;
+    }
+    if (movie.empty())
+        movie = fs::path(input).replace_extension(".mvi").string();
+
+    // Another cycle count means a copy of the model with that count; the original stays untouched.
+    std::string runInput = fs::absolute(input).string();
+    fs::path temporary;
+    if (cycles > 0) {
+        k2d::model::PropertyParams model;
+        const k2d::model::ReadResult read = k2d::model::readModel(input, model);
+        if (!read.ok()) {
+            std::fprintf(stderr, "k2dplot run: %s is not a model file%s%s\n", input.c_str(),
+                         read.missingKeyword.empty() ? "" : ": no ", read.missingKeyword.c_str());
+            return 1;
+        }
+        model.Cycles = cycles;
+        temporary = fs::temp_directory_path() / ("k2dplot-" + std::to_string(getpid()) + "-" +
+                                                 fs::path(input).filename().string());
+        if (!k2d::model::writeModel(temporary.string(), model)) {
+            std::fprintf(stderr, "k2dplot run: cannot write %s\n", temporary.c_str());
+            return 1;
+        }
+        runInput = temporary.string();
+    }
+
+    // An application object lets the engine hand each result step to this thread, as it does in the program.
+    int appArgc = 1;
+    char appName[] = "k2dplot";
+    char* appArgv[] = {appName, nullptr};
+    QCoreApplication application(appArgc, appArgv);
+
+    SabrelSetLogHandler(&printLogLine, nullptr);
+    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities::fromSettings());
+    SetKelvorText(runInput.c_str(), movie.c_str());
+    int32_t start = k2d::engine::CommandStart;
+    WindowMessageOut(&start);
+
+    std::atomic<bool> finished{false};
+    std::thread engine([&] {
+        k2d::engine::callEngine(&KELVOR, arrays);
+        finished = true;
+    });
+    ProgressBar progress;
+    while (!finished) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int32_t event = GetKelvorMessage();
+        if (k2d::engine::isResultEvent(event))
+            progress.show(arrays.header.Cycle, arrays.header.CycleCount);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    engine.join();
+    progress.finish();
+    SabrelSetLogHandler(nullptr, nullptr);
+    if (!temporary.empty()) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    if (engineErrors > 0)
+        return 1;
+    std::fprintf(stderr, "k2dplot run: movie written to %s\n", movie.c_str());
+    return 0;
+}
