@@ -2,14 +2,17 @@
 
 namespace k2d::solver {
 
+namespace {
+
 // The same field as kernelTerms and localField, rearranged for speed: the factors c and 2G are taken out
 // of the sum, and stresses are summed as sxx + syy (invariant), sxx - syy and 2 sxy, which turn with
 // twice the element direction.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-// One build for AVX2/FMA machines and one for the baseline, chosen at load time.
+// One build for AVX2/FMA machines and one for the baseline, chosen at load time. (Local to this file, as
+// the clones of an external function are exported even from a library built with hidden visibility.)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
-InducedField inducedField(const ElementArrays& e, const KernelConstants& k, double x, double y)
+InducedField sumOverElements(const ElementArrays& e, const KernelConstants& k, double x, double y)
 {
     double sumP = 0, sumD = 0, sumT = 0, sumUx = 0, sumUy = 0;
     const double* cx = e.cx;
@@ -61,6 +64,13 @@ InducedField inducedField(const ElementArrays& e, const KernelConstants& k, doub
     const double stress = 2.0 * k.twoG * k.c; // 4 G c
     const double p = stress * sumP, d = stress * sumD, t = stress * sumT;
     return {0.5 * (p + d), 0.5 * (p - d), 0.5 * t, k.c * sumUx, k.c * sumUy};
+}
+
+} // namespace
+
+InducedField inducedField(const ElementArrays& elements, const KernelConstants& k, double x, double y)
+{
+    return sumOverElements(elements, k, x, y);
 }
 
 } // namespace k2d::solver

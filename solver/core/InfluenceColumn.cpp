@@ -2,13 +2,16 @@
 
 namespace k2d::solver {
 
+namespace {
+
 // The field of kernelTerms and localField, in the rearranged form of inducedField: stresses as sxx + syy,
 // sxx - syy and 2 sxy, which turn with twice the angle between source and receiver.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Local to this file: the clones of an external function are exported even with hidden visibility.
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
-void influenceColumn(const SourceElement& src, const ReceiverArrays& rcv, const KernelConstants& k,
-                     double* shearColumn, double* normalColumn)
+void fillColumns(const SourceElement& src, const ReceiverArrays& rcv, const KernelConstants& k, double* shearColumn,
+                 double* normalColumn)
 {
     const double cj = src.cos, sj = src.sin, c2j = src.cos2, s2j = src.sin2, a = src.half;
     const double xj = src.cx, yj = src.cy;
@@ -69,6 +72,14 @@ void influenceColumn(const SourceElement& src, const ReceiverArrays& rcv, const 
         normalColumn[2 * r] = sd * usN + st * tsN;
         normalColumn[2 * r + 1] = nd * unN + nt * tnN;
     }
+}
+
+} // namespace
+
+void influenceColumn(const SourceElement& source, const ReceiverArrays& receivers, const KernelConstants& k,
+                     double* shearColumn, double* normalColumn)
+{
+    fillColumns(source, receivers, k, shearColumn, normalColumn);
 }
 
 } // namespace k2d::solver

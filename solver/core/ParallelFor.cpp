@@ -9,8 +9,9 @@ namespace k2d::solver {
 
 bool parallelFor(int count, int chunk, int threads, ProgressGate& gate, const std::function<void(int, int)>& body)
 {
-    if (count <= 0)
-        return gate.tick();
+    // A stop asked for before any work is seen even when the workers take every chunk.
+    if (!gate.tick() || count <= 0)
+        return !gate.cancelled();
     chunk = std::max(chunk, 1);
     const int chunks = (count + chunk - 1) / chunk;
     const int workers = std::clamp(threads, 1, chunks) - 1;

@@ -1,0 +1,119 @@
+// The whole program's path of a run: the frame, its display window, the real engine, the log file.
+#include "app/FrameWin.h"
+#include "bridge/Sabrel.h"
+#include "engine/KelvorEngine.h"
+#include "platform/qt/Prompts.h"
+#include "platform/qt/ScriptedResponder.h"
+
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+TEST(FrameRun, AModelGivenOnStartRunsToTheEndWithTheRealEngine)
+{
+    k2d::testing::TempHome home;
+    const fs::path model = home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    k2d::platform::ScriptedResponder prompts; // answers the end-of-run box with OK
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+
+    {
+        k2d::app::TFrameForm frame(&KELVOR);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_NE(frame.displayWindow(), nullptr);
+        frame.openFileOnStart(QString::fromStdString(model.string()));
+        EXPECT_EQ(frame.displayWindow()->windowTitle(), "Kelvor2D - tunnel.dat");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.displayWindow()->isRunActive(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto& lines = frame.messageLog().backlog();
+                return !lines.empty() && lines.back().find("Kelvor Calculation is Stopped!") != std::string::npos;
+            },
+            10000));
+    }
+    InitDllApp(nullptr, "no such window");
+
+    std::istringstream log(k2d::testing::readFile(home.path() / "Kelvor2D_Info.TXT"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "1: Open Input Data File: " + model.string(),
+        "2: Run Simulation on the model file: tunnel.dat",
+        "3: Kelvor Calculation is started!",
+    };
+    ASSERT_GE(lines.size(), 5u);
+    // The thread's first line and the window's second may meet in either order; both come before the engine's.
+    EXPECT_EQ(lines[0], expected[0]);
+    EXPECT_TRUE((lines[1] == expected[1] && lines[2] == expected[2]) ||
+                (lines[1] == "2: Kelvor Calculation is started!" &&
+                 lines[2] == "3: Run Simulation on the model file: tunnel.dat"))
+        << lines[1] << " / " << lines[2];
+    EXPECT_NE(lines[3].find("Kelvor model \"Circular tunnel"), std::string::npos) << lines[3];
+    EXPECT_NE(lines.back().find(": Kelvor Calculation is Stopped!"), std::string::npos) << lines.back();
+    EXPECT_TRUE(fs::exists(home.path() / "tunnel.mvi"));
+    ASSERT_GE(prompts.count(), 1u);
+    EXPECT_EQ(prompts.last().request.text, "Kelvor2D process is terminated!");
+}
+
+namespace {
+
+// Posts Pause as soon as the engine has read its model, standing in for a quick user.
+void pauseOnModelLine(const char* line, void*)
+{
+    if (std::string(line).rfind("Kelvor model", 0) == 0) {
+        int32_t pause = 1;
+        WindowMessageOut(&pause);
+    }
+}
+
+} // namespace
+
+TEST(FrameRun, PauseContinueAndStopARealRun)
+{
+    k2d::testing::TempHome home;
+    const fs::path model = home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    SabrelSetLogHandler(&pauseOnModelLine, nullptr);
+    {
+        k2d::app::TFrameForm frame(&KELVOR);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        k2d::display::TDrawForm* form = frame.displayWindow();
+        form->setCyclePrompt([](int) { return k2d::display::CycleAnswer{true, 3}; });
+
+        // Paused by the engine's own event, continued for three cycles through the cycle dialog.
+        frame.openFileOnStart(QString::fromStdString(model.string()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isDown(k2d::display::RunButton::Pause); }, 20000));
+        EXPECT_TRUE(frame.isEnabled(k2d::display::RunButton::Run));
+        frame.setDown(k2d::display::RunButton::Pause, false);
+        form->Pause1Click(); // Pause released: continue as "&Run" does
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isRunActive(); }, 30000));
+
+        // The second run is paused again and stopped.
+        prompts.enqueue(k2d::platform::PromptAnswer::button(k2d::platform::IDYES));
+        frame.openFileOnStart(QString::fromStdString(model.string()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isDown(k2d::display::RunButton::Pause); }, 20000));
+        form->Stop1Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isRunActive(); }, 30000));
+        QTest::qWait(50);
+    }
+    SabrelSetLogHandler(nullptr, nullptr);
+    InitDllApp(nullptr, "no such window");
+
+    const std::string log = k2d::testing::readFile(home.path() / "Kelvor2D_Info.TXT");
+    EXPECT_NE(log.find("Kelvor calculation continues for 3 cycles."), std::string::npos) << log;
+    EXPECT_NE(log.find("Kelvor calculation completed 3 cycles."), std::string::npos) << log;
+    EXPECT_NE(log.find("Kelvor2D calculation is going to be stopped!"), std::string::npos) << log;
+    EXPECT_NE(log.find("Kelvor calculation is stopped at cycle 0."), std::string::npos) << log;
+}
