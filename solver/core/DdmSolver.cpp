@@ -26,10 +26,6 @@ double angleOf(double x, double y) { return std::atan2(y, x); }
 // work, so that small models stay on one thread and the gate is ticked often.
 int chunkFor(int elements) { return std::max(1, 20000 / std::max(elements, 1)); }
 
-} // namespace
-
-namespace {
-
 // The chains of the boundary; the elements are turned only when asked to.
 BoundaryOrientation chainsOf(std::vector<Element>& elements, bool orient)
 {
@@ -121,7 +117,8 @@ void DdmSolver::prepareGeometry()
         bool tractions = true;
         double length = 0, x0 = 0, y0 = 0;
         for (int i : chain.elements) {
-            tractions = tractions && !shearIsDisplacement(m_elements[i].kode) && !normalIsDisplacement(m_elements[i].kode);
+            const int kode = m_elements[i].kode;
+            tractions = tractions && !shearIsDisplacement(kode) && !normalIsDisplacement(kode);
             length += 2 * m_half[i];
             x0 += 2 * m_half[i] * m_cx[i];
             y0 += 2 * m_half[i] * m_cy[i];
@@ -221,10 +218,14 @@ void DdmSolver::farFieldTraction(int i, double& ts, double& tn) const
 bool DdmSolver::assemble(ProgressGate& gate)
 {
     const int nb = int(m_boundary.size()), nf = int(m_fractures.size()), nr = boundaryRows();
-    // The border rows and columns of the rigid-mode constraints stay zero but for their modes.
-    Eigen::MatrixXd abb = Eigen::MatrixXd::Zero(nr, nr);
-    m_abf = Eigen::MatrixXd::Zero(nr, 2 * nf);
-    m_af = Eigen::MatrixXd::Zero(2 * nf, nr + 2 * nf);
+    // Element columns are written whole below; only the border of the rigid-mode constraints needs zeros.
+    Eigen::MatrixXd abb(nr, nr);
+    abb.rightCols(nr - 2 * nb).setZero();
+    abb.bottomRows(nr - 2 * nb).setZero();
+    m_abf.resize(nr, 2 * nf);
+    m_abf.bottomRows(nr - 2 * nb).setZero();
+    m_af.resize(2 * nf, nr + 2 * nf);
+    m_af.middleCols(2 * nb, nr - 2 * nb).setZero();
     const KernelConstants k = KernelConstants::of(m_rock.young, m_rock.poisson);
     const ReceiverArrays boundaryReceivers = m_boundaryReceivers.view();
     const ReceiverArrays fractureReceivers = m_fractureReceivers.view();
@@ -289,9 +290,17 @@ bool DdmSolver::assemble(ProgressGate& gate)
         return false;
     m_s0 = m_af.rightCols(2 * nf);
     setBlasThreadsFor(std::max(nr, 2 * nf), m_threads);
-    if (nb > 0 && nf > 0)
-        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, 2 * nf, 2 * nf, nr, -1.0, m_af.data(), 2 * nf,
-                    m_w.data(), nr, 1.0, m_s0.data(), 2 * nf);
+    if (nb > 0 && nf > 0) {
+        // S0 = A_FF - A_FB W, in column slices of ~1.6e9 flops so that the gate is ticked.
+        const int slice = std::max(64, int(1.6e9 / (4.0 * nf * nr)));
+        for (int c = 0; c < 2 * nf; c += slice) {
+            const int w = std::min(slice, 2 * nf - c);
+            cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, 2 * nf, w, nr, -1.0, m_af.data(), 2 * nf,
+                        m_w.data() + std::size_t(c) * nr, nr, 1.0, m_s0.data() + std::size_t(c) * 2 * nf, 2 * nf);
+            if (!gate.tick())
+                return false;
+        }
+    }
     if (!gate.tick())
         return false;
     m_assembled = true;
@@ -414,6 +423,7 @@ bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& st
 SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
 {
     m_iterations = 0;
+    maxIterations = std::max(maxIterations, 1);
     if (m_elements.empty())
         return SolveStatus::Empty;
     ProgressGate gate(hook, m_interval);

@@ -10,7 +10,7 @@
 // face, induced only (the far field moves nothing), shear along the element and normal out of the rock.
 // Fracture elements follow their joint set: elastic (traction = stiffness x discontinuity), open (no
 // traction) or slipping (shear traction at c + |sigma_n| tan(phi), normal elastic); the states are
-// iterated to convergence in every solve.
+// iterated to convergence in every solve. A kode outside 1..4 counts as 1; elements have a positive length.
 //
 // A closed loop with tractions all round has its three rigid modes (a discontinuity that is a rigid
 // motion of the inside relative to the outside, which causes no stress) held at zero by extra equations.
@@ -18,6 +18,9 @@
 // The equations of the boundary elements do not depend on the fracture states, so their block is
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
 // refactorises the fracture block, and a change of loading only changes right-hand sides.
+//
+// The const functions may be called from several threads at once; the hooks are called on the caller's
+// thread only.
 #pragma once
 
 #include "BoundaryOrientation.h"
@@ -41,7 +44,7 @@ public:
     DdmSolver(const Rock& rock, std::vector<Element> elements, std::vector<JointProperties> joints,
               bool orient = true);
 
-    // Worker threads for assembly and sampling (the linear algebra uses OpenBLAS's own threads).
+    // Threads for assembly and sampling, and the most OpenBLAS threads the linear algebra may use.
     void setThreads(int threads);
     int threads() const { return m_threads; }
     // Least time between two calls of the progress hook (20 ms unless changed).
@@ -90,7 +93,6 @@ public:
 private:
     void prepareGeometry();
     bool assemble(ProgressGate& gate);
-    bool factoriseBoundary(ProgressGate& gate);
     bool factoriseFractures(ProgressGate& gate);
     void buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) const;
     void farFieldTraction(int element, double& ts, double& tn) const;

@@ -13,7 +13,7 @@ void setBlasThreadsFor(int order, int maxThreads)
     // The process-wide default, read before we first change it.
     static const int blasDefault = openblas_get_num_threads();
     const int most = maxThreads > 0 ? maxThreads : blasDefault;
-    openblas_set_num_threads(std::clamp(order / 512, 1, std::max(most, 1)));
+    openblas_set_num_threads(std::clamp(order / 256, 1, std::max(most, 1)));
 }
 
 void DenseLu::reset()
@@ -41,12 +41,12 @@ DenseLu::Result DenseLu::factorise(Eigen::MatrixXd&& matrix, ProgressGate& gate)
         // calling the hook. A stop is then honoured when the factorisation returns.
         lapack_int info = 0;
         if (n < 600) {
-            info = LAPACKE_dgetrf(LAPACK_COL_MAJOR, n, n, a, lda, m_pivots.data());
+            info = LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, a, lda, m_pivots.data());
         } else {
             std::future<lapack_int> result = std::async(std::launch::async, [&] {
-                return LAPACKE_dgetrf(LAPACK_COL_MAJOR, n, n, a, lda, m_pivots.data());
+                return LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, a, lda, m_pivots.data());
             });
-            while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
                 gate.tick();
             info = result.get();
         }
@@ -99,7 +99,7 @@ void DenseLu::solve(Eigen::VectorXd& b) const
     if (!m_valid || n == 0 || b.size() != n)
         return;
     setBlasThreadsFor(n, m_threads);
-    LAPACKE_dgetrs(LAPACK_COL_MAJOR, 'N', n, 1, m_lu.data(), n, m_pivots.data(), b.data(), n);
+    LAPACKE_dgetrs_work(LAPACK_COL_MAJOR, 'N', n, 1, m_lu.data(), n, m_pivots.data(), b.data(), n);
 }
 
 } // namespace k2d::solver
@@ -113,11 +113,11 @@ bool DenseLu::solve(Eigen::MatrixXd& b, ProgressGate& gate) const
         return gate.tick();
     setBlasThreadsFor(n, m_threads);
     const lapack_int columns = lapack_int(b.cols());
-    // ~2e8 flops per slice.
-    const lapack_int slice = std::max<lapack_int>(16, lapack_int(1e8 / (double(n) * n)));
+    // ~2e9 flops per slice (some 30 ms on two cores): wide enough for the triangular solves to run at speed.
+    const lapack_int slice = std::max<lapack_int>(32, lapack_int(1e9 / (double(n) * n)));
     for (lapack_int c = 0; c < columns; c += slice) {
         const lapack_int w = std::min(slice, columns - c);
-        LAPACKE_dgetrs(LAPACK_COL_MAJOR, 'N', n, w, m_lu.data(), n, m_pivots.data(), b.data() + c * n, n);
+        LAPACKE_dgetrs_work(LAPACK_COL_MAJOR, 'N', n, w, m_lu.data(), n, m_pivots.data(), b.data() + c * n, n);
         if (!gate.tick())
             return false;
     }

@@ -1,8 +1,8 @@
 // LU factorisation with partial pivoting of a dense column-major matrix on LAPACK/OpenBLAS, and solves
 // with it. The progress gate is ticked every few ms throughout: up to the direct limit one dgetrf runs on a
-// helper thread (a stop takes effect when it returns, under a second on two cores); larger matrices are
-// factorised block by block (LAPACK's algorithm on dgetrf panels, dlaswp, dtrsm and dgemm, some 10 %
-// slower) so that a stop takes effect within tens of ms.
+// helper thread (a stop takes effect when it returns: about 1 s at order 4000 and 6 s at order 8000 on two
+// cores); larger matrices are factorised block by block (LAPACK's algorithm on dgetrf panels, dlaswp, dtrsm
+// and dgemm, 10 to 30 % slower) so that a stop takes effect within tens of ms.
 #pragma once
 
 #include "ProgressGate.h"
@@ -14,7 +14,7 @@
 
 namespace k2d::solver {
 
-// Sets OpenBLAS's thread count for work on a matrix of the given order: one thread per 512 rows, at most
+// Sets OpenBLAS's thread count for work on a matrix of the given order: one thread per 256 rows, at most
 // maxThreads (0: OpenBLAS's own default). Small systems run faster on one thread, and stay fast when the
 // machine is busy.
 void setBlasThreadsFor(int order, int maxThreads);
@@ -24,7 +24,7 @@ public:
     enum class Result { Ok, Singular, Cancelled };
 
     // Largest order factorised by one dgetrf call, by default.
-    static constexpr int defaultDirectLimit = 4096;
+    static constexpr int defaultDirectLimit = 8192;
 
     explicit DenseLu(int directLimit = defaultDirectLimit) : m_directLimit(directLimit) {}
 

@@ -7,7 +7,8 @@ namespace {
 // The same field as kernelTerms and localField, rearranged for speed: the factors c and 2G are taken out
 // of the sum, and stresses are summed as sxx + syy (invariant), sxx - syy and 2 sxy, which turn with
 // twice the element direction.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clone resolver runs before the sanitizer's run time is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // One build for AVX2/FMA machines and one for the baseline, chosen at load time. (Local to this file, as
 // the clones of an external function are exported even from a library built with hidden visibility.)
 __attribute__((target_clones("arch=x86-64-v3", "default")))

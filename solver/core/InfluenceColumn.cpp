@@ -6,7 +6,8 @@ namespace {
 
 // The field of kernelTerms and localField, in the rearranged form of inducedField: stresses as sxx + syy,
 // sxx - syy and 2 sxy, which turn with twice the angle between source and receiver.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clone resolver runs before the sanitizer's run time is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // Local to this file: the clones of an external function are exported even with hidden visibility.
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif

@@ -73,7 +73,7 @@ struct PointResult {
     double x = 0, y = 0;
     double sxx = 0, syy = 0, sxy = 0; // Pa, tension positive
     double ux = 0, uy = 0;            // m
-    bool valid = false; // false: outside the rock or too close to an element; the values are zero
+    bool valid = false; // false: outside the rock or too close to an element (sampling leaves zeros there)
 };
 
 // Principal values of a point result.

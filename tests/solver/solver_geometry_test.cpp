@@ -270,7 +270,9 @@ TEST(SolverRockRegion, ClassifiesPointsOfTypicalModels)
          &hole,
          {{"centre", 0, 0, W::Outside}, {"beside", 2, 0, W::Rock}, {"far", 100, -50, W::Rock},
           {"on the wall", 1.01, 0, W::TooClose}, {"inside near the wall", 0.98, 0, W::Outside}}},
-        {"half plane", &halfPlane, {{"below", 0, -1, W::Rock}, {"above", 0, 1, W::Outside}, {"far below", 3, -50, W::Rock}}},
+        {"half plane",
+         &halfPlane,
+         {{"below", 0, -1, W::Rock}, {"above", 0, 1, W::Outside}, {"far below", 3, -50, W::Rock}}},
         {"crack only", &crackOnly, {{"on the crack", 0.05, 0.01, W::TooClose}, {"away", 0, 5, W::Rock}}},
     };
     for (const Model& m : models) {

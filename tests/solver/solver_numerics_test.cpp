@@ -137,8 +137,8 @@ TEST(SolverKernelLoops, InfluenceColumnEqualsThePlainKernel)
             const double c = s.cs[source], sj = s.sn[source];
             const double dx = cx[r] - s.cx[source], dy = cy[r] - s.cy[source];
             const double lx = dx * c + dy * sj, ly = -dx * sj + dy * c;
-            const LocalField f =
-                localField(kernelTerms(lx, ly, s.half[source], k.c), ly, unit == 0 ? 1.0 : 0.0, unit == 1 ? 1.0 : 0.0, k);
+            const double ds = unit == 0 ? 1.0 : 0.0, dn = unit == 1 ? 1.0 : 0.0;
+            const LocalField f = localField(kernelTerms(lx, ly, s.half[source], k.c), ly, ds, dn, k);
             const double gxx = c * c * f.sxx - 2 * c * sj * f.sxy + sj * sj * f.syy;
             const double gyy = sj * sj * f.sxx + 2 * c * sj * f.sxy + c * c * f.syy;
             const double gxy = c * sj * (f.sxx - f.syy) + (c * c - sj * sj) * f.sxy;
