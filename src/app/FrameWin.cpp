@@ -1,6 +1,7 @@
 #include "app/FrameWin.h"
 
 #include "app/AboutDlg.h"
+#include "app/HelpAccess.h"
 #include "app/MessageWindow.h"
 #include "app/ProgressDialog.h"
 #include "display/WorkingWnd.h"
@@ -64,6 +65,10 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     m_clock->start();
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrameForm::subWindowActivated);
+    // Prepare help: a missing help is reported once, here, and the program goes on without it.
+    m_help = std::make_unique<HelpAccess>();
+    m_help->prepare();
+    connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
     m_log.openFile(platform::informationLogPath().string());
     m_registration = platform::WindowRegistry::registerWindow(this, this);
 }
@@ -397,6 +402,7 @@ void TFrameForm::closeEvent(QCloseEvent* event)
     kInfoWindowStaysOnTop.write(m_actions.InfoWindowStaysOnTop1->isChecked());
     if (m_messageWindow)
         m_messageWindow->close();
+    m_help->closeHelp();
 }
 
 void TFrameForm::ViewInfoWindow1Click()

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class QToolBar;
 
 namespace k2d::app {
 
+class HelpAccess;
 
 class TFrameForm : public QMainWindow, public platform::CopyDataReceiver, public display::FrameControls {
     Q_OBJECT
@@ -142,6 +144,7 @@ private:
     QList<QAction*> m_childMenus; // menu bar entries of the active display window
     engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
+    std::unique_ptr<HelpAccess> m_help;
 };
 
 } // namespace k2d::app

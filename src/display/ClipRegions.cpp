@@ -26,8 +26,8 @@ double cityBlock(const FPOINT& a, const FPOINT& b)
 // The corner of the window nearest to p; a later corner wins only when strictly nearer.
 FPOINT nearestCorner(const WorldBox& window, const FPOINT& p)
 {
-    const std::array<FPOINT, 4> corners{FPOINT{window.xMin, window.yMin}, FPOINT{window.xMax, window.yMin},
-                                        FPOINT{window.xMax, window.yMax}, FPOINT{window.xMin, window.yMax}};
+    const std::array<FPOINT, 4> corners{FPOINT{window.minX, window.minY}, FPOINT{window.maxX, window.minY},
+                                        FPOINT{window.maxX, window.maxY}, FPOINT{window.minX, window.maxY}};
     FPOINT best = corners[0];
     double bestDistance = cityBlock(corners[0], p);
     for (std::size_t i = 1; i < corners.size(); ++i) {

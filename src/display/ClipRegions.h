@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/LayerLog.h"
+#include "display/WorldBox.h"
 #include "engine/KelvorRecords.h"
 #include "platform/DeviceContext.h"
 
@@ -37,13 +38,6 @@ struct TCLIPREGN {
     std::uint8_t flag = 1;
 };
 
-// A world rectangle in model metres (the window whose corners close open chains).
-struct WorldBox {
-    float xMin = 0;
-    float xMax = 0;
-    float yMin = 0;
-    float yMax = 0;
-};
 
 // The plot-area clip: a box of client pixels (right and bottom exclusive), or the ellipse inscribed in it.
 struct PlotAreaClip {

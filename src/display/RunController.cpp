@@ -236,6 +236,18 @@ RunController::CloseAnswer RunController::closeQuery()
     return m_view.askYesNo(question, "Message") ? CloseAnswer::EndProgram : CloseAnswer::Stay;
 }
 
+void RunController::setMoviePlaying(bool playing)
+{
+    if (playing) {
+        m_commands.pauseEnabled = true;
+        m_commands.stopEnabled = true;
+    } else {
+        m_commands.stopEnabled = false;
+        m_commands.pauseChecked = false;
+    }
+    m_view.commandsChanged();
+}
+
 void RunController::setPauseChecked(bool checked)
 {
     m_commands.pauseChecked = checked;

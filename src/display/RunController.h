@@ -72,6 +72,10 @@ public:
     // The close query: asks when a run or a movie is active.
     CloseAnswer closeQuery();
 
+    // Movie playback: while a movie plays "&Pause" and "&Stop" are enabled; once it ends "&Stop" is
+    // disabled and "&Pause" unchecked.
+    void setMoviePlaying(bool playing);
+
 private:
     // "&Run" from the cycle dialog on (also Pause released while running).
     void continueRun();

@@ -4,12 +4,14 @@
 #include "display/CycleDialog.h"
 #include "display/RunFiles.h"
 #include "engine/EngineCodes.h"
+#include "movie/MovieThread.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QMenu>
@@ -26,6 +28,12 @@ namespace {
 
 // Only the UI thread creates and destroys display windows.
 int displayWindows = 0;
+
+// Bits of the movie thread's button snapshot.
+constexpr unsigned kMoviePauseDown = 1;
+constexpr unsigned kMovieRunDown = 2;
+constexpr unsigned kMoviePreviousRequested = 4;
+constexpr unsigned kMovieNextRequested = 8;
 
 void endProgramNow(int code)
 {
@@ -58,12 +66,17 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     connect(m_pollTimer, &QTimer::timeout, this, &TDrawForm::pollEngine);
     m_pollTimer->start();
 
+    m_movieButtonTimer = new QTimer(this);
+    m_movieButtonTimer->setInterval(20);
+    connect(m_movieButtonTimer, &QTimer::timeout, this, &TDrawForm::refreshMovieButtons);
+
     m_run.updateCommandState();
 }
 
 TDrawForm::~TDrawForm()
 {
     m_pollTimer->stop();
+    releaseMovieThread();
     releaseRunThread();
     --displayWindows;
 }
@@ -82,9 +95,9 @@ void TDrawForm::createActions()
     a.ProgressStatus1 = new QAction("Progress Status", this);
     a.ProgressStatus1->setCheckable(true);
     a.GotoPreviousFrame = new QAction("Go to Previous Frame", this);
-    a.GotoPreviousFrame->setEnabled(false);
+    a.GotoPreviousFrame->setCheckable(true);
     a.GotoNextFrame = new QAction("Go to Next Frame", this);
-    a.GotoNextFrame->setEnabled(false);
+    a.GotoNextFrame->setCheckable(true);
 
     connect(a.DataMovieFiles1, &QAction::triggered, this, &TDrawForm::DataMovieFiles1Click);
     connect(a.Run2, &QAction::triggered, this, &TDrawForm::Run2Click);
@@ -96,6 +109,8 @@ void TDrawForm::createActions()
     });
     connect(a.Stop1, &QAction::triggered, this, &TDrawForm::Stop1Click);
     connect(a.ProgressStatus1, &QAction::triggered, this, &TDrawForm::ProgressStatus1Click);
+    connect(a.GotoPreviousFrame, &QAction::triggered, this, &TDrawForm::GotoPreviousFrameClick);
+    connect(a.GotoNextFrame, &QAction::triggered, this, &TDrawForm::GotoNextFrameClick);
 
     m_fileMenu = new QMenu("&File", this);
     m_fileMenu->addMenu("&Load")->addAction(a.DataMovieFiles1);
@@ -122,11 +137,36 @@ void TDrawForm::progressDialogClosed()
         m_run.setProgressStatusChecked(false);
 }
 
-void TDrawForm::Run3Click() { m_run.Run3Click(); }
+void TDrawForm::Run3Click()
+{
+    m_run.Run3Click();
+    refreshMovieButtons();
+}
 
-void TDrawForm::Pause1Click() { m_run.Pause1Click(); }
+void TDrawForm::Pause1Click()
+{
+    m_run.Pause1Click();
+    refreshMovieButtons();
+}
 
-void TDrawForm::Stop1Click() { m_run.Stop1Click(); }
+void TDrawForm::Stop1Click()
+{
+    m_run.Stop1Click();
+    refreshMovieButtons();
+}
+
+void TDrawForm::GotoPreviousFrameClick()
+{
+    // A checkable item toggles itself when triggered; the command only ever sets the mark.
+    m_actions.GotoPreviousFrame->setChecked(true);
+    refreshMovieButtons();
+}
+
+void TDrawForm::GotoNextFrameClick()
+{
+    m_actions.GotoNextFrame->setChecked(true);
+    refreshMovieButtons();
+}
 
 void TDrawForm::ProgressStatus1Click() { m_run.ProgressStatus1Click(); }
 
@@ -141,8 +181,7 @@ void TDrawForm::DataMovieFiles1Click()
     if (m_run.MovieMode) {
         if (!askYesNo("Movie is in running! Stop it?", "RunMovie"))
             return;
-        m_run.Stop1Click();
-        // The movie thread must have let go of the arrays before they are re-allocated below.
+        Stop1Click();
     }
 
     RunFileMemory& memory = runFileMemory();
@@ -159,6 +198,9 @@ void TDrawForm::openFileOnStart(const std::string& path)
         return;
     RunFileMemory& memory = runFileMemory();
     memory.lastFileName = fileNameOf(path);
+
+    // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
+    releaseMovieThread();
 
     // A new file also resets the plot rotation, once the plot frame has one.
     m_arrays->allocate(m_capacities);
@@ -212,8 +254,43 @@ void TDrawForm::Run2Click()
 
 void TDrawForm::startMoviePlayback(const std::string& path, int version)
 {
-    (void)path;
-    (void)version;
+    releaseMovieThread();
+    m_run.MovieStopRequest = false;
+    movie::MovieHost& host = *this;
+    m_movieThread = std::make_unique<movie::TMovieThread>(host, path, version, movie::kMovieSpeed.read(),
+                                                          m_arrays->capacities());
+    refreshMovieButtons();
+    m_movieButtonTimer->start();
+    m_movieThread->start();
+}
+
+void TDrawForm::releaseMovieThread()
+{
+    if (!m_movieThread)
+        return;
+    if (!m_movieThread->isFinished()) {
+        m_run.MovieStopRequest = true;
+        // The thread waits for this thread at every frame, so keep serving it (without the user's
+        // input) until it has ended.
+        while (!m_movieThread->wait(QDeadlineTimer(2)))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_movieThread.reset();
+    m_movieButtonTimer->stop();
+}
+
+void TDrawForm::refreshMovieButtons()
+{
+    unsigned bits = 0;
+    if (m_frame.isDown(RunButton::Pause))
+        bits |= kMoviePauseDown;
+    if (m_frame.isDown(RunButton::Run))
+        bits |= kMovieRunDown;
+    if (m_actions.GotoPreviousFrame->isChecked())
+        bits |= kMoviePreviousRequested;
+    if (m_actions.GotoNextFrame->isChecked())
+        bits |= kMovieNextRequested;
+    m_movieButtons.store(bits, std::memory_order_release);
 }
 
 void TDrawForm::setEndProgram(std::function<void(int)> endProgram)
@@ -243,6 +320,7 @@ void TDrawForm::closeEvent(QCloseEvent* event)
 
 void TDrawForm::FormClose()
 {
+    releaseMovieThread();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
 }
@@ -284,7 +362,7 @@ void TDrawForm::waitWithoutInput(int milliseconds)
 
 bool TDrawForm::runActive() const { return m_runThread && m_runThread->Running(); }
 
-bool TDrawForm::movieThreadExists() const { return false; }
+bool TDrawForm::movieThreadExists() const { return m_movieThread != nullptr; }
 
 void TDrawForm::startRunThread()
 {
@@ -349,5 +427,98 @@ void TDrawForm::stampLegendDate()
 }
 
 void TDrawForm::layoutAndRepaint() { update(); }
+
+// MovieHost
+
+bool TDrawForm::stopRequested() const { return m_run.MovieStopRequest.load(); }
+
+movie::MovieButtons TDrawForm::buttons() const
+{
+    const unsigned bits = m_movieButtons.load(std::memory_order_acquire);
+    return {(bits & kMoviePauseDown) != 0, (bits & kMovieRunDown) != 0, (bits & kMoviePreviousRequested) != 0,
+            (bits & kMovieNextRequested) != 0};
+}
+
+engine::ResultArrays& TDrawForm::movieArrays() { return *m_arrays; }
+
+void TDrawForm::moviePlaybackStarted(const std::string& fileName)
+{
+    setPlotTitle(fileName);
+    m_run.MovieMode = true;
+    m_run.updateCommandState();
+    // "&Model Boundary" is checked here once the window has its view switches.
+    m_run.setMoviePlaying(true);
+    m_frame.setEnabled(RunButton::Run, false);
+    m_frame.setEnabled(RunButton::Pause, true);
+    m_frame.setEnabled(RunButton::Stop, true);
+    m_frame.setDown(RunButton::Pause, false);
+    m_frame.setDown(RunButton::Stop, false);
+    m_frame.setPreviousFrameEnabled(false);
+    m_frame.setNextFrameEnabled(false);
+    refreshMovieButtons();
+}
+
+void TDrawForm::moviePlaybackEnded()
+{
+    m_run.MovieStopRequest = false;
+    m_run.MovieMode = false;
+    m_run.setMoviePlaying(false);
+    m_frame.setEnabled(RunButton::Run, true);
+    m_frame.setEnabled(RunButton::Pause, false);
+    m_frame.setEnabled(RunButton::Stop, false);
+    m_run.updateCommandState();
+    refreshMovieButtons();
+}
+
+void TDrawForm::clearEmissionHistory() { m_emissionHistory.clear(); }
+
+void TDrawForm::appendEmissions(const KELVOR2D_AE* records, int32_t count)
+{
+    m_emissionHistory.append(records, count);
+}
+
+void TDrawForm::removeLastEmissions(std::size_t count) { m_emissionHistory.removeLast(count); }
+
+void TDrawForm::movieFrameLoaded()
+{
+    stampLegendDate();
+    discardFields();
+}
+
+void TDrawForm::layoutAndRepaintNow()
+{
+    // Painted before returning, so the movie thread reads the next frame only after this one is drawn.
+    repaint();
+}
+
+void TDrawForm::setMoviePlotTitle(const std::string& title) { setPlotTitle(title); }
+
+void TDrawForm::movieLog(const std::string& line) { log(line); }
+
+void TDrawForm::recomputeMovieRanges(bool copyToModelWindow) { recomputeDataRanges(copyToModelWindow); }
+
+void TDrawForm::followRunToPause()
+{
+    m_frame.setEnabled(RunButton::Run, m_frame.isDown(RunButton::Pause));
+    refreshMovieButtons();
+}
+
+void TDrawForm::setPreviousFrameEnabled(bool enabled) { m_frame.setPreviousFrameEnabled(enabled); }
+
+void TDrawForm::setNextFrameEnabled(bool enabled) { m_frame.setNextFrameEnabled(enabled); }
+
+void TDrawForm::forwardToPause() { Pause1Click(); }
+
+void TDrawForm::clearPreviousRequest()
+{
+    m_actions.GotoPreviousFrame->setChecked(false);
+    refreshMovieButtons();
+}
+
+void TDrawForm::clearNextRequest()
+{
+    m_actions.GotoNextFrame->setChecked(false);
+    refreshMovieButtons();
+}
 
 } // namespace k2d::display

@@ -1,5 +1,5 @@
-// The display window: runs the engine on a model input file or saved run, shows the results, and
-// (later) plays movies. A child of the frame window's workspace.
+// The display window: runs the engine on a model input file or saved run, or plays a movie file, and
+// shows the results. A child of the frame window's workspace.
 #pragma once
 
 #include "display/EmissionHistory.h"
@@ -10,10 +10,12 @@
 #include "engine/KelvorThread.h"
 #include "engine/ResultArrays.h"
 #include "engine/ResultCapacities.h"
+#include "movie/MovieHost.h"
 
 #include <QList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,10 +27,13 @@ class QTimer;
 namespace k2d::platform {
 class DeviceContext;
 }
+namespace k2d::movie {
+class TMovieThread;
+}
 
 namespace k2d::display {
 
-class TDrawForm : public QWidget, private RunView {
+class TDrawForm : public QWidget, private RunView, private movie::MovieHost {
     Q_OBJECT
 public:
     // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
@@ -48,8 +53,8 @@ public:
         QAction* Pause1 = nullptr;            // "&Run" > "&Pause" (acts as the frame's Pause button)
         QAction* Stop1 = nullptr;             // "&Run" > "&Stop"
         QAction* ProgressStatus1 = nullptr;   // "&Run" > "Progress Status"
-        QAction* GotoPreviousFrame = nullptr; // "Go to Previous Frame"
-        QAction* GotoNextFrame = nullptr;     // "Go to Next Frame"
+        QAction* GotoPreviousFrame = nullptr; // "Go to Previous Frame" (its check mark is a pending request)
+        QAction* GotoNextFrame = nullptr;     // "Go to Next Frame" (likewise)
     };
     const Actions& actions() const { return m_actions; }
 
@@ -67,6 +72,10 @@ public:
     // Opens `path` as "Data/Movie Files" does once its dialog is confirmed (the program's file argument).
     void openFileOnStart(const std::string& path);
     void Run2Click();
+    // Movie stepping requests (also the frame's Previous Frame and Next Frame buttons): each only checks
+    // its menu item; a movie in step mode consumes the request and clears the check mark.
+    void GotoPreviousFrameClick();
+    void GotoNextFrameClick();
 
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
@@ -80,6 +89,8 @@ public:
     const EmissionHistory& emissionHistory() const { return m_emissionHistory; }
     // The engine thread of the current or last run, or null.
     const engine::TKelvorThread* RunThread() const { return m_runThread.get(); }
+    // The thread of the current or last movie, or null.
+    const movie::TMovieThread* MovieThread() const { return m_movieThread.get(); }
     bool isRunActive() const { return runActive(); }
 
     const std::string& inputFilePath() const { return m_inputPath; }
@@ -114,9 +125,35 @@ private:
     void stampLegendDate() override;
     void layoutAndRepaint() override;
 
+    // MovieHost
+    bool stopRequested() const override;
+    movie::MovieButtons buttons() const override;
+    engine::ResultArrays& movieArrays() override;
+    void moviePlaybackStarted(const std::string& fileName) override;
+    void moviePlaybackEnded() override;
+    void clearEmissionHistory() override;
+    void appendEmissions(const KELVOR2D_AE* records, int32_t count) override;
+    void removeLastEmissions(std::size_t count) override;
+    void movieFrameLoaded() override;
+    void layoutAndRepaintNow() override;
+    void setMoviePlotTitle(const std::string& title) override;
+    void movieLog(const std::string& line) override;
+    void recomputeMovieRanges(bool copyToModelWindow) override;
+    void followRunToPause() override;
+    void setPreviousFrameEnabled(bool enabled) override;
+    void setNextFrameEnabled(bool enabled) override;
+    void forwardToPause() override;
+    void clearPreviousRequest() override;
+    void clearNextRequest() override;
+
     void createActions();
-    // Movie files are played by the window itself; playback arrives with the movie reader.
+    // Destroys the previous movie thread object, then plays `path` (movie `version`) on a new thread.
     void startMoviePlayback(const std::string& path, int version);
+    // Stops a movie thread that still runs and waits for its end while handling the queued work it
+    // waits for; then deletes the thread object.
+    void releaseMovieThread();
+    // Copies the frame's Pause and Run buttons and the two request check marks for the movie thread.
+    void refreshMovieButtons();
     void FormClose();
     // Lets go of the engine thread object: deleted now when it has finished, else once it finishes.
     void releaseRunThread();
@@ -131,6 +168,11 @@ private:
     RunController m_run;
     std::unique_ptr<engine::TKelvorThread> m_runThread;
     QTimer* m_pollTimer = nullptr;
+    std::unique_ptr<movie::TMovieThread> m_movieThread;
+    // The movie thread's view of the buttons and requests: bits of kMovie* in WorkingWnd.cpp.
+    std::atomic<unsigned> m_movieButtons{0};
+    // Keeps m_movieButtons current while a movie thread exists, whoever changes the buttons.
+    QTimer* m_movieButtonTimer = nullptr;
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

@@ -1,0 +1,150 @@
+#include "app/HelpAccess.h"
+
+#include "app/HelpTopics.h"
+#include "app/HelpWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/qt/Prompts.h"
+
+#include <QHelpEngine>
+#include <QHelpEngineCore>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace k2d::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMessageCaption = "Message";
+
+bool isFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+} // namespace
+
+HelpLocations HelpLocations::standard()
+{
+    HelpLocations locations;
+    locations.programDirectory = platform::programDirectory();
+    if (const char* home = std::getenv("KELVOR2D_HOME"); home && *home)
+        locations.homeHelpDirectory = fs::path(home) / "help";
+    locations.systemDirectory = "/usr/share/kelvor2d/help";
+    return locations;
+}
+
+HelpAccess::HelpAccess(HelpLocations locations) : m_locations(std::move(locations)) {}
+
+HelpAccess::~HelpAccess()
+{
+    closeHelp();
+}
+
+std::vector<fs::path> HelpAccess::candidates(const HelpLocations& locations)
+{
+    std::vector<fs::path> result;
+    result.push_back(locations.programDirectory / "help" / kCollectionName);
+    result.push_back(locations.programDirectory / kCollectionName);
+    if (!locations.homeHelpDirectory.empty())
+        result.push_back(locations.homeHelpDirectory / kCollectionName);
+    result.push_back(locations.systemDirectory / kCollectionName);
+    return result;
+}
+
+fs::path HelpAccess::locate(const HelpLocations& locations)
+{
+    for (const fs::path& candidate : candidates(locations)) {
+        if (isFile(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool HelpAccess::prepare()
+{
+    if (m_prepared)
+        return isAvailable();
+    m_prepared = true;
+    const fs::path collection = locate(m_locations);
+    if (collection.empty()) {
+        platform::Prompts::messageBox(std::string("Help file not found: ") + kCollectionName +
+                                          "\nPlease contact your vendor!",
+                                      kMessageCaption, platform::MB_OK);
+        return false;
+    }
+    if (!open(collection)) {
+        platform::Prompts::messageBox(std::string("Help file cannot be opened: ") + kCollectionName +
+                                          "\nPlease contact your vendor!",
+                                      kMessageCaption, platform::MB_OK);
+        return false;
+    }
+    platform::setHelpViewer(this);
+    return true;
+}
+
+bool HelpAccess::open(const fs::path& collection)
+{
+    auto engine = std::make_unique<QHelpEngineCore>(QString::fromStdString(collection.string()));
+    // The collection may sit in a folder the user cannot write to (an installed program).
+    engine->setReadOnly(true);
+    if (!engine->setupData() || !engine->registeredDocumentations().contains(kNamespace))
+        return false;
+    // A collection whose compressed help is missing still lists it; only reading a page tells.
+    if (engine->fileData(topicUrl(HelpTopics::welcome)).isEmpty())
+        return false;
+    m_core = std::move(engine);
+    m_collectionPath = collection;
+    return true;
+}
+
+bool HelpAccess::isAvailable() const
+{
+    return m_core != nullptr;
+}
+
+QUrl HelpAccess::topicUrl(const std::string& topic, const std::string& anchor)
+{
+    QUrl url(QStringLiteral("qthelp://%1/%2/%3")
+                 .arg(QLatin1String(kNamespace), QLatin1String(kVirtualFolder), QString::fromStdString(topic)));
+    QString fragment = QString::fromStdString(anchor);
+    if (fragment.startsWith('#'))
+        fragment.remove(0, 1);
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
+    return url;
+}
+
+void HelpAccess::showTopic(const std::string& topic, const std::string& anchor)
+{
+    if (!m_core)
+        return;
+    if (!m_window) {
+        m_viewerEngine = std::make_unique<QHelpEngine>(QString::fromStdString(m_collectionPath.string()));
+        m_viewerEngine->setReadOnly(true);
+        m_viewerEngine->setupData();
+        m_window = std::make_unique<HelpWindow>(*m_viewerEngine);
+    }
+    m_window->showUrl(topicUrl(topic, anchor));
+}
+
+void HelpAccess::Help1Click(QWidget* owner)
+{
+    platform::Prompts::showMessage("For the latest update, please refer to the User's Manual", owner);
+    showTopic(HelpTopics::welcome);
+}
+
+void HelpAccess::closeHelp()
+{
+    if (platform::helpViewer() == this)
+        platform::setHelpViewer(nullptr);
+    m_window.reset();
+    m_viewerEngine.reset();
+    m_core.reset();
+    m_collectionPath.clear();
+}
+
+} // namespace k2d::app

@@ -1,0 +1,32 @@
+// The window's off-screen buffer: the whole client area is painted into an image and reaches the widget
+// in one copy, so nothing flickers.
+#pragma once
+
+#include "platform/DeviceContext.h"
+
+#include <QImage>
+
+#include <functional>
+
+class QWidget;
+
+namespace k2d::display {
+
+class PlotBuffer {
+public:
+    using Paint = std::function<void(platform::DeviceContext&)>;
+
+    // Paints a client of width x height pixels into the buffer: the background colour (0x00BBGGRR), the
+    // plot rectangle white when it has a width and height, then `paint`. Returns the buffer.
+    const QImage& render(int width, int height, platform::COLORREF background, const platform::Rect& plot,
+                         const Paint& paint);
+    // Renders the widget's client size and copies the buffer onto the widget (call from its paintEvent).
+    void paintWidget(QWidget& widget, platform::COLORREF background, const platform::Rect& plot, const Paint& paint);
+
+    const QImage& image() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+} // namespace k2d::display

@@ -1,0 +1,246 @@
+#include "movie/MovieReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#include <stdio.h>
+
+static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
+static_assert(sizeof(off_t) == 8, "movie positions need 64-bit file offsets");
+
+namespace k2d::movie {
+
+namespace {
+
+constexpr std::size_t kMarker = 4;
+constexpr std::size_t kTagPayload = 12;
+// Element records are read this many at a time, so a large block costs few calls.
+constexpr std::size_t kChunkRecords = 4096;
+
+int32_t boundedCount(int32_t count, std::size_t capacity)
+{
+    return int32_t(std::clamp<int64_t>(count, 0, int64_t(capacity)));
+}
+
+template <typename T>
+void copyRecords(const std::vector<T>& from, std::vector<T>& to, int32_t count)
+{
+    const std::size_t n = std::min({std::size_t(std::max(count, 0)), from.size(), to.size()});
+    std::copy_n(from.begin(), n, to.begin());
+}
+
+} // namespace
+
+bool MovieReader::open(const std::string& path, int version)
+{
+    close();
+    m_owner.reset(std::fopen(path.c_str(), "rb"));
+    m_file = m_owner.get();
+    if (!m_file)
+        return false;
+    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 18);
+    m_version = version;
+    return true;
+}
+
+void MovieReader::close()
+{
+    m_owner.reset();
+    m_file = nullptr;
+}
+
+int64_t MovieReader::position() const { return m_file ? int64_t(::ftello(m_file)) : -1; }
+
+bool MovieReader::seek(int64_t offset)
+{
+    return m_file && offset >= 0 && ::fseeko(m_file, off_t(offset), SEEK_SET) == 0;
+}
+
+bool MovieReader::readExact(void* buffer, std::size_t size)
+{
+    return m_file && std::fread(buffer, 1, size, m_file) == size;
+}
+
+bool MovieReader::skip(int64_t size)
+{
+    return m_file && ::fseeko(m_file, off_t(size), SEEK_CUR) == 0;
+}
+
+bool MovieReader::readHeader(KELVOR2DRUNHEADER& header)
+{
+    if (!seek(0))
+        return false;
+    if (m_version >= 1 && !skip(kMarker + kTagPayload + kMarker))
+        return false;
+    unsigned char record[kMarker + 4 * sizeof(float) + kMarker];
+    if (!readExact(record, sizeof record))
+        return false;
+    float window[4]; // xmin, xmax, ymin, ymax
+    std::memcpy(window, record + kMarker, sizeof window);
+    header.WindowXMin = window[0];
+    header.WindowXMax = window[1];
+    header.WindowYMin = window[2];
+    header.WindowYMax = window[3];
+    header.WindowCopy[0] = window[0];
+    header.WindowCopy[1] = window[2];
+    header.WindowCopy[2] = window[1];
+    header.WindowCopy[3] = window[3];
+    header.GridNumX = kGridNum;
+    header.GridNumY = kGridNum;
+    return true;
+}
+
+bool MovieReader::readCount(int32_t& count, std::size_t capacity)
+{
+    unsigned char record[kMarker + sizeof(int32_t) + kMarker];
+    if (!readExact(record, sizeof record))
+        return false;
+    int32_t n = 0;
+    std::memcpy(&n, record + kMarker, sizeof n);
+    // A count the array cannot hold never reaches the header, so no reader can be sent past the end.
+    if (n < 0 || std::size_t(n) > capacity)
+        return false;
+    count = n;
+    return true;
+}
+
+template <typename T>
+bool MovieReader::readRecords(T* target, int32_t count)
+{
+    // Markers are skipped unchecked: only the title record's length is ever used.
+    constexpr std::size_t stride = kMarker + sizeof(T) + kMarker;
+    std::size_t done = 0;
+    const std::size_t total = std::size_t(count);
+    while (done < total) {
+        const std::size_t n = std::min(kChunkRecords, total - done);
+        m_chunk.resize(n * stride);
+        if (!readExact(m_chunk.data(), m_chunk.size()))
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(static_cast<void*>(&target[done + i]), m_chunk.data() + i * stride + kMarker, sizeof(T));
+        done += n;
+    }
+    return true;
+}
+
+bool MovieReader::readTitle(KELVOR2DRUNHEADER& header)
+{
+    int32_t length = 0;
+    if (!readExact(&length, sizeof length) || length < 0)
+        return false;
+    char text[KELVOR2D_TITLE_SIZE] = {};
+    const std::size_t kept = std::min<std::size_t>(std::size_t(length), KELVOR2D_TITLE_SIZE - 1);
+    if (!readExact(text, kept))
+        return false;
+    // Seeking past the end succeeds; the trailing marker's read then tells that the payload was short.
+    char marker[kMarker];
+    if (!skip(int64_t(length) - int64_t(kept)) || !readExact(marker, sizeof marker))
+        return false;
+    std::string_view title(text, strnlen(text, kept));
+    const std::size_t first = title.find_first_not_of(' ');
+    title = first == std::string_view::npos ? std::string_view() : title.substr(first);
+    title = title.substr(0, title.find_last_not_of(' ') + 1);
+    engine::setRunTitle(header, title);
+    return true;
+}
+
+bool MovieReader::readValues(void* fields, std::size_t size)
+{
+    unsigned char record[kMarker + 4 * sizeof(float) + kMarker];
+    if (size > 4 * sizeof(float) || !readExact(record, kMarker + size + kMarker))
+        return false;
+    std::memcpy(fields, record + kMarker, size);
+    return true;
+}
+
+bool MovieReader::readFrame(engine::ResultArrays& target)
+{
+    KELVOR2DRUNHEADER& h = target.header;
+    h.ElementCount = 0;
+    h.StressCount1 = 0;
+    h.StressCount2 = 0;
+    h.JointCount = 0;
+    h.ConductivityCount = 0;
+    if (!m_file)
+        return false;
+
+    if (!readCount(h.ElementCount, target.geometry.size())
+        || !readRecords(target.geometry.data(), h.ElementCount))
+        return false;
+    int32_t emissions = 0;
+    if (!readCount(emissions, target.emissions.size()) || emissions != h.ElementCount
+        || !readRecords(target.emissions.data(), emissions))
+        return false;
+    if (!readCount(h.StressCount1, target.stress.size()) || !readRecords(target.stress.data(), h.StressCount1))
+        return false;
+    if (m_version >= 1
+        && (!readCount(h.JointCount, target.joints.size()) || !readRecords(target.joints.data(), h.JointCount)))
+        return false;
+    if (m_version >= 3
+        && (!readCount(h.ConductivityCount, target.conductivity.size())
+            || !readRecords(target.conductivity.data(), h.ConductivityCount)))
+        return false;
+    if (m_version >= 2) {
+        float stresses[3];
+        float creep[3];
+        int32_t cycles[2];
+        if (!readTitle(h) || !readValues(stresses, sizeof stresses) || !readValues(creep, sizeof creep)
+            || !readValues(cycles, sizeof cycles))
+            return false;
+        h.Sxx = stresses[0];
+        h.Syy = stresses[1];
+        h.Sxy = stresses[2];
+        h.CreepTime = creep[0];
+        h.CreepTimeStep = creep[1];
+        h.MaxCrackVelocity = creep[2];
+        h.Cycle = cycles[0];
+        h.CycleCount = cycles[1];
+    }
+    return true;
+}
+
+void copyMovieFrame(const engine::ResultArrays& from, engine::ResultArrays& to, int version)
+{
+    const KELVOR2DRUNHEADER& f = from.header;
+    KELVOR2DRUNHEADER& t = to.header;
+    const auto bounded = [](int32_t count, std::size_t a, std::size_t b) {
+        return boundedCount(count, std::min(a, b));
+    };
+    t.ElementCount = bounded(f.ElementCount, std::min(from.geometry.size(), from.emissions.size()),
+                             std::min(to.geometry.size(), to.emissions.size()));
+    t.StressCount1 = bounded(f.StressCount1, from.stress.size(), to.stress.size());
+    t.StressCount2 = 0;
+    t.JointCount = bounded(f.JointCount, from.joints.size(), to.joints.size());
+    t.ConductivityCount = bounded(f.ConductivityCount, from.conductivity.size(), to.conductivity.size());
+    copyRecords(from.geometry, to.geometry, t.ElementCount);
+    copyRecords(from.emissions, to.emissions, t.ElementCount);
+    copyRecords(from.stress, to.stress, t.StressCount1);
+    copyRecords(from.joints, to.joints, t.JointCount);
+    copyRecords(from.conductivity, to.conductivity, t.ConductivityCount);
+    if (version >= 2) {
+        std::memcpy(t.RunTitle, f.RunTitle, sizeof t.RunTitle);
+        t.Sxx = f.Sxx;
+        t.Syy = f.Syy;
+        t.Sxy = f.Sxy;
+        t.CreepTime = f.CreepTime;
+        t.CreepTimeStep = f.CreepTimeStep;
+        t.MaxCrackVelocity = f.MaxCrackVelocity;
+        t.Cycle = f.Cycle;
+        t.CycleCount = f.CycleCount;
+    }
+}
+
+void copyMovieWindow(const KELVOR2DRUNHEADER& from, KELVOR2DRUNHEADER& to)
+{
+    std::memcpy(to.WindowCopy, from.WindowCopy, sizeof to.WindowCopy);
+    to.WindowXMin = from.WindowXMin;
+    to.WindowYMin = from.WindowYMin;
+    to.WindowXMax = from.WindowXMax;
+    to.WindowYMax = from.WindowYMax;
+    to.GridNumX = from.GridNumX;
+    to.GridNumY = from.GridNumY;
+}
+
+} // namespace k2d::movie

@@ -1,0 +1,443 @@
+// Movie playback in the display window: timing, looping, stepping, stopping, and the window's commands
+// while a movie plays.
+#include "bridge/Sabrel.h"
+#include "display/RunFiles.h"
+#include "display/WorkingWnd.h"
+#include "movie/MovieThread.h"
+#include "platform/qt/Prompts.h"
+#include "platform/qt/ScriptedResponder.h"
+
+#include "../support/MovieFixture.h"
+#include "../support/TempHome.h"
+#include "run_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QEvent>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using k2d::display::RunButton;
+using k2d::display::RunController;
+using k2d::display::TDrawForm;
+using k2d::platform::PromptAnswer;
+using k2d::platform::PromptKind;
+using k2d::testing::MovieFixture;
+using k2d::testing::waitUntil;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class MoviePlayback : public ::testing::Test {
+protected:
+    struct Line {
+        std::string text;
+        Clock::time_point time;
+    };
+
+    void SetUp() override
+    {
+        RunController::shared() = {};
+        k2d::display::runFileMemory() = {};
+        SabrelSetLogHandler(&MoviePlayback::collect, this);
+        form = std::make_unique<TDrawForm>(frame);
+        form->setEndProgram([this](int code) { endCodes.push_back(code); });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        SabrelSetLogHandler(nullptr, nullptr);
+    }
+
+    static void collect(const char* line, void* context)
+    {
+        auto* self = static_cast<MoviePlayback*>(context);
+        std::lock_guard lock(self->linesMutex);
+        self->lines.push_back({line, Clock::now()});
+    }
+
+    void clearLog()
+    {
+        std::lock_guard lock(linesMutex);
+        lines.clear();
+    }
+
+    std::vector<Line> logLines() const
+    {
+        std::lock_guard lock(linesMutex);
+        return lines;
+    }
+
+    // The "Movie Frame = N" lines so far.
+    std::vector<Line> frameLines() const
+    {
+        std::vector<Line> found;
+        for (const Line& line : logLines()) {
+            if (line.text.rfind("Movie Frame = ", 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+    std::vector<int> frameNumbers(std::size_t count = std::size_t(-1)) const
+    {
+        std::vector<int> numbers;
+        for (const Line& line : frameLines()) {
+            if (numbers.size() == count)
+                break;
+            numbers.push_back(std::stoi(line.text.substr(14)));
+        }
+        return numbers;
+    }
+
+    int currentFrame() const
+    {
+        const std::vector<int> numbers = frameNumbers();
+        return numbers.empty() ? 0 : numbers.back();
+    }
+
+    bool logged(const std::string& text) const
+    {
+        for (const Line& line : logLines()) {
+            if (line.text == text)
+                return true;
+        }
+        return false;
+    }
+
+    bool waitForFrameLines(std::size_t count, std::chrono::milliseconds timeout = 10s)
+    {
+        return waitUntil([&] { return frameLines().size() >= count; }, timeout);
+    }
+
+    std::string writeMovie(const std::string& name, int frames = 5, int version = 3,
+                           std::size_t length = std::string::npos)
+    {
+        const std::string path = (home.path() / name).string();
+        MovieFixture(version).sampleFrames(frames).save(path, length);
+        return path;
+    }
+
+    void openMovie(const std::string& path)
+    {
+        responder.enqueue(PromptAnswer::file(path));
+        form->DataMovieFiles1Click();
+        ASSERT_TRUE(waitUntil([this] { return form->runController().MovieMode.load(); }));
+    }
+
+    // As the frame does: the button changes, then the window's command runs.
+    void pressPause()
+    {
+        frame.setDown(RunButton::Pause, true);
+        form->Pause1Click();
+    }
+
+    void enterStepMode()
+    {
+        pressPause();
+        ASSERT_TRUE(waitUntil([this] { return frame.previousFrameEnabled && frame.nextFrameEnabled; }));
+    }
+
+    // One request in step mode; returns once the frame number it leads to is logged.
+    void step(bool next)
+    {
+        const std::size_t before = frameLines().size();
+        if (next)
+            form->GotoNextFrameClick();
+        else
+            form->GotoPreviousFrameClick();
+        ASSERT_TRUE(waitForFrameLines(before + 1));
+    }
+
+    void stepTo(int target)
+    {
+        for (int guard = 0; currentFrame() != target && guard < 10; ++guard)
+            step(currentFrame() < target);
+        ASSERT_EQ(currentFrame(), target);
+    }
+
+    bool waitForMovieEnd(std::chrono::milliseconds timeout = 10s)
+    {
+        return waitUntil([this] { return form->MovieThread() && form->MovieThread()->isFinished()
+                                         && !form->runController().MovieMode; },
+                         timeout);
+    }
+
+    std::vector<float> historyX() const
+    {
+        std::vector<float> xs;
+        for (const KELVOR2D_AE& e : form->emissionHistory().events())
+            xs.push_back(e.x);
+        return xs;
+    }
+
+    k2d::testing::TempHome home;
+    k2d::platform::ScriptedResponder responder;
+    k2d::platform::Prompts::ScopedResponder scoped{responder};
+    k2d::testing::FakeFrame frame;
+    std::unique_ptr<TDrawForm> form;
+    mutable std::mutex linesMutex;
+    std::vector<Line> lines;
+    std::vector<int> endCodes;
+};
+
+TEST_F(MoviePlayback, DefaultIntervalShowsFramesAboutHalfASecondApartAndStartsAgain)
+{
+    const std::string path = writeMovie("tunnel.mvi");
+    openMovie(path);
+    EXPECT_EQ(form->windowTitle(), "Kelvor2D - tunnel.mvi");
+    EXPECT_TRUE(logged("Open Movie File: " + path));
+    EXPECT_EQ(form->MovieThread()->intervalMs(), 500);
+
+    // Playing: the frame's Run is off, Pause and Stop on; the window's open command waits.
+    EXPECT_FALSE(frame.isEnabled(RunButton::Run));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Pause));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Stop));
+    EXPECT_FALSE(frame.previousFrameEnabled);
+    EXPECT_FALSE(frame.nextFrameEnabled);
+    EXPECT_FALSE(frame.openEnabled);
+    EXPECT_TRUE(form->actions().Pause1->isEnabled());
+    EXPECT_TRUE(form->actions().Stop1->isEnabled());
+    EXPECT_FALSE(form->actions().DataMovieFiles1->isEnabled());
+
+    ASSERT_TRUE(waitForFrameLines(6));
+    EXPECT_EQ(frameNumbers(6), (std::vector<int>{1, 2, 3, 4, 5, 1}));
+    const std::vector<Line> shown = frameLines();
+    for (std::size_t i = 1; i < 6; ++i)
+        EXPECT_GE(shown[i].time - shown[i - 1].time, 400ms) << "frame line " << i;
+    EXPECT_EQ(form->arrays().header.GridNumX, 60);
+    EXPECT_EQ(form->arrays().header.GridNumY, 60);
+    EXPECT_EQ(form->plotTitle().rfind("frame ", 0), 0u) << form->plotTitle();
+}
+
+TEST_F(MoviePlayback, ZeroIntervalPlaysAsFastAsFramesAreReadAndDrawn)
+{
+    k2d::movie::kMovieSpeed.write(0);
+    form->resize(300, 200);
+    form->show();
+    PaintCounter counter;
+    form->installEventFilter(&counter);
+
+    const Clock::time_point start = Clock::now();
+    openMovie(writeMovie("fast.mvi"));
+    ASSERT_TRUE(waitForFrameLines(12));
+    // At the default interval twelve frames would take more than five seconds.
+    EXPECT_LT(Clock::now() - start, 4s);
+    const std::vector<int> numbers = frameNumbers(12);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
+    // From frame 3 of each pass on, every frame is drawn before the next is read.
+    EXPECT_GE(counter.paints, 6);
+    form->removeEventFilter(&counter);
+}
+
+TEST_F(MoviePlayback, AFileEndingInsideAFramePlaysItsCompleteFramesAndStartsAgain)
+{
+    k2d::movie::kMovieSpeed.write(0);
+    const MovieFixture movie = MovieFixture(2).sampleFrames(4);
+    const std::string path = (home.path() / "cut.mvi").string();
+    movie.save(path, movie.frameEnd(3) + 30);
+    openMovie(path);
+    ASSERT_TRUE(waitForFrameLines(7));
+    EXPECT_EQ(frameNumbers(7), (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
+}
+
+TEST_F(MoviePlayback, PreviousFrameGoesBackWithTheEmissionsOfTheFramesBefore)
+{
+    k2d::movie::kMovieSpeed.write(100);
+    openMovie(writeMovie("step.mvi"));
+    enterStepMode();
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run)) << "Run continues the movie in step mode";
+
+    stepTo(4);
+    EXPECT_EQ(historyX(), (std::vector<float>{20, 21, 30, 31, 40, 41}));
+
+    step(false);
+    EXPECT_EQ(currentFrame(), 3);
+    EXPECT_FLOAT_EQ(form->arrays().geometry[0].x1, 3.0f);
+    EXPECT_EQ(form->arrays().header.Cycle, 3);
+    EXPECT_EQ(historyX(), (std::vector<float>{20, 21, 30, 31})) << "frames 2 and 3 only";
+    EXPECT_EQ(form->emissionHistory().previousCount(), 2);
+    EXPECT_TRUE(frame.previousFrameEnabled);
+    EXPECT_TRUE(frame.nextFrameEnabled);
+    EXPECT_FALSE(form->actions().GotoPreviousFrame->isChecked()) << "the request was consumed";
+
+    step(false);
+    EXPECT_EQ(currentFrame(), 2);
+    EXPECT_EQ(historyX(), (std::vector<float>{20, 21}));
+
+    // At frame 2 there is no going back: the button goes off and the frame stays.
+    step(false);
+    EXPECT_EQ(currentFrame(), 2);
+    EXPECT_FALSE(frame.previousFrameEnabled);
+    EXPECT_TRUE(frame.nextFrameEnabled);
+    EXPECT_FLOAT_EQ(form->arrays().geometry[0].x1, 2.0f);
+
+    step(true);
+    EXPECT_EQ(currentFrame(), 3);
+    EXPECT_EQ(historyX(), (std::vector<float>{20, 21, 30, 31}));
+    EXPECT_TRUE(frame.previousFrameEnabled);
+}
+
+TEST_F(MoviePlayback, NextFrameAtTheLastFrameTurnsNextFrameOffAndKeepsThePicture)
+{
+    k2d::movie::kMovieSpeed.write(100);
+    openMovie(writeMovie("last.mvi"));
+    enterStepMode();
+    stepTo(5);
+    const std::size_t linesBefore = frameLines().size();
+    const std::vector<float> history = historyX();
+
+    form->GotoNextFrameClick();
+    ASSERT_TRUE(waitUntil([this] { return !frame.nextFrameEnabled; }));
+    k2d::testing::pumpEvents(50ms);
+    EXPECT_EQ(frameLines().size(), linesBefore);
+    EXPECT_FLOAT_EQ(form->arrays().geometry[0].x1, 5.0f);
+    EXPECT_EQ(historyX(), history);
+    EXPECT_TRUE(frame.previousFrameEnabled);
+    EXPECT_TRUE(form->actions().GotoNextFrame->isChecked()) << "the request stays pending";
+}
+
+TEST_F(MoviePlayback, RunLeavesStepModeAndPlaysOn)
+{
+    k2d::movie::kMovieSpeed.write(100);
+    openMovie(writeMovie("run.mvi"));
+    enterStepMode();
+    EXPECT_TRUE(form->actions().Pause1->isChecked());
+
+    frame.setDown(RunButton::Run, true); // releases Pause
+    form->Run3Click();
+    ASSERT_TRUE(waitUntil([this] { return !frame.previousFrameEnabled && !frame.nextFrameEnabled; }));
+    EXPECT_FALSE(form->actions().Pause1->isChecked()) << "the Pause command followed the button";
+    const std::size_t before = frameLines().size();
+    ASSERT_TRUE(waitForFrameLines(before + 2));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Run)) << "Run is only offered in step mode";
+    EXPECT_TRUE(form->runController().MovieMode);
+}
+
+TEST_F(MoviePlayback, StopEndsTheMovieAtOnceAndTheWindowIsIdleAgain)
+{
+    for (const bool stepping : {false, true}) {
+        SCOPED_TRACE(stepping ? "stepping" : "playing");
+        // Playing waits a long interval for frame 2: only an immediate stop ends it within the wait
+        // below. Step mode waits for nothing.
+        k2d::movie::kMovieSpeed.write(stepping ? 100 : 20000);
+        openMovie(writeMovie(stepping ? "b.mvi" : "a.mvi"));
+        ASSERT_TRUE(waitForFrameLines(1));
+        if (stepping)
+            enterStepMode();
+
+        form->actions().Stop1->trigger();
+        ASSERT_TRUE(waitForMovieEnd(3s));
+        EXPECT_TRUE(logged("Stop is activated!"));
+        EXPECT_FALSE(form->runController().MovieStopRequest);
+        EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Pause));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Stop));
+        EXPECT_FALSE(frame.previousFrameEnabled);
+        EXPECT_FALSE(frame.nextFrameEnabled);
+        EXPECT_TRUE(frame.openEnabled);
+        EXPECT_FALSE(form->actions().Stop1->isEnabled());
+        EXPECT_FALSE(form->actions().Pause1->isChecked());
+        EXPECT_TRUE(form->actions().DataMovieFiles1->isEnabled());
+        frame.releaseAll();
+        clearLog();
+    }
+}
+
+TEST_F(MoviePlayback, OpeningAnotherFileAsksAndStopsTheMovieFirst)
+{
+    k2d::movie::kMovieSpeed.write(50);
+    const std::string first = writeMovie("first.mvi");
+    openMovie(first);
+    ASSERT_TRUE(waitForFrameLines(1));
+    const std::string second = writeMovie("second.mvi", 2, 0);
+
+    responder.clear();
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDNO));
+    form->DataMovieFiles1Click();
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "Movie is in running! Stop it?");
+    EXPECT_EQ(responder.last().request.caption, "RunMovie");
+    EXPECT_TRUE(form->runController().MovieMode);
+    EXPECT_EQ(form->movieFilePath(), first);
+
+    responder.clear();
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDYES));
+    responder.enqueue(PromptAnswer::file(second));
+    form->DataMovieFiles1Click();
+    ASSERT_EQ(responder.count(), 2u);
+    EXPECT_EQ(responder.records()[1].request.kind, PromptKind::OpenFile);
+    EXPECT_EQ(form->movieFilePath(), second);
+    EXPECT_EQ(form->MovieThread()->path(), second);
+    EXPECT_EQ(form->windowTitle(), "Kelvor2D - second.mvi");
+
+    clearLog();
+    ASSERT_TRUE(waitForFrameLines(3));
+    EXPECT_EQ(frameNumbers(3), (std::vector<int>{1, 2, 1})) << "the second movie has two frames";
+    EXPECT_EQ(form->arrays().header.JointCount, 0) << "a version 0 movie holds no joints";
+}
+
+TEST_F(MoviePlayback, ClosingWhileAMoviePlaysAsksAndYesEndsTheProgram)
+{
+    openMovie(writeMovie("close.mvi"));
+    for (const int answer : {k2d::platform::IDNO, k2d::platform::IDYES}) {
+        responder.clear();
+        responder.enqueue(PromptAnswer::button(answer));
+        EXPECT_FALSE(form->close());
+        ASSERT_EQ(responder.count(), 1u);
+        EXPECT_EQ(responder.last().request.text, "Movie is running! Do you want to terminate it & close the Window?");
+        EXPECT_EQ(responder.last().request.caption, "Message");
+    }
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+
+    // Once the movie has stopped the window closes without asking.
+    form->Stop1Click();
+    ASSERT_TRUE(waitForMovieEnd());
+    responder.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(responder.count(), 0u);
+}
+
+TEST_F(MoviePlayback, MoviesThatCannotPlay)
+{
+    // Too short for the window record: the playback ends at once and the window is idle.
+    const std::string shortFile = (home.path() / "short.mvi").string();
+    k2d::testing::writeFile(shortFile, std::string(10, '\0'));
+    responder.enqueue(PromptAnswer::file(shortFile));
+    form->DataMovieFiles1Click();
+    ASSERT_TRUE(waitUntil([this] { return form->MovieThread()->isFinished(); }));
+    k2d::testing::pumpEvents(20ms);
+    EXPECT_FALSE(form->runController().MovieMode);
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+    EXPECT_TRUE(form->actions().DataMovieFiles1->isEnabled());
+
+    // A window record but no readable frame: the window stays in movie mode until stopped.
+    const std::string empty = (home.path() / "empty.mvi").string();
+    k2d::testing::writeFile(empty, std::string(24, '\0'));
+    openMovie(empty);
+    k2d::testing::pumpEvents(200ms);
+    EXPECT_TRUE(form->runController().MovieMode);
+    EXPECT_TRUE(frameLines().empty());
+    form->Stop1Click();
+    EXPECT_TRUE(waitForMovieEnd(3s));
+}
+
+} // namespace
