@@ -152,6 +152,8 @@ void TFrameForm::createActions()
     routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
     routeToDisplayWindow(a.Stop, &display::TDrawForm::Stop1Click);
     routeToDisplayWindow(a.SaveRun1, &display::TDrawForm::Run2Click);
+    routeToDisplayWindow(a.PreviousFrame, &display::TDrawForm::GotoPreviousFrameClick);
+    routeToDisplayWindow(a.NextFrame, &display::TDrawForm::GotoNextFrameClick);
     connect(a.ViewInfoWindow1, &QAction::triggered, this, &TFrameForm::ViewInfoWindow1Click);
     connect(a.InfoWindowStaysOnTop1, &QAction::triggered, this, &TFrameForm::InfoWindowStaysOnTop1Click);
 }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,6 +51,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
       m_capacities(engine::ResultCapacities::fromSettings()),
       m_arrays(std::make_shared<engine::ResultArrays>(m_capacities)),
       m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
+      m_plot(m_arrays, m_emissionHistory),
       m_openFilterIndex(kOpenFilterFilterIndex.read()),
       m_endProgram(endProgramNow)
 {
@@ -60,6 +62,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     setWindowTitle(QString("Display Window - %1").arg(displayWindows));
 
     createActions();
+    createViewMenu();
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(250);
@@ -127,7 +130,7 @@ void TDrawForm::createActions()
     m_runMenu->addAction(a.GotoNextFrame);
 }
 
-QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_runMenu}; }
+QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_viewMenu, m_runMenu}; }
 
 void TDrawForm::FormActivate() { m_run.updateCommandState(); }
 
@@ -202,7 +205,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
     // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
     releaseMovieThread();
 
-    // A new file also resets the plot rotation, once the plot frame has one.
+    m_plot.resetForNewFile();
     m_arrays->allocate(m_capacities);
 
     const MovieKind kind = movieTest(path);
@@ -323,6 +326,7 @@ void TDrawForm::FormClose()
     releaseMovieThread();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
+    m_plot.saveSettings();
 }
 
 void TDrawForm::releaseRunThread()
@@ -337,18 +341,48 @@ void TDrawForm::releaseRunThread()
         delete thread;
 }
 
-void TDrawForm::paintEvent(QPaintEvent*)
+void TDrawForm::paintEvent(QPaintEvent*) { m_plot.paint(*this); }
+
+void TDrawForm::resizeEvent(QResizeEvent* event)
 {
-    QImage buffer(size(), QImage::Format_RGB32);
-    buffer.fill(Qt::white);
-    {
-        platform::PainterDC dc(buffer);
-        PaintPlot(dc);
-    }
-    QPainter(this).drawImage(0, 0, buffer);
+    QWidget::resizeEvent(event);
+    FormResize();
 }
 
-void TDrawForm::PaintPlot(platform::DeviceContext& dc) { (void)dc; }
+void TDrawForm::FormResize()
+{
+    m_plot.layout(width(), height());
+    update();
+}
+
+void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
+
+void TDrawForm::createViewMenu()
+{
+    m_viewMenu = new QMenu("View", this);
+    for (const ViewSwitchInfo& info : viewSwitchTable()) {
+        if (info.group == ViewGroup::Field)
+            continue; // the field views come with the field driver
+        auto* action = m_viewMenu->addAction(QString::fromUtf8(info.caption));
+        action->setObjectName(QString::fromUtf8(info.handler));
+        action->setCheckable(true);
+        action->setChecked(m_plot.view()[info.which]);
+        if (info.shortcut && *info.shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(info.shortcut)));
+        const ViewSwitch which = info.which;
+        connect(action, &QAction::toggled, this, [this, which](bool on) {
+            m_plot.view()[which] = on;
+            viewSwitchChanged();
+        });
+    }
+}
+
+void TDrawForm::viewSwitchChanged()
+{
+    // Every view switch recomputes the ranges and resets the view to the full extent.
+    m_plot.updateFromResults(true);
+    FormResize();
+}
 
 void TDrawForm::waitWithoutInput(int milliseconds)
 {
@@ -408,25 +442,25 @@ CycleAnswer TDrawForm::askCycles(int number)
     return m_cyclePrompt ? m_cyclePrompt(number) : TCycleDialog::ask(number, this);
 }
 
-void TDrawForm::setPlotTitle(const std::string& title) { m_plotTitle = title; }
+void TDrawForm::setPlotTitle(const std::string& title)
+{
+    m_plotTitle = title;
+    m_plot.frame().paras().Title = title;
+}
 
 void TDrawForm::discardFields()
 {
     // The field images and contours arrive with the field driver; there are none to discard yet.
 }
 
-void TDrawForm::recomputeDataRanges(bool copyToModelWindow)
-{
-    // The data ranges arrive with the plot frame.
-    (void)copyToModelWindow;
-}
+void TDrawForm::recomputeDataRanges(bool copyToModelWindow) { m_plot.updateFromResults(copyToModelWindow); }
 
 void TDrawForm::stampLegendDate()
 {
     // The legend arrives later.
 }
 
-void TDrawForm::layoutAndRepaint() { update(); }
+void TDrawForm::layoutAndRepaint() { FormResize(); }
 
 // MovieHost
 
@@ -446,7 +480,7 @@ void TDrawForm::moviePlaybackStarted(const std::string& fileName)
     setPlotTitle(fileName);
     m_run.MovieMode = true;
     m_run.updateCommandState();
-    // "&Model Boundary" is checked here once the window has its view switches.
+    m_plot.view().modelBoundary = true;
     m_run.setMoviePlaying(true);
     m_frame.setEnabled(RunButton::Run, false);
     m_frame.setEnabled(RunButton::Pause, true);
@@ -488,6 +522,7 @@ void TDrawForm::movieFrameLoaded()
 void TDrawForm::layoutAndRepaintNow()
 {
     // Painted before returning, so the movie thread reads the next frame only after this one is drawn.
+    m_plot.layout(width(), height());
     repaint();
 }
 

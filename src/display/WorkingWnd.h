@@ -4,6 +4,7 @@
 
 #include "display/EmissionHistory.h"
 #include "display/FrameControls.h"
+#include "display/ResultPlot.h"
 #include "display/RunController.h"
 #include "display/RunView.h"
 #include "display/SabrelEngineLink.h"
@@ -87,6 +88,8 @@ public:
     const RunController& runController() const { return m_run; }
     engine::ResultArrays& arrays() { return *m_arrays; }
     const EmissionHistory& emissionHistory() const { return m_emissionHistory; }
+    // The plot: frame, layers, view switches (tests and export look at it).
+    ResultPlot& plot() { return m_plot; }
     // The engine thread of the current or last run, or null.
     const engine::TKelvorThread* RunThread() const { return m_runThread.get(); }
     // The thread of the current or last movie, or null.
@@ -106,6 +109,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -147,6 +151,9 @@ private:
     void clearNextRequest() override;
 
     void createActions();
+    void createViewMenu();
+    void viewSwitchChanged();
+    void FormResize();
     // Destroys the previous movie thread object, then plays `path` (movie `version`) on a new thread.
     void startMoviePlayback(const std::string& path, int version);
     // Stops a movie thread that still runs and waits for its end while handling the queued work it
@@ -166,6 +173,7 @@ private:
     EmissionHistory m_emissionHistory;
     SabrelEngineLink m_link;
     RunController m_run;
+    ResultPlot m_plot;
     std::unique_ptr<engine::TKelvorThread> m_runThread;
     QTimer* m_pollTimer = nullptr;
     std::unique_ptr<movie::TMovieThread> m_movieThread;
@@ -177,6 +185,7 @@ private:
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_runMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
 
     int m_openFilterIndex = 1;
     std::string m_inputPath;

@@ -76,6 +76,9 @@ bool TMovieThread::playFile()
     bool framesInPass = false;
     while (!m_host.stopRequested()) {
         if (!readNextFrame(reader, true)) {
+            // A movie of one or two frames would otherwise never be drawn at all.
+            if (framesInPass && frameNumber() <= 2)
+                onUiThread([&] { m_host.layoutAndRepaintNow(); });
             if (!framesInPass)
                 sleepUntil(Clock::now() + std::max<Clock::duration>(std::chrono::milliseconds(m_intervalMs),
                                                                       kEmptyPassPause));
@@ -147,6 +150,7 @@ void TMovieThread::stepMode(MovieReader& reader)
             break;
         if (!stepping) {
             stepping = true;
+            m_failedNextAt = -1;
             onUiThread([this] {
                 m_host.setPreviousFrameEnabled(true);
                 m_host.setNextFrameEnabled(true);
@@ -172,6 +176,12 @@ void TMovieThread::stepNext(MovieReader& reader)
     if (!read) {
         // Stay at the end of the frame on show, so that a later try reads the same place again.
         reader.seek(m_frameOffsets.back());
+        // The pending request is tried again every round; the window needs telling only once.
+        if (m_failedNextAt == m_frameOffsets.back())
+            return;
+        m_failedNextAt = m_frameOffsets.back();
+    } else {
+        m_failedNextAt = -1;
     }
     const int frame = frameNumber();
     onUiThread([&] {
@@ -190,6 +200,8 @@ void TMovieThread::stepNext(MovieReader& reader)
 
 void TMovieThread::stepPrevious(MovieReader& reader)
 {
+    // Previous turns Next Frame on again, so a failing Next must be reported anew.
+    m_failedNextAt = -1;
     const int frame = frameNumber();
     if (frame <= 2) {
         onUiThread([&] {

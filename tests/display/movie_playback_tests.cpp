@@ -259,6 +259,23 @@ TEST_F(MoviePlayback, AFileEndingInsideAFramePlaysItsCompleteFramesAndStartsAgai
     EXPECT_EQ(frameNumbers(7), (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
 }
 
+TEST_F(MoviePlayback, AMovieOfTwoFramesIsStillDrawn)
+{
+    k2d::movie::kMovieSpeed.write(0);
+    form->resize(300, 200);
+    form->show();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100)); // the paints of showing the window are over
+    PaintCounter counter;
+    form->installEventFilter(&counter);
+    const MovieFixture movie = MovieFixture(2).sampleFrames(2);
+    const std::string path = (home.path() / "short.mvi").string();
+    movie.save(path);
+    openMovie(path);
+    ASSERT_TRUE(waitForFrameLines(4));
+    EXPECT_GE(counter.paints, 1);
+    form->removeEventFilter(&counter);
+}
+
 TEST_F(MoviePlayback, PreviousFrameGoesBackWithTheEmissionsOfTheFramesBefore)
 {
     k2d::movie::kMovieSpeed.write(100);
