@@ -2,7 +2,11 @@
 
 #include "bridge/Sabrel.h"
 #include "display/CycleDialog.h"
+#include "app/HelpTopics.h"
+#include "display/RotationAngleDialog.h"
+#include "display/RotationAngleRules.h"
 #include "display/RunFiles.h"
+#include "platform/HelpViewer.h"
 #include "engine/EngineCodes.h"
 #include "movie/MovieThread.h"
 #include "platform/qt/PainterDC.h"
@@ -375,6 +379,24 @@ void TDrawForm::createViewMenu()
             viewSwitchChanged();
         });
     }
+    m_viewMenu->addSeparator();
+    QAction* rotate = m_viewMenu->addAction("Rotate Plot ...");
+    rotate->setObjectName("RotatePlot1");
+    rotate->setShortcut(QKeySequence("Ctrl+R"));
+    connect(rotate, &QAction::triggered, this, &TDrawForm::RotatePlot1Click);
+}
+
+void TDrawForm::RotatePlot1Click()
+{
+    const auto help = [] { platform::showHelpTopic(app::HelpTopics::rotation, {}); };
+    const std::optional<RotationChoice> choice = TRotationAngleDialog::ask(rotationChoiceOf(m_plot.frame()), this, help);
+    if (!choice)
+        return;
+    applyRotationChoice(m_plot.frame(), *choice);
+    m_plot.regions().reset();
+    discardFields();
+    m_plot.frame().fullExtentFromResults(m_arrays->header);
+    FormResize();
 }
 
 void TDrawForm::viewSwitchChanged()

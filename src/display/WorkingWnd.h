@@ -73,6 +73,8 @@ public:
     // Opens `path` as "Data/Movie Files" does once its dialog is confirmed (the program's file argument).
     void openFileOnStart(const std::string& path);
     void Run2Click();
+    // "Rotate Plot ..." (Ctrl+R): the rotation dialog, then the rotated full extent.
+    void RotatePlot1Click();
     // Movie stepping requests (also the frame's Previous Frame and Next Frame buttons): each only checks
     // its menu item; a movie in step mode consumes the request and clears the check mark.
     void GotoPreviousFrameClick();
