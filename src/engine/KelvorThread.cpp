@@ -15,12 +15,18 @@ TKelvorThread::TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> ar
 TKelvorThread::~TKelvorThread()
 {
     wait();
+    // QThread's own end-of-thread signalling is not visible to race checkers; this load pairs with the
+    // store at the end of run(), so everything the body did happens before the object goes away.
+    if (m_started)
+        while (!m_bodyDone.load(std::memory_order_acquire))
+            yieldCurrentThread();
 }
 
 void TKelvorThread::launch()
 {
     // Set before the worker exists, so that the window sees the run as active from this moment on.
     m_running.store(true, std::memory_order_release);
+    m_started = true;
     start();
 }
 
@@ -40,6 +46,7 @@ void TKelvorThread::run()
 
     OutMessage("Kelvor Calculation is Stopped!");
     emit calculationEnded();
+    m_bodyDone.store(true, std::memory_order_release);
 }
 
 } // namespace k2d::engine

@@ -40,6 +40,8 @@ private:
     KelvorEntry m_entry;
     std::shared_ptr<ResultArrays> m_arrays;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_bodyDone{false};
+    bool m_started = false; // UI thread only
 };
 
 } // namespace k2d::engine

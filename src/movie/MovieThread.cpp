@@ -34,7 +34,15 @@ TMovieThread::TMovieThread(MovieHost& host, std::string path, int version, int i
 {
 }
 
-TMovieThread::~TMovieThread() { wait(); }
+TMovieThread::~TMovieThread()
+{
+    wait();
+    // QThread's own end-of-thread signalling is not visible to race checkers; this load pairs with the
+    // store at the end of run(), so everything the body did happens before the object goes away.
+    if (m_started.load(std::memory_order_acquire))
+        while (!m_bodyDone.load(std::memory_order_acquire))
+            yieldCurrentThread();
+}
 
 void TMovieThread::onUiThread(const std::function<void()>& work) const { platform::callOnUiThread(work); }
 
@@ -50,6 +58,7 @@ void TMovieThread::sleepUntil(Clock::time_point until) const
 
 void TMovieThread::run()
 {
+    m_started.store(true, std::memory_order_release);
     m_staged = std::make_unique<engine::ResultArrays>(m_capacities);
     while (!m_host.stopRequested()) {
         if (!playFile())
@@ -57,6 +66,7 @@ void TMovieThread::run()
     }
     onUiThread([this] { m_host.moviePlaybackEnded(); });
     m_staged.reset();
+    m_bodyDone.store(true, std::memory_order_release);
 }
 
 bool TMovieThread::playFile()

@@ -11,6 +11,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,9 @@ protected:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_bodyDone{false};
 
     // One pass over the file until the stop request; false when the file or its header cannot be read.
     bool playFile();
