@@ -109,4 +109,32 @@ inline double fastAtan2(double y, double x)
     return atanFinish(y, x, atanNumerator(y, x) / atanDenominator(y, x));
 }
 
+// Derivatives of the element potential (divided by the kernel constant c) at local (lx, ly) of an element
+// of half-length a, in the branch-free form the vectorised loops use. ly must already be free of -0.
+struct FastKernelTerms {
+    double fx, fy, fxy, fxx, yfxyy, yfyyy;
+};
+
+[[gnu::always_inline]] inline FastKernelTerms fastKernelTerms(double lx, double ly, double a)
+{
+    const double xm = lx - a, xp = lx + a, yy = ly * ly;
+    const double r1 = xm * xm + yy, r2 = xp * xp + yy;
+    const double inverse = 1.0 / (r1 * r2);
+    const double i1 = r2 * inverse, i2 = r1 * inverse;
+    const double q = r1 * i2;
+    const double m = logMantissa(q);
+    const double ay2 = 2.0 * a * ly, ax2 = lx * lx + yy - a * a;
+    const double den = atanDenominator(ay2, ax2);
+    const double mp = m + 1.0;
+    const double shared = 1.0 / (mp * den);
+    FastKernelTerms t;
+    t.fx = -0.5 * logFinish(logExponent(q), (m - 1.0) * den * shared);
+    t.fy = atanFinish(ay2, ax2, atanNumerator(ay2, ax2) * mp * shared);
+    t.fxy = -ly * (i1 - i2);
+    t.fxx = -(xm * i1 - xp * i2);
+    t.yfxyy = -ly * ((xm * xm - yy) * i1 * i1 - (xp * xp - yy) * i2 * i2);
+    t.yfyyy = -2.0 * yy * (xm * i1 * i1 - xp * i2 * i2);
+    return t;
+}
+
 } // namespace k2d::solver

@@ -32,23 +32,9 @@ InducedField sumOverElements(const ElementArrays& e, const KernelConstants& k, d
         const double dx = x - cx[j], dy = y - cy[j];
         // + 0.0 turns -0 into +0: a point on the element reads its left face.
         const double lx = dx * c + dy * s, ly = -dx * s + dy * c + 0.0;
-        const double xm = lx - a, xp = lx + a, yy = ly * ly;
-        const double r1 = xm * xm + yy, r2 = xp * xp + yy;
-        const double inverse = 1.0 / (r1 * r2);
-        const double i1 = r2 * inverse, i2 = r1 * inverse;
-        const double q = r1 * i2;
-    const double m = logMantissa(q);
-        const double ay2 = 2.0 * a * ly, ax2 = lx * lx + yy - a * a;
-        const double den = atanDenominator(ay2, ax2);
-        const double mp = m + 1.0;
-        const double shared = 1.0 / (mp * den);
-        // Derivatives of the potential divided by c.
-        const double fx = -0.5 * logFinish(logExponent(q), (m - 1.0) * den * shared);
-        const double fy = atanFinish(ay2, ax2, atanNumerator(ay2, ax2) * mp * shared);
-        const double fxy = -ly * (i1 - i2);
-        const double fxx = -(xm * i1 - xp * i2);
-        const double yfxyy = -ly * ((xm * xm - yy) * i1 * i1 - (xp * xp - yy) * i2 * i2);
-        const double yfyyy = -2.0 * yy * (xm * i1 * i1 - xp * i2 * i2);
+        const FastKernelTerms terms = fastKernelTerms(lx, ly, a);
+        const double fx = terms.fx, fy = terms.fy, fxy = terms.fxy, fxx = terms.fxx;
+        const double yfxyy = terms.yfxyy, yfyyy = terms.yfyyy;
         // Local sxx + syy, sxx - syy and 2 sxy, divided by 4 G c.
         const double p = ds * fxy - dn * fxx;
         const double d = ds * (fxy + yfxyy) + dn * yfyyy;

@@ -33,23 +33,9 @@ void fillColumns(const SourceElement& src, const ReceiverArrays& rcv, const Kern
     for (int r = 0; r < rcv.count; ++r) {
         const double dx = cx[r] - xj, dy = cy[r] - yj;
         const double lx = dx * cj + dy * sj, ly = -dx * sj + dy * cj + 0.0;
-        const double xm = lx - a, xp = lx + a, yy = ly * ly;
-        const double r1 = xm * xm + yy, r2 = xp * xp + yy;
-        const double inverse = 1.0 / (r1 * r2);
-        const double i1 = r2 * inverse, i2 = r1 * inverse;
-        const double q = r1 * i2;
-        const double m = logMantissa(q);
-        const double ay2 = 2.0 * a * ly, ax2 = lx * lx + yy - a * a;
-        const double den = atanDenominator(ay2, ax2);
-        const double mp = m + 1.0;
-        const double shared = 1.0 / (mp * den);
-        // Derivatives of the potential divided by c.
-        const double fx = -0.5 * logFinish(logExponent(q), (m - 1.0) * den * shared);
-        const double fy = atanFinish(ay2, ax2, atanNumerator(ay2, ax2) * mp * shared);
-        const double fxy = -ly * (i1 - i2);
-        const double fxx = -(xm * i1 - xp * i2);
-        const double yfxyy = -ly * ((xm * xm - yy) * i1 * i1 - (xp * xp - yy) * i2 * i2);
-        const double yfyyy = -2.0 * yy * (xm * i1 * i1 - xp * i2 * i2);
+        const FastKernelTerms terms = fastKernelTerms(lx, ly, a);
+        const double fx = terms.fx, fy = terms.fy, fxy = terms.fxy, fxx = terms.fxx;
+        const double yfxyy = terms.yfxyy, yfyyy = terms.yfyyy;
 
         // Angles from the source's axes to the receiver's: once and twice.
         const double cg = cj * ci[r] + sj * si[r], sg = sj * ci[r] - cj * si[r];

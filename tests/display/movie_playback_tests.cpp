@@ -29,21 +29,11 @@ using k2d::display::TDrawForm;
 using k2d::platform::PromptAnswer;
 using k2d::platform::PromptKind;
 using k2d::testing::MovieFixture;
+using k2d::testing::PaintCounter;
 using k2d::testing::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class MoviePlayback : public ::testing::Test {
 protected:

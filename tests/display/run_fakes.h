@@ -4,6 +4,8 @@
 #include "display/FrameControls.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -87,5 +89,17 @@ inline void pumpEvents(std::chrono::milliseconds period)
         QThread::msleep(1);
     }
 }
+
+// Counts the paint events a widget receives (install it as the widget's event filter).
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace k2d::testing

@@ -27,21 +27,10 @@ using k2d::display::TDrawForm;
 using k2d::platform::PromptAnswer;
 using k2d::platform::PromptKind;
 using k2d::testing::ScriptedEngine;
+using k2d::testing::PaintCounter;
 using k2d::testing::waitUntil;
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class RunWindow : public ::testing::Test {
 protected:
