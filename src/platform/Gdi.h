@@ -116,7 +116,7 @@ struct BrushSpec {
 
 enum class GdiObjectKind { Pen, Brush, Font };
 
-// One drawing object; only the spec of its kind is meaningful.
+// One drawing object; only the description of its own kind is meaningful.
 struct GdiObject {
     GdiObjectKind kind = GdiObjectKind::Pen;
     PenSpec pen;
