@@ -211,8 +211,24 @@ void PainterDC::useCopy()
 void PainterDC::strokeThinPixels(std::span<const Point> points)
 {
     const std::span<const int> pattern = dashPattern(pen().style);
-    QList<QPoint> on;
-    QList<QPoint> off;
+    if (pattern.empty() && points.size() == 2 && (points[0].x == points[1].x || points[0].y == points[1].y)) {
+        // A solid axis-parallel line is a one-pixel-wide rectangle, its last pixel left out as always.
+        const Point a = points[0], b = points[1];
+        if (a == b)
+            return;
+        QRect run;
+        if (a.y == b.y)
+            run = a.x < b.x ? QRect(a.x, a.y, b.x - a.x, 1) : QRect(b.x + 1, a.y, a.x - b.x, 1);
+        else
+            run = a.y < b.y ? QRect(a.x, a.y, 1, b.y - a.y) : QRect(a.x, b.y + 1, 1, a.y - b.y);
+        usePenRaster();
+        m_painter->fillRect(run, toQColor(pen().colour));
+        return;
+    }
+    QList<QPoint>& on = m_onPixels;
+    QList<QPoint>& off = m_offPixels;
+    on.clear();
+    off.clear();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         if (pattern.empty()) {
             appendLinePixels(points[i], points[i + 1], on);
@@ -231,7 +247,12 @@ void PainterDC::strokeThinPixels(std::span<const Point> points)
         m_painter->drawPoints(off.constData(), static_cast<int>(off.size()));
     }
     if (!on.isEmpty()) {
-        m_painter->setPen(QPen(toQColor(pen().colour), 0));
+        // Setting an equal pen again still costs the engine a pen update; most lines share the pen.
+        const QColor colour = toQColor(pen().colour);
+        const QPen& current = m_painter->pen();
+        if (current.style() != Qt::SolidLine || current.widthF() != 0 || current.color() != colour
+            || current.brush().style() != Qt::SolidPattern)
+            m_painter->setPen(QPen(colour, 0));
         m_painter->drawPoints(on.constData(), static_cast<int>(on.size()));
     }
 }
@@ -343,9 +364,44 @@ void PainterDC::doRectangle(const Rect& box)
     paintArea(path, path);
 }
 
+bool PainterDC::paintSmallEllipse(const Rect& box)
+{
+    // Emission events and element end dots are ellipses a few pixels across, thousands per paint: as
+    // pixel rows they cost a fraction of a curved path. Only the plain case: solid 1-pixel outline,
+    // solid or no fill, copy mode, an unscaled raster device.
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0 || w > 12 || h > 12 || !rastersThinLines() || rop2() != R2_COPYPEN)
+        return false;
+    const PenSpec& outline = pen();
+    if (outline.width > 1 || (outline.style != PS_SOLID && outline.style != PS_NULL))
+        return false;
+    const bool filled = brush().style == BS_SOLID;
+    const double cx = box.left + w / 2.0, cy = box.top + h / 2.0, rx = w / 2.0, ry = h / 2.0;
+    auto inside = [&](int x, int y) {
+        const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+        return u * u + v * v <= 1.0 + 1e-9;
+    };
+    useCopy();
+    const QColor fill = toQColor(brush().colour), edge = toQColor(outline.colour);
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (!inside(x, y))
+                continue;
+            const bool border = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            if (border && outline.style == PS_SOLID)
+                m_painter->fillRect(QRect(x, y, 1, 1), edge);
+            else if (filled)
+                m_painter->fillRect(QRect(x, y, 1, 1), fill);
+        }
+    }
+    return true;
+}
+
 void PainterDC::doEllipse(const Rect& box)
 {
     m_chainEnd.reset();
+    if (paintSmallEllipse(box))
+        return;
     QPainterPath path;
     path.addEllipse(shapeRect(box));
     paintArea(path, path);

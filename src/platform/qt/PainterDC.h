@@ -46,6 +46,8 @@ protected:
     void fontChanged() override;
 
 private:
+    // Draws a small plain ellipse as pixels; false when the case is not one it handles.
+    bool paintSmallEllipse(const Rect& box);
     // Pixel-exact one-pixel lines are rasterised here on raster devices; vector devices get real strokes.
     bool rastersThinLines() const;
     void strokeThinPixels(std::span<const Point> points);
@@ -64,6 +66,10 @@ private:
     bool m_antialias = false;
     // Dash phase carried along a chain of lineTo calls, as a styled pen does.
     int m_stylePhase = 0;
+    // Pixel lists of 1-pixel lines, kept between calls so that a paint of many short lines does not
+    // allocate for each.
+    QList<QPoint> m_onPixels;
+    QList<QPoint> m_offPixels;
     std::optional<Point> m_chainEnd;
 };
 

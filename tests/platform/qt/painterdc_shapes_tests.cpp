@@ -147,6 +147,55 @@ TEST(PainterDcShapes, BoxesExcludeRightAndBottom)
     }
 }
 
+TEST(PainterDcShapes, SmallEllipsesKeepTheirBoxAndShape)
+{
+    // Dots a few pixels across take a faster road than large ellipses; they must look the same.
+    struct Case {
+        Rect box;
+        COLORREF pen, brush;
+    };
+    const Case cases[] = {
+        {{20, 10, 25, 15}, red, blue},    // radius 2: blue inside a red ring
+        {{30, 10, 38, 14}, black, black}, // wider than high
+        {{40, 10, 52, 22}, red, red},     // the largest of the fast ones
+    };
+    for (const Case& c : cases) {
+        QImage image = whiteImage(80, 40);
+        {
+            PainterDC dc(image);
+            dc.selectObject(createPen(PS_SOLID, 1, c.pen));
+            dc.selectObject(createSolidBrush(c.brush));
+            dc.ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom);
+        }
+        const auto box = inkBox(image);
+        ASSERT_TRUE(box) << c.box.left;
+        EXPECT_EQ(box->left, c.box.left);
+        EXPECT_EQ(box->top, c.box.top);
+        EXPECT_EQ(box->right, c.box.right - 1);
+        EXPECT_EQ(box->bottom, c.box.bottom - 1);
+        const int w = c.box.right - c.box.left, h = c.box.bottom - c.box.top;
+        // The centre is painted; for boxes of 5 pixels and more the corners stay white.
+        EXPECT_NE(pixelAt(image, c.box.left + w / 2, c.box.top + h / 2), pixelAt(image, 0, 0));
+        if (w >= 5 && h >= 5) {
+            EXPECT_EQ(pixelAt(image, c.box.left, c.box.top), pixelAt(image, 0, 0));
+        }
+        // Left-right mirror symmetry.
+        for (int y = c.box.top; y < c.box.bottom; ++y)
+            for (int x = c.box.left; x < c.box.right; ++x)
+                EXPECT_EQ(pixelAt(image, x, y), pixelAt(image, c.box.right - 1 - (x - c.box.left), y)) << x << "," << y;
+    }
+    QImage ring = whiteImage(80, 40);
+    {
+        PainterDC dc(ring);
+        dc.selectObject(createPen(PS_SOLID, 1, red));
+        dc.selectObject(createSolidBrush(blue));
+        dc.ellipse(20, 10, 25, 15);
+    }
+    EXPECT_EQ(pixelAt(ring, 22, 12), blue); // the inside takes the brush, the ring the pen
+    EXPECT_TRUE(colourBox(ring, blue).has_value());
+    EXPECT_TRUE(colourBox(ring, red).has_value());
+}
+
 TEST(PainterDcShapes, NullBrushAndNullPen)
 {
     QImage image = whiteImage();
