@@ -431,7 +431,11 @@ std::string modelFileText(const PropertyParams& model)
 {
     std::string out;
     out += "TITLE\n";
-    out += model.Title.c_str();
+    // The title is one line of the file: a line break inside it would start blocks of its own.
+    std::string title = model.Title.c_str();
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    std::replace(title.begin(), title.end(), '\r', ' ');
+    out += title;
     out += '\n';
     out += "SYMMETRY -- Model symmetry\n";
     appendValueLine(out, std::int32_t(model.Symmetry), model.SymX, model.SymY);

@@ -59,6 +59,17 @@ TEST(ModelFileWriter, WritesTheFileAndReportsAFileThatCannotBeCreated)
     EXPECT_FALSE(writeModel(dir.path().string(), PropertyParams{}));
 }
 
+TEST(ModelFileWriter, ALineBreakInTheTitleCannotStartABlock)
+{
+    PropertyParams model;
+    model.Title = "Tunnel\nCYCL 5\r\nEDGE";
+    PropertyParams back;
+    ASSERT_TRUE(readModelText(modelFileText(model), back).ok());
+    EXPECT_EQ(back.Title, "Tunnel CYCL 5  EDGE");
+    EXPECT_EQ(back.Cycles, model.Cycles);
+    EXPECT_TRUE(back.Objects.empty());
+}
+
 TEST(ModelFileWriter, ArcAnglesAreNormalisedSoThatTheOrderTellsADiscFromAHole)
 {
     struct Case {
