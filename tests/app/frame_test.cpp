@@ -1,6 +1,8 @@
 #include "app/FrameWin.h"
 #include "app/MessageWindow.h"
 #include "bridge/Sabrel.h"
+#include "platform/qt/Prompts.h"
+#include "platform/qt/ScriptedResponder.h"
 #include "platform/qt/WindowRegistry.h"
 
 #include "../support/TempHome.h"
@@ -60,5 +62,37 @@ TEST(FrameForm, ViewInfoWindowShowsTheBacklogAndClosingUnchecksIt)
     QTest::qWait(1);
     EXPECT_FALSE(frame.actions().ViewInfoWindow1->isChecked());
     EXPECT_FALSE(frame.actions().InfoWindowStaysOnTop1->isEnabled());
+    InitDllApp(nullptr, "no such window");
+}
+
+TEST(FrameForm, ToolButtonsActOnTheDisplayWindow)
+{
+    k2d::testing::TempHome home;
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    TFrameForm frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    k2d::display::TDrawForm* form = frame.displayWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(frame.actions().New1->isEnabled()); // one display window at a time
+
+    frame.actions().NextFrame->setEnabled(true);
+    frame.actions().NextFrame->trigger();
+    frame.actions().PreviousFrame->setEnabled(true);
+    frame.actions().PreviousFrame->trigger();
+    EXPECT_TRUE(form->actions().GotoNextFrame->isChecked());
+    EXPECT_TRUE(form->actions().GotoPreviousFrame->isChecked());
+
+    // Pause with nothing running answers as the display window does.
+    frame.actions().Pause->setEnabled(true);
+    frame.actions().Pause->trigger();
+    ASSERT_GE(prompts.count(), 1u);
+    EXPECT_EQ(prompts.last().request.text, "Kelvor is not running!");
+
+    form->parentWidget()->close(); // the sub-window
+    QTest::qWait(1);
+    EXPECT_EQ(frame.displayWindow(), nullptr);
+    EXPECT_TRUE(frame.actions().New1->isEnabled());
     InitDllApp(nullptr, "no such window");
 }
