@@ -31,12 +31,6 @@ bool isWritableFolder(const fs::path& folder)
     return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool isFolder(const fs::path& folder)
-{
-    std::error_code error;
-    return fs::is_directory(folder, error);
-}
-
 } // namespace
 
 fs::path programDirectory()
@@ -72,19 +66,6 @@ fs::path settingsFilePath()
 fs::path informationLogPath()
 {
     return homeDirectory() / (std::string(kAppBaseName) + "_Info.TXT");
-}
-
-fs::path helpDirectory()
-{
-    const fs::path program = programDirectory();
-    const fs::path candidates[] = {homeDirectory() / "help",
-                                   (program / ".." / "share" / "kelvor2d" / "help").lexically_normal(),
-                                   program / "help"};
-    for (const fs::path& candidate : candidates) {
-        if (isFolder(candidate))
-            return candidate;
-    }
-    return "/usr/share/kelvor2d/help";
 }
 
 } // namespace k2d::platform

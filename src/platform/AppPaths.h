@@ -24,9 +24,5 @@ std::filesystem::path settingsFilePath();
 // homeDirectory()/"Kelvor2D_Info.TXT".
 std::filesystem::path informationLogPath();
 
-// Folder of the help files: the first of these that exists, else the last one:
-// homeDirectory()/"help", programDirectory()/"../share/kelvor2d/help" (an installed tree),
-// programDirectory()/"help", "/usr/share/kelvor2d/help".
-std::filesystem::path helpDirectory();
 
 } // namespace k2d::platform

@@ -27,10 +27,6 @@ TEST_F(SettingsTest, FilesLiveInTheHomeFolder)
     EXPECT_EQ(settingsFilePath(), m_home.path() / "Kelvor2D.INI");
     EXPECT_EQ(informationLogPath(), m_home.path() / "Kelvor2D_Info.TXT");
 
-    EXPECT_NE(helpDirectory(), m_home.path() / "help");
-    fs::create_directory(m_home.path() / "help");
-    EXPECT_EQ(helpDirectory(), m_home.path() / "help");
-
     const fs::path nested = m_home.path() / "not" / "there";
     ::setenv("KELVOR2D_HOME", nested.c_str(), 1);
     EXPECT_EQ(homeDirectory(), nested);
