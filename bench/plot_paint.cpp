@@ -1,13 +1,14 @@
-// Painting the result plot into the window buffer: an empty 1600 x 1000 plot (frame, axes, title).
-// Layers join the paint as they arrive.
-#include "display/PlotBuffer.h"
-#include "display/PlotPainter.h"
-#include "display/ResultPlot.h"
+// Painting the result plot into an image as the window's buffer does: an empty 1600 x 1000 plot (frame,
+// axes, title) and a full result plot.
+#include "plot/PlotPainter.h"
+#include "plot/ResultPlot.h"
 #include "platform/RecordingDC.h"
+#include "platform/qt/PainterDC.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,18 +31,18 @@ QGuiApplication& application()
 void BM_PaintEmptyPlot(benchmark::State& state)
 {
     application();
-    using namespace k2d::display;
+    using namespace k2d::plot;
     PlotFrame frame;
     frame.paras().YGridType = k2d::platform::PS_DOT;
     frame.paras().XGridType = k2d::platform::PS_DOT;
     k2d::platform::RecordingDC metrics(1600, 1000);
     frame.layout(&metrics, 1600, 1000);
-    PlotBuffer buffer;
+    QImage image(1600, 1000, QImage::Format_RGB32);
     const PlotLayers layers;
     const PlotViewSwitches switches;
     for (auto _ : state) {
-        const QImage& image = buffer.render(1600, 1000, frame.paras().BkgColor, frame.plotRect(),
-                                            [&](k2d::platform::DeviceContext& dc) { PaintPlot(dc, frame, layers, switches); });
+        k2d::platform::PainterDC dc(image);
+        paintClient(dc, 1600, 1000, frame, layers, switches);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -52,7 +53,7 @@ BENCHMARK(BM_PaintEmptyPlot)->Unit(benchmark::kMillisecond);
 void BM_PaintResultPlot(benchmark::State& state)
 {
     application();
-    using namespace k2d::display;
+    using namespace k2d::plot;
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "k2d-bench-home";
     std::filesystem::create_directories(home);
     ::setenv("KELVOR2D_HOME", home.c_str(), 1); // default settings, nothing of the user's
@@ -83,16 +84,19 @@ void BM_PaintResultPlot(benchmark::State& state)
     h.StressCount1 = 3600;
 
     EmissionHistory history;
-    ResultPlot plot(arrays, history);
+    ResultPlot plot(arrays, history, defaultPlotSettings());
     plot.view().principalStress = true;
     plot.view().displacement = true;
     plot.view().displacementStressSymbols = true;
     plot.updateFromResults(true);
-    plot.layout(1600, 1000);
-    PlotBuffer buffer;
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    {
+        k2d::platform::PainterDC metrics(image);
+        plot.layout(metrics, 1600, 1000);
+    }
     for (auto _ : state) {
-        const QImage& image = buffer.render(1600, 1000, plot.frame().paras().BkgColor, plot.frame().plotRect(),
-                                            [&](k2d::platform::DeviceContext& dc) { plot.PaintPlot(dc); });
+        k2d::platform::PainterDC dc(image);
+        plot.paint(dc, 1600, 1000);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -24,10 +24,10 @@ function(k2d_library name kind dir)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
-# k2d_test(<name> DIR <dir> LINK <libs...> [QT]): one GoogleTest program of every .cpp in <dir>;
-# QT gives it a main that creates a QApplication.
+# k2d_test(<name> DIR <dir> LINK <libs...> [QT|GUI]): one GoogleTest program of every .cpp in <dir>;
+# QT gives it a main that creates a QApplication, GUI one that creates a QGuiApplication (no widgets).
 function(k2d_test name dir)
-  cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT;GUI" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -35,6 +35,8 @@ function(k2d_test name dir)
   add_executable(${name} ${sources})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE k2d_qt_test_main)
+  elseif(ARG_GUI)
+    target_link_libraries(${name} PRIVATE k2d_gui_test_main)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

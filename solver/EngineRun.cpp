@@ -5,7 +5,7 @@
 #include "StressChangeFile.h"
 #include "bridge/Sabrel.h"
 #include "core/Principal.h"
-#include "engine/EngineCodes.h"
+#include "records/EngineCodes.h"
 #include "model/ModelFile.h"
 
 #include <algorithm>

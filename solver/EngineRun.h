@@ -4,7 +4,7 @@
 
 #include "MovieWriter.h"
 #include "core/DdmSolver.h"
-#include "engine/KelvorRecords.h"
+#include "records/KelvorRecords.h"
 #include "model/PropertyParams.h"
 
 #include <chrono>

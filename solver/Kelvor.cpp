@@ -1,6 +1,6 @@
 // The engine's exported entry: one call runs one calculation from the start command to its end or stop.
 #include "EngineRun.h"
-#include "engine/KelvorEngine.h"
+#include "records/KelvorEngine.h"
 
 extern "C" KELVOR_API void KELVOR(KELVOR2DRUNHEADER* header, KELVOR2DMODELGEOMETRY* geometry,
                                   KELVOR2DSTRESSDATA* stress, int32_t* geometryCapacity, int32_t* stressCapacity,

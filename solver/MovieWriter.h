@@ -2,7 +2,7 @@
 // Every record is its payload framed by a 4-byte little-endian length marker before and after.
 #pragma once
 
-#include "engine/KelvorRecords.h"
+#include "records/KelvorRecords.h"
 
 #include <cstdio>
 #include <memory>

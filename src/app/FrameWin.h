@@ -7,7 +7,7 @@
 #include "app/ProgressDialog.h"
 #include "display/FrameControls.h"
 #include "display/WorkingWnd.h"
-#include "engine/ResultArrays.h"
+#include "records/ResultArrays.h"
 #include "platform/qt/CopyDataReceiver.h"
 #include "platform/qt/WindowRegistry.h"
 

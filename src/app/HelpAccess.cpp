@@ -1,6 +1,6 @@
 #include "app/HelpAccess.h"
 
-#include "app/HelpTopics.h"
+#include "platform/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/qt/Prompts.h"
@@ -94,7 +94,7 @@ bool HelpAccess::open(const fs::path& collection)
     if (!engine->setupData() || !engine->registeredDocumentations().contains(kNamespace))
         return false;
     // A collection whose compressed help is missing still lists it; only reading a page tells.
-    if (engine->fileData(topicUrl(HelpTopics::welcome)).isEmpty())
+    if (engine->fileData(topicUrl(platform::HelpTopics::welcome)).isEmpty())
         return false;
     m_core = std::move(engine);
     m_collectionPath = collection;
@@ -134,7 +134,7 @@ void HelpAccess::showTopic(const std::string& topic, const std::string& anchor)
 void HelpAccess::Help1Click(QWidget* owner)
 {
     platform::Prompts::showMessage("For the latest update, please refer to the User's Manual", owner);
-    showTopic(HelpTopics::welcome);
+    showTopic(platform::HelpTopics::welcome);
 }
 
 void HelpAccess::closeHelp()

@@ -1,5 +1,5 @@
 #include "app/FrameWin.h"
-#include "engine/KelvorEngine.h"
+#include "records/KelvorEngine.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,10 +5,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace k2d::display {
 
-const QImage& PlotBuffer::render(int width, int height, platform::COLORREF background, const platform::Rect& plot,
-                                 const Paint& paint)
+const QImage& PlotBuffer::render(int width, int height, const Paint& paint)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -20,18 +21,14 @@ const QImage& PlotBuffer::render(int width, int height, platform::COLORREF backg
     m_image.setDotsPerMeterX(3780); // 96 dpi
     m_image.setDotsPerMeterY(3780);
     platform::PainterDC dc(m_image);
-    dc.fillRect(platform::Rect{0, 0, width, height}, background);
-    if (plot.width() != 0 && plot.height() != 0)
-        dc.fillRect(plot, platform::rgb(255, 255, 255));
     if (paint)
         paint(dc);
     return m_image;
 }
 
-void PlotBuffer::paintWidget(QWidget& widget, platform::COLORREF background, const platform::Rect& plot,
-                             const Paint& paint)
+void PlotBuffer::paintWidget(QWidget& widget, const Paint& paint)
 {
-    render(widget.width(), widget.height(), background, plot, paint);
+    render(widget.width(), widget.height(), paint);
     if (m_image.isNull())
         return;
     QPainter painter(&widget);

@@ -16,12 +16,10 @@ class PlotBuffer {
 public:
     using Paint = std::function<void(platform::DeviceContext&)>;
 
-    // Paints a client of width x height pixels into the buffer: the background colour (0x00BBGGRR), the
-    // plot rectangle white when it has a width and height, then `paint`. Returns the buffer.
-    const QImage& render(int width, int height, platform::COLORREF background, const platform::Rect& plot,
-                         const Paint& paint);
+    // Paints a client of width x height pixels (96 dpi) into the buffer with `paint`. Returns the buffer.
+    const QImage& render(int width, int height, const Paint& paint);
     // Renders the widget's client size and copies the buffer onto the widget (call from its paintEvent).
-    void paintWidget(QWidget& widget, platform::COLORREF background, const platform::Rect& plot, const Paint& paint);
+    void paintWidget(QWidget& widget, const Paint& paint);
 
     const QImage& image() const { return m_image; }
 

@@ -1,6 +1,6 @@
 #include "display/RotationAngleRules.h"
 
-#include "display/PlotFrame.h"
+#include "plot/PlotFrame.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 
@@ -48,7 +48,7 @@ RotationReadBack readRotationDialog(const RotationTexts& texts)
 
 RotationChoice rotationChoiceOf(const PlotFrame& frame)
 {
-    const PlotRotation& rotation = frame.rotation();
+    const plot::PlotRotation& rotation = frame.rotation();
     return {rotation.degrees, rotation.originX, rotation.originY, frame.projectDisplacements()};
 }
 

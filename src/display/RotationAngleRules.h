@@ -3,9 +3,14 @@
 
 #include <string>
 
+namespace k2d::plot {
+class PlotFrame;
+}
+
 namespace k2d::display {
 
-class PlotFrame;
+using plot::PlotFrame;
+
 
 // The plot rotation as the dialog edits it: degrees counter-clockwise about an origin in metres.
 struct RotationChoice {

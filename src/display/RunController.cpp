@@ -1,6 +1,6 @@
 #include "display/RunController.h"
 
-#include "engine/EngineCodes.h"
+#include "records/EngineCodes.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@ RunController::Shared& RunController::shared()
     return values;
 }
 
-RunController::RunController(RunView& view, FrameControls& frame, EngineLink& link, engine::ResultArrays& arrays,
-                             EmissionHistory& history)
+RunController::RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, engine::ResultArrays& arrays,
+                             plot::EmissionHistory& history)
     : m_view(view), m_frame(frame), m_link(link), m_arrays(arrays), m_history(history)
 {
 }

@@ -3,12 +3,12 @@
 // frame and the bridge are reached through interfaces.
 #pragma once
 
-#include "display/EmissionHistory.h"
-#include "display/EngineLink.h"
+#include "plot/EmissionHistory.h"
+#include "engine/EngineLink.h"
 #include "display/FrameControls.h"
 #include "display/RunCommandState.h"
 #include "display/RunView.h"
-#include "engine/ResultArrays.h"
+#include "records/ResultArrays.h"
 
 #include <atomic>
 #include <optional>
@@ -32,8 +32,8 @@ public:
         EndProgram // the user agreed to end the program at once
     };
 
-    RunController(RunView& view, FrameControls& frame, EngineLink& link, engine::ResultArrays& arrays,
-                  EmissionHistory& history);
+    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, engine::ResultArrays& arrays,
+                  plot::EmissionHistory& history);
 
     // Result updates since the current run was started.
     int UpdateCount = 0;
@@ -86,9 +86,9 @@ private:
 
     RunView& m_view;
     FrameControls& m_frame;
-    EngineLink& m_link;
+    engine::EngineLink& m_link;
     engine::ResultArrays& m_arrays;
-    EmissionHistory& m_history;
+    plot::EmissionHistory& m_history;
     RunCommandState m_commands;
 };
 

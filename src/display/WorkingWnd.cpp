@@ -2,20 +2,20 @@
 
 #include "bridge/Sabrel.h"
 #include "display/CycleDialog.h"
-#include "app/HelpTopics.h"
 #include "display/RotationAngleDialog.h"
 #include "display/RotationAngleRules.h"
 #include "display/RunFiles.h"
-#include "platform/HelpViewer.h"
-#include "engine/EngineCodes.h"
 #include "movie/MovieThread.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
+#include "plot/PlotSettings.h"
+#include "records/EngineCodes.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QMenu>
@@ -29,16 +29,16 @@
 
 namespace k2d::display {
 
+using plot::ViewGroup;
+using plot::ViewSwitch;
+using plot::ViewSwitchInfo;
+
 namespace {
 
 // Only the UI thread creates and destroys display windows.
 int displayWindows = 0;
 
-// Bits of the movie thread's button snapshot.
-constexpr unsigned kMoviePauseDown = 1;
-constexpr unsigned kMovieRunDown = 2;
-constexpr unsigned kMoviePreviousRequested = 4;
-constexpr unsigned kMovieNextRequested = 8;
+void toLogChannel(const std::string& line) { OutMessage(line.c_str()); }
 
 void endProgramNow(int code)
 {
@@ -55,7 +55,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
       m_capacities(engine::ResultCapacities::fromSettings()),
       m_arrays(std::make_shared<engine::ResultArrays>(m_capacities)),
       m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
-      m_plot(m_arrays, m_emissionHistory),
+      m_plot(m_arrays, m_emissionHistory, plot::readPlotSettings(&toLogChannel), &toLogChannel),
       m_openFilterIndex(kOpenFilterFilterIndex.read()),
       m_endProgram(endProgramNow)
 {
@@ -73,9 +73,9 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     connect(m_pollTimer, &QTimer::timeout, this, &TDrawForm::pollEngine);
     m_pollTimer->start();
 
-    m_movieButtonTimer = new QTimer(this);
-    m_movieButtonTimer->setInterval(20);
-    connect(m_movieButtonTimer, &QTimer::timeout, this, &TDrawForm::refreshMovieButtons);
+    MovieView& movieView = *this;
+    m_movie = std::make_unique<MoviePlayback>(m_run, m_frame, *m_arrays, m_emissionHistory, movieView,
+                                              m_actions.GotoPreviousFrame, m_actions.GotoNextFrame);
 
     m_run.updateCommandState();
 }
@@ -83,7 +83,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
 TDrawForm::~TDrawForm()
 {
     m_pollTimer->stop();
-    releaseMovieThread();
+    m_movie->release();
     releaseRunThread();
     --displayWindows;
 }
@@ -147,32 +147,32 @@ void TDrawForm::progressDialogClosed()
 void TDrawForm::Run3Click()
 {
     m_run.Run3Click();
-    refreshMovieButtons();
+    m_movie->refreshButtons();
 }
 
 void TDrawForm::Pause1Click()
 {
     m_run.Pause1Click();
-    refreshMovieButtons();
+    m_movie->refreshButtons();
 }
 
 void TDrawForm::Stop1Click()
 {
     m_run.Stop1Click();
-    refreshMovieButtons();
+    m_movie->refreshButtons();
 }
 
 void TDrawForm::GotoPreviousFrameClick()
 {
     // A checkable item toggles itself when triggered; the command only ever sets the mark.
     m_actions.GotoPreviousFrame->setChecked(true);
-    refreshMovieButtons();
+    m_movie->refreshButtons();
 }
 
 void TDrawForm::GotoNextFrameClick()
 {
     m_actions.GotoNextFrame->setChecked(true);
-    refreshMovieButtons();
+    m_movie->refreshButtons();
 }
 
 void TDrawForm::ProgressStatus1Click() { m_run.ProgressStatus1Click(); }
@@ -207,7 +207,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
     memory.lastFileName = fileNameOf(path);
 
     // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
-    releaseMovieThread();
+    m_movie->release();
 
     m_plot.resetForNewFile();
     m_arrays->allocate(m_capacities);
@@ -218,7 +218,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
         m_movieVersion = kind.version;
         log("Open Movie File: " + path);
         discardFields();
-        startMoviePlayback(path, kind.version);
+        m_movie->start(path, kind.version);
     } else {
         m_inputPath = path;
         log("Open Input Data File: " + path);
@@ -259,47 +259,6 @@ void TDrawForm::Run2Click()
     m_run.sendCommand(engine::CommandSaveRun);
 }
 
-void TDrawForm::startMoviePlayback(const std::string& path, int version)
-{
-    releaseMovieThread();
-    m_run.MovieStopRequest = false;
-    movie::MovieHost& host = *this;
-    m_movieThread = std::make_unique<movie::TMovieThread>(host, path, version, movie::kMovieSpeed.read(),
-                                                          m_arrays->capacities());
-    refreshMovieButtons();
-    m_movieButtonTimer->start();
-    m_movieThread->start();
-}
-
-void TDrawForm::releaseMovieThread()
-{
-    if (!m_movieThread)
-        return;
-    if (!m_movieThread->isFinished()) {
-        m_run.MovieStopRequest = true;
-        // The thread waits for this thread at every frame, so keep serving it (without the user's
-        // input) until it has ended.
-        while (!m_movieThread->wait(QDeadlineTimer(2)))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    m_movieThread.reset();
-    m_movieButtonTimer->stop();
-}
-
-void TDrawForm::refreshMovieButtons()
-{
-    unsigned bits = 0;
-    if (m_frame.isDown(RunButton::Pause))
-        bits |= kMoviePauseDown;
-    if (m_frame.isDown(RunButton::Run))
-        bits |= kMovieRunDown;
-    if (m_actions.GotoPreviousFrame->isChecked())
-        bits |= kMoviePreviousRequested;
-    if (m_actions.GotoNextFrame->isChecked())
-        bits |= kMovieNextRequested;
-    m_movieButtons.store(bits, std::memory_order_release);
-}
-
 void TDrawForm::setEndProgram(std::function<void(int)> endProgram)
 {
     m_endProgram = endProgram ? std::move(endProgram) : std::function<void(int)>(endProgramNow);
@@ -327,10 +286,10 @@ void TDrawForm::closeEvent(QCloseEvent* event)
 
 void TDrawForm::FormClose()
 {
-    releaseMovieThread();
+    m_movie->release();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
-    m_plot.saveSettings();
+    plot::writeClosingSettings(m_plot.view(), m_plot.materialColours());
 }
 
 void TDrawForm::releaseRunThread()
@@ -345,7 +304,10 @@ void TDrawForm::releaseRunThread()
         delete thread;
 }
 
-void TDrawForm::paintEvent(QPaintEvent*) { m_plot.paint(*this); }
+void TDrawForm::paintEvent(QPaintEvent*)
+{
+    m_buffer.paintWidget(*this, [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+}
 
 void TDrawForm::resizeEvent(QResizeEvent* event)
 {
@@ -355,8 +317,18 @@ void TDrawForm::resizeEvent(QResizeEvent* event)
 
 void TDrawForm::FormResize()
 {
-    m_plot.layout(width(), height());
+    layoutPlot();
     update();
+}
+
+void TDrawForm::layoutPlot()
+{
+    // Text metrics for the margins come from a painter on a small probe image, as the buffer draws.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    platform::PainterDC metrics(probe);
+    m_plot.layout(metrics, width(), height());
 }
 
 void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
@@ -364,7 +336,7 @@ void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
 void TDrawForm::createViewMenu()
 {
     m_viewMenu = new QMenu("View", this);
-    for (const ViewSwitchInfo& info : viewSwitchTable()) {
+    for (const ViewSwitchInfo& info : plot::viewSwitchTable()) {
         if (info.group == ViewGroup::Field)
             continue; // the field views come with the field driver
         auto* action = m_viewMenu->addAction(QString::fromUtf8(info.caption));
@@ -388,7 +360,7 @@ void TDrawForm::createViewMenu()
 
 void TDrawForm::RotatePlot1Click()
 {
-    const auto help = [] { platform::showHelpTopic(app::HelpTopics::rotation, {}); };
+    const auto help = [] { platform::showHelpTopic(platform::HelpTopics::rotation, {}); };
     const std::optional<RotationChoice> choice = TRotationAngleDialog::ask(rotationChoiceOf(m_plot.frame()), this, help);
     if (!choice)
         return;
@@ -418,7 +390,7 @@ void TDrawForm::waitWithoutInput(int milliseconds)
 
 bool TDrawForm::runActive() const { return m_runThread && m_runThread->Running(); }
 
-bool TDrawForm::movieThreadExists() const { return m_movieThread != nullptr; }
+bool TDrawForm::movieThreadExists() const { return m_movie->threadExists(); }
 
 void TDrawForm::startRunThread()
 {
@@ -484,58 +456,11 @@ void TDrawForm::stampLegendDate()
 
 void TDrawForm::layoutAndRepaint() { FormResize(); }
 
-// MovieHost
+// MovieView
 
-bool TDrawForm::stopRequested() const { return m_run.MovieStopRequest.load(); }
+void TDrawForm::showModelBoundary() { m_plot.view().modelBoundary = true; }
 
-movie::MovieButtons TDrawForm::buttons() const
-{
-    const unsigned bits = m_movieButtons.load(std::memory_order_acquire);
-    return {(bits & kMoviePauseDown) != 0, (bits & kMovieRunDown) != 0, (bits & kMoviePreviousRequested) != 0,
-            (bits & kMovieNextRequested) != 0};
-}
-
-engine::ResultArrays& TDrawForm::movieArrays() { return *m_arrays; }
-
-void TDrawForm::moviePlaybackStarted(const std::string& fileName)
-{
-    setPlotTitle(fileName);
-    m_run.MovieMode = true;
-    m_run.updateCommandState();
-    m_plot.view().modelBoundary = true;
-    m_run.setMoviePlaying(true);
-    m_frame.setEnabled(RunButton::Run, false);
-    m_frame.setEnabled(RunButton::Pause, true);
-    m_frame.setEnabled(RunButton::Stop, true);
-    m_frame.setDown(RunButton::Pause, false);
-    m_frame.setDown(RunButton::Stop, false);
-    m_frame.setPreviousFrameEnabled(false);
-    m_frame.setNextFrameEnabled(false);
-    refreshMovieButtons();
-}
-
-void TDrawForm::moviePlaybackEnded()
-{
-    m_run.MovieStopRequest = false;
-    m_run.MovieMode = false;
-    m_run.setMoviePlaying(false);
-    m_frame.setEnabled(RunButton::Run, true);
-    m_frame.setEnabled(RunButton::Pause, false);
-    m_frame.setEnabled(RunButton::Stop, false);
-    m_run.updateCommandState();
-    refreshMovieButtons();
-}
-
-void TDrawForm::clearEmissionHistory() { m_emissionHistory.clear(); }
-
-void TDrawForm::appendEmissions(const KELVOR2D_AE* records, int32_t count)
-{
-    m_emissionHistory.append(records, count);
-}
-
-void TDrawForm::removeLastEmissions(std::size_t count) { m_emissionHistory.removeLast(count); }
-
-void TDrawForm::movieFrameLoaded()
+void TDrawForm::frameLoaded()
 {
     stampLegendDate();
     discardFields();
@@ -544,38 +469,10 @@ void TDrawForm::movieFrameLoaded()
 void TDrawForm::layoutAndRepaintNow()
 {
     // Painted before returning, so the movie thread reads the next frame only after this one is drawn.
-    m_plot.layout(width(), height());
+    layoutPlot();
     repaint();
 }
 
-void TDrawForm::setMoviePlotTitle(const std::string& title) { setPlotTitle(title); }
-
-void TDrawForm::movieLog(const std::string& line) { log(line); }
-
-void TDrawForm::recomputeMovieRanges(bool copyToModelWindow) { recomputeDataRanges(copyToModelWindow); }
-
-void TDrawForm::followRunToPause()
-{
-    m_frame.setEnabled(RunButton::Run, m_frame.isDown(RunButton::Pause));
-    refreshMovieButtons();
-}
-
-void TDrawForm::setPreviousFrameEnabled(bool enabled) { m_frame.setPreviousFrameEnabled(enabled); }
-
-void TDrawForm::setNextFrameEnabled(bool enabled) { m_frame.setNextFrameEnabled(enabled); }
-
-void TDrawForm::forwardToPause() { Pause1Click(); }
-
-void TDrawForm::clearPreviousRequest()
-{
-    m_actions.GotoPreviousFrame->setChecked(false);
-    refreshMovieButtons();
-}
-
-void TDrawForm::clearNextRequest()
-{
-    m_actions.GotoNextFrame->setChecked(false);
-    refreshMovieButtons();
-}
+void TDrawForm::pause() { Pause1Click(); }
 
 } // namespace k2d::display

@@ -2,21 +2,21 @@
 // shows the results. A child of the frame window's workspace.
 #pragma once
 
-#include "display/EmissionHistory.h"
 #include "display/FrameControls.h"
-#include "display/ResultPlot.h"
+#include "display/MoviePlayback.h"
+#include "display/PlotBuffer.h"
 #include "display/RunController.h"
 #include "display/RunView.h"
-#include "display/SabrelEngineLink.h"
 #include "engine/KelvorThread.h"
-#include "engine/ResultArrays.h"
-#include "engine/ResultCapacities.h"
-#include "movie/MovieHost.h"
+#include "engine/SabrelEngineLink.h"
+#include "plot/EmissionHistory.h"
+#include "plot/ResultPlot.h"
+#include "records/ResultArrays.h"
+#include "records/ResultCapacities.h"
 
 #include <QList>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,13 +28,10 @@ class QTimer;
 namespace k2d::platform {
 class DeviceContext;
 }
-namespace k2d::movie {
-class TMovieThread;
-}
 
 namespace k2d::display {
 
-class TDrawForm : public QWidget, private RunView, private movie::MovieHost {
+class TDrawForm : public QWidget, private RunView, private MovieView {
     Q_OBJECT
 public:
     // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
@@ -83,19 +80,21 @@ public:
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
 
-    // Draws every plot layer into `dc` (none yet: the plot stays white).
+    // Draws every plot layer into `dc` with the current PlotRect.
     void PaintPlot(platform::DeviceContext& dc);
 
     RunController& runController() { return m_run; }
     const RunController& runController() const { return m_run; }
     engine::ResultArrays& arrays() { return *m_arrays; }
-    const EmissionHistory& emissionHistory() const { return m_emissionHistory; }
+    const plot::EmissionHistory& emissionHistory() const { return m_emissionHistory; }
     // The plot: frame, layers, view switches (tests and export look at it).
-    ResultPlot& plot() { return m_plot; }
+    plot::ResultPlot& plot() { return m_plot; }
+    // The picture of the last paint.
+    const QImage& image() const { return m_buffer.image(); }
     // The engine thread of the current or last run, or null.
     const engine::TKelvorThread* RunThread() const { return m_runThread.get(); }
     // The thread of the current or last movie, or null.
-    const movie::TMovieThread* MovieThread() const { return m_movieThread.get(); }
+    const movie::TMovieThread* MovieThread() const { return m_movie->thread(); }
     bool isRunActive() const { return runActive(); }
 
     const std::string& inputFilePath() const { return m_inputPath; }
@@ -131,38 +130,18 @@ private:
     void stampLegendDate() override;
     void layoutAndRepaint() override;
 
-    // MovieHost
-    bool stopRequested() const override;
-    movie::MovieButtons buttons() const override;
-    engine::ResultArrays& movieArrays() override;
-    void moviePlaybackStarted(const std::string& fileName) override;
-    void moviePlaybackEnded() override;
-    void clearEmissionHistory() override;
-    void appendEmissions(const KELVOR2D_AE* records, int32_t count) override;
-    void removeLastEmissions(std::size_t count) override;
-    void movieFrameLoaded() override;
+    // MovieView
+    void showModelBoundary() override;
+    void frameLoaded() override;
     void layoutAndRepaintNow() override;
-    void setMoviePlotTitle(const std::string& title) override;
-    void movieLog(const std::string& line) override;
-    void recomputeMovieRanges(bool copyToModelWindow) override;
-    void followRunToPause() override;
-    void setPreviousFrameEnabled(bool enabled) override;
-    void setNextFrameEnabled(bool enabled) override;
-    void forwardToPause() override;
-    void clearPreviousRequest() override;
-    void clearNextRequest() override;
+    void pause() override;
 
     void createActions();
     void createViewMenu();
     void viewSwitchChanged();
     void FormResize();
-    // Destroys the previous movie thread object, then plays `path` (movie `version`) on a new thread.
-    void startMoviePlayback(const std::string& path, int version);
-    // Stops a movie thread that still runs and waits for its end while handling the queued work it
-    // waits for; then deletes the thread object.
-    void releaseMovieThread();
-    // Copies the frame's Pause and Run buttons and the two request check marks for the movie thread.
-    void refreshMovieButtons();
+    // Lays out the plot for the client size, measuring text as the buffer will draw it.
+    void layoutPlot();
     void FormClose();
     // Lets go of the engine thread object: deleted now when it has finished, else once it finishes.
     void releaseRunThread();
@@ -172,17 +151,14 @@ private:
     engine::KelvorEntry m_entry = nullptr;
     engine::ResultCapacities m_capacities;
     std::shared_ptr<engine::ResultArrays> m_arrays;
-    EmissionHistory m_emissionHistory;
-    SabrelEngineLink m_link;
+    plot::EmissionHistory m_emissionHistory;
+    engine::SabrelEngineLink m_link;
     RunController m_run;
-    ResultPlot m_plot;
+    plot::ResultPlot m_plot;
+    PlotBuffer m_buffer;
     std::unique_ptr<engine::TKelvorThread> m_runThread;
     QTimer* m_pollTimer = nullptr;
-    std::unique_ptr<movie::TMovieThread> m_movieThread;
-    // The movie thread's view of the buttons and requests: bits of kMovie* in WorkingWnd.cpp.
-    std::atomic<unsigned> m_movieButtons{0};
-    // Keeps m_movieButtons current while a movie thread exists, whoever changes the buttons.
-    QTimer* m_movieButtonTimer = nullptr;
+    std::unique_ptr<MoviePlayback> m_movie;
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

@@ -2,7 +2,7 @@
 // announces the end of the run.
 #pragma once
 
-#include "engine/ResultArrays.h"
+#include "records/ResultArrays.h"
 
 #include <QThread>
 

@@ -3,8 +3,8 @@
 // thread); every other function is called on the user-interface thread while the movie thread waits.
 #pragma once
 
-#include "engine/KelvorRecords.h"
-#include "engine/ResultArrays.h"
+#include "records/KelvorRecords.h"
+#include "records/ResultArrays.h"
 
 #include <cstddef>
 #include <cstdint>

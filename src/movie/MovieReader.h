@@ -3,8 +3,8 @@
 // far-field stresses, creep outputs and cycles; 3 adds conductivity.
 #pragma once
 
-#include "engine/KelvorRecords.h"
-#include "engine/ResultArrays.h"
+#include "records/KelvorRecords.h"
+#include "records/ResultArrays.h"
 
 #include <cstdint>
 #include <cstdio>

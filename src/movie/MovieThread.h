@@ -4,8 +4,8 @@
 // while this thread waits for it.
 #pragma once
 
-#include "engine/ResultArrays.h"
-#include "engine/ResultCapacities.h"
+#include "records/ResultArrays.h"
+#include "records/ResultCapacities.h"
 #include "movie/MovieHost.h"
 #include "platform/SettingKey.h"
 

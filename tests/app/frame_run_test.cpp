@@ -1,9 +1,9 @@
 // The whole program's path of a run: the frame, its display window, the real engine, the log file.
 #include "app/FrameWin.h"
 #include "bridge/Sabrel.h"
-#include "engine/KelvorEngine.h"
+#include "records/KelvorEngine.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include "../support/TempHome.h"
 

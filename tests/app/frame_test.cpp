@@ -2,7 +2,7 @@
 #include "app/MessageWindow.h"
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 #include "platform/qt/WindowRegistry.h"
 
 #include "../support/TempHome.h"

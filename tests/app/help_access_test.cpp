@@ -1,11 +1,11 @@
 // Finding, opening and showing the help collection; the collection under test is the one the build made.
 #include "app/HelpAccess.h"
 #include "app/HelpBrowser.h"
-#include "app/HelpTopics.h"
+#include "platform/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include "../support/TempHome.h"
 
@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using k2d::app::HelpAccess;
 using k2d::app::HelpLocations;
-namespace HelpTopics = k2d::app::HelpTopics;
+namespace HelpTopics = k2d::platform::HelpTopics;
 
 namespace {
 

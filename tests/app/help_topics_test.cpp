@@ -1,8 +1,8 @@
 // Every topic and anchor the windows ask for is a page of the collection the build made.
 #include "app/HelpAccess.h"
-#include "app/HelpTopics.h"
+#include "platform/HelpTopics.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 using k2d::app::HelpAccess;
-namespace HelpTopics = k2d::app::HelpTopics;
+namespace HelpTopics = k2d::platform::HelpTopics;
 
 namespace {
 

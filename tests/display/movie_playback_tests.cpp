@@ -5,7 +5,7 @@
 #include "display/WorkingWnd.h"
 #include "movie/MovieThread.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include "../support/MovieFixture.h"
 #include "../support/TempHome.h"

@@ -2,7 +2,7 @@
 // conversion message, Help calls its hook, and the position is kept in the settings file.
 #include "display/RotationAngleDialog.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include "../support/TempHome.h"
 

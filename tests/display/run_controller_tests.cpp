@@ -1,6 +1,6 @@
 // The run controller's decisions against a fake window, frame and mailbox.
 #include "display/RunController.h"
-#include "engine/EngineCodes.h"
+#include "records/EngineCodes.h"
 
 #include "run_fakes.h"
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 using k2d::display::CycleAnswer;
-using k2d::display::EmissionHistory;
+using k2d::plot::EmissionHistory;
 using k2d::display::RunButton;
 using k2d::display::RunController;
 using k2d::engine::ResultArrays;
@@ -64,7 +64,7 @@ public:
     std::string plotTitle;
 };
 
-class FakeLink : public k2d::display::EngineLink {
+class FakeLink : public k2d::engine::EngineLink {
 public:
     void sendCommand(int32_t code) override { sent.push_back(code); }
     int32_t fetchEvent() override

@@ -1,7 +1,7 @@
 // Which files are movies, the paths of a run, the cycle dialog's rules and the emission history.
 #include "display/CycleDialog.h"
 #include "display/CycleRules.h"
-#include "display/EmissionHistory.h"
+#include "plot/EmissionHistory.h"
 #include "display/RunFiles.h"
 
 #include "../support/TempHome.h"
@@ -114,7 +114,7 @@ TEST(CycleDialog, OffersTheNumberAndTakesOnlyDigits)
 
 TEST(EmissionHistory, AppendMarksEarlierStepsAndRemovingKeepsTheMarkInside)
 {
-    k2d::display::EmissionHistory history;
+    k2d::plot::EmissionHistory history;
     const KELVOR2D_AE step1[2] = {{1, 1, 0}, {2, 2, -7}};
     const KELVOR2D_AE step2[3] = {{3, 3, 1}, {4, 4, 2}, {5, 5, 3}};
     history.append(step1, 2);

@@ -1,11 +1,11 @@
 // The display window running the scripted engine: opening, cycling, pausing, stopping, saving, closing.
 #include "display/RunFiles.h"
 #include "display/WorkingWnd.h"
-#include "engine/EngineCodes.h"
-#include "engine/KelvorEngine.h"
+#include "records/EngineCodes.h"
+#include "records/KelvorEngine.h"
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include "../support/ScriptedEngine.h"
 #include "../support/TempHome.h"

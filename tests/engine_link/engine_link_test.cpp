@@ -2,9 +2,9 @@
 // before the call, commands in, events out, the call returning on stop.
 #include "ScriptedEngine.h"
 #include "bridge/Sabrel.h"
-#include "engine/EngineCodes.h"
-#include "engine/KelvorEngine.h"
-#include "engine/ResultArrays.h"
+#include "records/EngineCodes.h"
+#include "records/KelvorEngine.h"
+#include "records/ResultArrays.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "EngineRun.h"
 #include "bridge/Sabrel.h"
-#include "engine/EngineCodes.h"
-#include "engine/ResultArrays.h"
+#include "records/EngineCodes.h"
+#include "records/ResultArrays.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 // Reading movie files of all four versions: header, frames, titles, broken and truncated files.
-#include "engine/ResultArrays.h"
+#include "records/ResultArrays.h"
 #include "movie/MovieReader.h"
 
 #include "../support/MovieFixture.h"

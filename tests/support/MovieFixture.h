@@ -2,7 +2,7 @@
 // length as a little-endian 32-bit marker before and after.
 #pragma once
 
-#include "engine/KelvorRecords.h"
+#include "records/KelvorRecords.h"
 
 #include <array>
 #include <cstdint>

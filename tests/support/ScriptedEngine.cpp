@@ -1,7 +1,7 @@
 #include "ScriptedEngine.h"
 
 #include "bridge/Sabrel.h"
-#include "engine/KelvorEngine.h"
+#include "records/KelvorEngine.h"
 
 #include <condition_variable>
 #include <mutex>

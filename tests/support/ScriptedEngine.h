@@ -2,7 +2,7 @@
 // test sets, so that pause, continue, stop and events happen in a known order.
 #pragma once
 
-#include "engine/KelvorRecords.h"
+#include "records/KelvorRecords.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "RunCommand.h"
 
 #include "bridge/Sabrel.h"
-#include "engine/EngineCodes.h"
-#include "engine/KelvorEngine.h"
-#include "engine/ResultArrays.h"
+#include "records/EngineCodes.h"
+#include "records/KelvorEngine.h"
+#include "records/ResultArrays.h"
 #include "model/ModelFile.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // A command-line host has no application object: nothing here may wait for a dialog or a window.
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 #include "platform/qt/WindowRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 #include "platform/qt/WindowRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/qt/Prompts.h"
 #include "platform/qt/QtPromptResponder.h"
-#include "platform/qt/ScriptedResponder.h"
+#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 

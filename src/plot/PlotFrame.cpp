@@ -1,0 +1,198 @@
+#include "plot/PlotFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace k2d::plot {
+
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+void widen(ValueRange& range, float value, bool first)
+{
+    if (first) {
+        range = {value, value};
+        return;
+    }
+    range.min = std::min(range.min, value);
+    range.max = std::max(range.max, value);
+}
+
+} // namespace
+
+DataRanges dataRangesOf(const engine::ResultArrays& arrays)
+{
+    DataRanges ranges;
+    const int stressCount = std::min<int>(arrays.stressCount(), static_cast<int>(arrays.stress.size()));
+    for (int i = 0; i < stressCount; ++i) {
+        const auto& s = arrays.stress[static_cast<std::size_t>(i)];
+        const bool first = i == 0;
+        widen(ranges.x, s.x, first);
+        widen(ranges.y, s.y, first);
+        widen(ranges.sigma1, s.sigma1, first);
+        widen(ranges.sigma2, s.sigma2, first);
+        widen(ranges.tauMax, std::fabs(s.tauMax), first);
+        widen(ranges.disp, std::fabs(s.disp), first);
+    }
+    const int jointCount = std::min<int>(arrays.jointCount(), static_cast<int>(arrays.joints.size()));
+    for (int i = 0; i < jointCount; ++i) {
+        const auto& j = arrays.joints[static_cast<std::size_t>(i)];
+        widen(ranges.shearDisp, j.shearDisp, i == 0);
+        widen(ranges.normalDisp, j.normalDisp, i == 0);
+        widen(ranges.aperture, j.aperture, i == 0);
+    }
+    const int conductivityCount =
+        std::min<int>(arrays.conductivityCount(), static_cast<int>(arrays.conductivity.size()));
+    for (int i = 0; i < conductivityCount; ++i) {
+        const auto& c = arrays.conductivity[static_cast<std::size_t>(i)];
+        widen(ranges.cx, c.cx, i == 0);
+        widen(ranges.cy, c.cy, i == 0);
+        widen(ranges.cr, c.cr, i == 0);
+        widen(ranges.cs, c.cs, i == 0);
+    }
+    return ranges;
+}
+
+PlotRotation makePlotRotation(float degrees, float originX, float originY)
+{
+    PlotRotation rotation;
+    rotation.degrees = degrees;
+    rotation.radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
+    rotation.sine = std::sin(rotation.radians);
+    rotation.cosine = std::cos(rotation.radians);
+    rotation.originX = originX;
+    rotation.originY = originY;
+    return rotation;
+}
+
+WorldPoint rotatePoint(const PlotRotation& rotation, WorldPoint point)
+{
+    if (rotation.degrees == 0)
+        return point;
+    const double dx = static_cast<double>(point.x) - rotation.originX;
+    const double dy = static_cast<double>(point.y) - rotation.originY;
+    return {static_cast<float>(rotation.originX + dx * rotation.cosine - dy * rotation.sine),
+            static_cast<float>(rotation.originY + dx * rotation.sine + dy * rotation.cosine)};
+}
+
+Point plotToScreen(const DATAPARAS& paras, const Rect& plot, double x, double y)
+{
+    const double xRange = static_cast<double>(paras.XMax) - paras.XMin;
+    const double yRange = static_cast<double>(paras.YMin) - paras.YMax;
+    const double fx = xRange == 0 ? 0.0 : (plot.right - plot.left) / xRange;
+    const double fy = yRange == 0 ? 0.0 : (plot.bottom - plot.top) / yRange;
+    return {truncateToInt(plot.left + (x - paras.XMin) * fx + 0.5), truncateToInt(plot.top + (y - paras.YMax) * fy + 0.5)};
+}
+
+WorldPoint screenToPlot(const DATAPARAS& paras, const Rect& plot, int px, int py)
+{
+    const int w = plot.right - plot.left;
+    const int h = plot.bottom - plot.top;
+    const double fx = w == 0 ? 0.0 : (static_cast<double>(paras.XMax) - paras.XMin) / w;
+    const double fy = h == 0 ? 0.0 : (static_cast<double>(paras.YMin) - paras.YMax) / h;
+    return {static_cast<float>(paras.XMin + (px - plot.left) * fx), static_cast<float>(paras.YMax + (py - plot.top) * fy)};
+}
+
+PlotFrame::PlotFrame() : m_paras(displayWindowPlotParas()) {}
+
+void PlotFrame::rotate(float& x, float& y) const
+{
+    const WorldPoint rotated = rotatePoint(m_rotation, {x, y});
+    x = rotated.x;
+    y = rotated.y;
+}
+
+bool PlotFrame::inView(float x, float y) const
+{
+    return m_paras.XMin - m_paras.SpacingX <= x && x <= m_paras.XMax + m_paras.SpacingX &&
+           m_paras.YMin - m_paras.SpacingY <= y && y <= m_paras.YMax + m_paras.SpacingY;
+}
+
+Point PlotFrame::toScreen(float x, float y) const { return plotToScreen(m_paras, m_plotRect, x, y); }
+
+void PlotFrame::toWorld(int px, int py, float& x, float& y) const
+{
+    const WorldPoint world = screenToPlot(m_paras, m_plotRect, px, py);
+    x = world.x;
+    y = world.y;
+}
+
+void PlotFrame::setRotation(float degrees, float originX, float originY)
+{
+    m_rotation = makePlotRotation(degrees, originX, originY);
+}
+
+void PlotFrame::recomputeDataRanges(const engine::ResultArrays& arrays, bool copyToModelWindow)
+{
+    m_dataRanges = dataRangesOf(arrays);
+    if (copyToModelWindow)
+        m_modelWindow = m_dataRanges;
+}
+
+void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
+{
+    m_paras.FullXMin = header.WindowXMin;
+    m_paras.FullXMax = header.WindowXMax;
+    m_paras.FullYMin = header.WindowYMin;
+    m_paras.FullYMax = header.WindowYMax;
+
+    const ValueRange& x = m_modelWindow.x;
+    const ValueRange& y = m_modelWindow.y;
+    m_modelCorners = {WorldPoint{x.min, y.min}, WorldPoint{x.max, y.min}, WorldPoint{x.max, y.max},
+                      WorldPoint{x.min, y.max}};
+    for (std::size_t i = 0; i < m_modelCorners.size(); ++i) {
+        const WorldPoint p = rotatePoint(m_rotation, m_modelCorners[i]);
+        if (i == 0) {
+            m_rotatedBox = {p.x, p.x, p.y, p.y};
+            continue;
+        }
+        m_rotatedBox.minX = std::min(m_rotatedBox.minX, p.x);
+        m_rotatedBox.maxX = std::max(m_rotatedBox.maxX, p.x);
+        m_rotatedBox.minY = std::min(m_rotatedBox.minY, p.y);
+        m_rotatedBox.maxY = std::max(m_rotatedBox.maxY, p.y);
+    }
+    // A reversed extent (min above max) stays reversed while it grows.
+    const auto grow = [](float& lo, float& hi, float boxMin, float boxMax) {
+        if (lo >= hi) {
+            lo = std::max(lo, boxMax);
+            hi = std::min(hi, boxMin);
+        } else {
+            lo = std::min(lo, boxMin);
+            hi = std::max(hi, boxMax);
+        }
+    };
+    grow(m_paras.FullXMin, m_paras.FullXMax, m_rotatedBox.minX, m_rotatedBox.maxX);
+    grow(m_paras.FullYMin, m_paras.FullYMax, m_rotatedBox.minY, m_rotatedBox.maxY);
+    resetViewToFull(m_paras);
+}
+
+void PlotFrame::updateFromResults(const engine::ResultArrays& arrays, bool copyToModelWindow)
+{
+    recomputeDataRanges(arrays, copyToModelWindow);
+    fullExtentFromResults(arrays.header);
+}
+
+bool PlotFrame::layout(platform::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
+{
+    m_paras.ClientWidth = clientWidth;
+    m_paras.ClientHeight = clientHeight;
+    if (!dc)
+        return false;
+    const Rect margins = marginPlotRect(*dc, m_paras, Rect{0, 0, clientWidth, clientHeight});
+    m_plotRect = fitAspectRatio(margins, m_paras, clientWidth, clientHeight, scrollBars);
+    updateZoomFactor();
+    return true;
+}
+
+void PlotFrame::copyViewToAxes()
+{
+    m_paras.AxisXMin = m_paras.XMin;
+    m_paras.AxisXMax = m_paras.XMax;
+    m_paras.AxisYMin = m_paras.YMin;
+    m_paras.AxisYMax = m_paras.YMax;
+}
+
+} // namespace k2d::plot

@@ -1,0 +1,64 @@
+// The paint pipeline of the result plot: every layer in its order, into any device context (window
+// buffer, printer, metafile). The layers themselves are slots that the window fills.
+#pragma once
+
+#include "plot/PlotFrame.h"
+#include "platform/DeviceContext.h"
+
+#include <functional>
+
+namespace k2d::plot {
+
+using LayerPaint = std::function<void(platform::DeviceContext&)>;
+
+// Layer slots in drawing order; an empty slot draws nothing. Each layer checks its own view switch.
+struct PlotLayers {
+    // Field layer (skipped while a field is gridded): the material clip regions, the material background
+    // fills, then the field image and contours. Runs with the PlotRect clip selected.
+    LayerPaint clipRegions;
+    LayerPaint materialBackgrounds;
+    LayerPaint fieldImageAndContours;
+    // Inside the PlotRect clip.
+    LayerPaint boundariesAndFractures;
+    LayerPaint acousticEmission;
+    // The six symbol layers, only while "Displacement/Stress Symbols" is checked.
+    LayerPaint principalStress;
+    LayerPaint maxShearStress;
+    LayerPaint displacement;
+    LayerPaint shearDisplacement;
+    LayerPaint normalDisplacement;
+    LayerPaint aperture;
+    // Outside the clip, after the frame.
+    LayerPaint colourBar;
+    LayerPaint legend;
+};
+
+// The "View" switches the pipeline itself looks at.
+struct PlotViewSwitches {
+    bool modelBoundary = true;   // "&Model Boundary"
+    bool fractures = true;       // "&Fractures"
+    bool principalStress = false; // "&Principal Stress"
+    bool maxShearStress = false;  // "Max. &Shear Stress"
+    bool displacement = false;    // "&Displacement"
+    bool symbols = false;         // "Displacement/Stress Symbols"
+
+    // The frame, axes and title are drawn when one of the five layer switches is on.
+    bool showsFrame() const { return modelBoundary || fractures || principalStress || maxShearStress || displacement; }
+};
+
+// Draws every layer into dc with the frame's current PlotRect: refreshes the axis copy of the view,
+// clips to PlotRect, runs the layers, then frame and axes, colour bar and legend. `magnifierScale`, when
+// given, is held at 1 during the paint and restored afterwards. The clip is removed on return.
+void PaintPlot(platform::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
+               const PlotViewSwitches& switches, float* magnifierScale = nullptr);
+
+// The whole client of width x height pixels as every device shows it: the background colour, the plot
+// rectangle white when it has an area, then PaintPlot.
+void paintClient(platform::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
+                 const PlotViewSwitches& switches);
+
+// The plot-area clip: the rectangle (left, top, right + 1, bottom + 1) of the plot, or the ellipse
+// inscribed in it (magnifier with an elliptical lens).
+void selectPlotAreaClip(platform::DeviceContext& dc, const platform::Rect& plot, bool elliptical = false);
+
+} // namespace k2d::plot

@@ -1,0 +1,31 @@
+#include "plot/PlotSettings.h"
+
+#include "records/OtherOptions.h"
+
+namespace k2d::plot {
+
+PlotSettings defaultPlotSettings()
+{
+    PlotSettings settings;
+    settings.accuracyFactor = engine::kAccuracyFactor.defaultValue;
+    return settings;
+}
+
+PlotSettings readPlotSettings(const LayerLog& log)
+{
+    PlotSettings settings;
+    readAxisSettings(settings.paras);
+    settings.attributes = readPlotAttributes();
+    settings.materialColours = readMaterialColours(log);
+    settings.view = readViewSwitches();
+    settings.accuracyFactor = engine::kAccuracyFactor.read();
+    return settings;
+}
+
+void writeClosingSettings(const ViewSwitches& view, const MaterialColours& colours)
+{
+    writeViewSwitches(view);
+    writeMaterialColours(colours);
+}
+
+} // namespace k2d::plot

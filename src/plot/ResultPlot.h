@@ -1,0 +1,65 @@
+// The result plot on any device: the plot frame, the layers in their order, the clip regions, the plot
+// attributes, material colours and view switches over a run's arrays and emission history. The display
+// window paints it into its buffer; k2dplot, the printer and exporters paint it into their own devices.
+#pragma once
+
+#include "plot/ClipRegions.h"
+#include "plot/EmissionHistory.h"
+#include "plot/LayerLog.h"
+#include "plot/PlotAttributes.h"
+#include "plot/PlotFrame.h"
+#include "plot/PlotPainter.h"
+#include "plot/PlotSettings.h"
+#include "plot/SymbolLayers.h"
+#include "plot/ViewSwitches.h"
+#include "records/ResultArrays.h"
+
+#include <memory>
+
+namespace k2d::plot {
+
+class ResultPlot {
+public:
+    // `arrays` and `history` are the host's; the history must outlive the plot. Running commentary of
+    // the layers goes to `log` (none: dropped).
+    ResultPlot(std::shared_ptr<const engine::ResultArrays> arrays, const EmissionHistory& history,
+               const PlotSettings& settings, LayerLog log = {});
+
+    // The whole client of width x height pixels: background, white plot rectangle, every layer.
+    void paint(platform::DeviceContext& dc, int width, int height);
+    // Every layer into dc with the current PlotRect.
+    void PaintPlot(platform::DeviceContext& dc);
+    // Margins, PlotRect and aspect fitting for a client of width x height pixels; text is measured on
+    // `metrics` (a device of the resolution the plot is painted at).
+    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight);
+    // Data ranges and full extent from the arrays after a result update or movie frame; the first updates
+    // of a run also become the model window, which fixes the symbol scale.
+    void updateFromResults(bool copyToModelWindow);
+    // A data, movie or saved-run file was opened: no rotation, regions to be rebuilt.
+    void resetForNewFile();
+
+    PlotFrame& frame() { return m_frame; }
+    const PlotFrame& frame() const { return m_frame; }
+    ViewSwitches& view() { return m_view; }
+    const ViewSwitches& view() const { return m_view; }
+    ClipRegions& regions() { return m_regions; }
+    const PlotAttributes& attributes() const { return m_attributes; }
+    const MaterialColours& materialColours() const { return m_materialColours; }
+
+private:
+    void createLayers();
+    SymbolFrame symbolFrame() const;
+    SymbolMaxima symbolMaxima() const;
+    PlotViewSwitches frameSwitches() const;
+
+    std::shared_ptr<const engine::ResultArrays> m_arrays;
+    const EmissionHistory& m_history;
+    PlotFrame m_frame;
+    PlotLayers m_layers;
+    ClipRegions m_regions;
+    PlotAttributes m_attributes;
+    MaterialColours m_materialColours;
+    ViewSwitches m_view;
+};
+
+} // namespace k2d::plot

@@ -1,0 +1,75 @@
+#include "plot/drawTools.h"
+
+#include "platform/MyGDIObject.h"
+
+namespace k2d::plot {
+
+using platform::MyGDIObject;
+
+namespace {
+
+platform::HBRUSH brushFor(Fill fill, COLORREF colour)
+{
+    return fill == Fill::Solid ? platform::createSolidBrush(colour) : platform::stockObject(platform::NULL_BRUSH);
+}
+
+} // namespace
+
+void drawLine(DeviceContext& dc, int x1, int y1, int x2, int y2, COLORREF colour, int width, int style)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    dc.moveTo(x1, y1);
+    dc.lineTo(x2, y2);
+}
+
+void drawRectangle(DeviceContext& dc, const Rect& box, COLORREF colour, int width, int style)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject brush(dc, platform::stockObject(platform::NULL_BRUSH));
+    dc.rectangle(box.left, box.top, box.right, box.bottom);
+}
+
+void drawEllipse(DeviceContext& dc, const Rect& box, COLORREF colour, int width, int style, Fill fill)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject brush(dc, brushFor(fill, colour));
+    dc.ellipse(box.left, box.top, box.right, box.bottom);
+}
+
+Rect circleBox(int cx, int cy, int radius)
+{
+    return Rect{cx - radius, cy - radius, cx + radius, cy + radius};
+}
+
+void drawCircle(DeviceContext& dc, int cx, int cy, int radius, COLORREF colour, int width, int style, Fill fill)
+{
+    if (radius <= 0) {
+        // An empty box would show nothing; a zero-size event is still a visible point.
+        if (style != platform::PS_NULL || fill == Fill::Solid)
+            dc.setPixel(cx, cy, colour);
+        return;
+    }
+    drawEllipse(dc, circleBox(cx, cy, radius), colour, width, style, fill);
+}
+
+void drawText(DeviceContext& dc, int x, int y, std::string_view text, const LogFont& font, COLORREF colour,
+              platform::TextAlign align)
+{
+    MyGDIObject selected(dc, platform::createFontIndirect(font));
+    const COLORREF oldColour = dc.setTextColor(colour);
+    const int oldMode = dc.setBkMode(platform::TRANSPARENT);
+    const platform::TextAlign oldAlign = dc.setTextAlign(align);
+    dc.textOut(x, y, text);
+    dc.setTextAlign(oldAlign);
+    dc.setBkMode(oldMode);
+    dc.setTextColor(oldColour);
+}
+
+void drawPolygonPath(DeviceContext& dc, std::span<const Point> points, COLORREF colour, int width, int style, Fill fill)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject brush(dc, brushFor(fill, colour));
+    dc.polygon(points);
+}
+
+} // namespace k2d::plot
