@@ -2,6 +2,7 @@
 // open and save filters, and what the open and save dialogs remember.
 #pragma once
 
+#include "movie/MovieKind.h"
 #include "platform/SettingKey.h"
 
 #include <string>
@@ -15,16 +16,8 @@ inline constexpr const char* kSaveRunFilter = "Save Run Files(*.sav)|*.sav|All F
 // Filter index of the display window's open dialog, read at creation and written at close.
 inline const platform::SettingKey<int> kOpenFilterFilterIndex{"WorkingWnd", "OpenFilterFilterIndex", 1};
 
-struct MovieKind {
-    bool isMovie = false;
-    int version = 0; // 0 untagged, 1 "#MOVIE_V2.1#", 2 "#MOVIE_V2.2#", 3 "#MOVIE_V2.21"
-    bool operator==(const MovieKind&) const = default;
-};
-
-// Looks for a movie tag in the first 32 bytes after the leading 4-byte record marker (case-insensitive,
-// up to a zero byte); an untagged file is a version 0 movie when its extension is ".mvi" in any case.
-// Missing, unreadable and shorter-than-4-byte files are not movies.
-MovieKind movieTest(const std::string& path);
+using movie::MovieKind;
+using movie::movieTest;
 
 // The path with the extension of its file name replaced (or added): "D/case1.dat", ".mvi" -> "D/case1.mvi".
 std::string withExtension(const std::string& path, const std::string& extension);

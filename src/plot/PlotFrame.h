@@ -138,12 +138,4 @@ private:
     DataRanges m_modelWindow;
 };
 
-// The plot transform of a view: world point to client pixel, rounded; a zero world range maps to the
-// left or top edge.
-platform::Point plotToScreen(const DATAPARAS& paras, const platform::Rect& plot, double x, double y);
-// Client pixel to world point; a zero pixel width or height gives the view's left or top value.
-WorldPoint screenToPlot(const DATAPARAS& paras, const platform::Rect& plot, int px, int py);
-// The rotation of a world point (identity while degrees is 0).
-WorldPoint rotatePoint(const PlotRotation& rotation, WorldPoint point);
-
 } // namespace k2d::plot

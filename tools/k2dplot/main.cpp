@@ -1,5 +1,6 @@
 // k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
 #include "ModelCommand.h"
+#include "RenderCommand.h"
 #include "RunCommand.h"
 
 #include <cstdio>
@@ -14,7 +15,9 @@ int usage(FILE* out)
                "commands:\n"
                "  help        show this text\n"
                "  run         run MODEL [--cycles N] [--movie OUT]: run a model through the engine\n"
-               "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n",
+               "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n"
+               "  render      render MOVIE --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]:\n"
+               "              draw a movie frame as the display window shows it\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -30,6 +33,8 @@ int main(int argc, char** argv)
         return usage(stdout);
     if (command == "run")
         return runRunCommand(argc - 1, argv + 1);
+    if (command == "render")
+        return runRenderCommand(argc - 1, argv + 1);
     if (command == "model")
         return runModelCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "k2dplot: unknown command '%s'\n", argv[1]);

@@ -195,6 +195,19 @@ bool PainterDC::rastersThinLines() const
            m_painter->deviceTransform().type() <= QTransform::TxTranslate;
 }
 
+bool PainterDC::clipsByGeometry() const
+{
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::SVG;
+}
+
+void PainterDC::fillClipped(const QPainterPath& area, const QColor& colour)
+{
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(colour);
+    m_painter->drawPath(m_geometricClip ? area.intersected(*m_geometricClip) : area);
+}
+
 void PainterDC::usePenRaster()
 {
     const QPaintEngine* engine = m_painter->paintEngine();
@@ -291,6 +304,13 @@ void PainterDC::strokeNative(const QPainterPath& path)
             dashes.append(run);
         qpen.setDashPattern(dashes);
     }
+    if (m_geometricClip) {
+        // The stroke as an outline, so that it can be cut to the clip like any area.
+        QPainterPathStroker stroker(qpen);
+        stroker.setWidth(qpen.widthF());
+        fillClipped(stroker.createStroke(path), qpen.color());
+        return;
+    }
     m_painter->setPen(qpen);
     m_painter->drawPath(onPixelGrid(path));
 }
@@ -299,9 +319,13 @@ void PainterDC::paintArea(const QPainterPath& area, const QPainterPath& outline)
 {
     if (brush().style == BS_SOLID) {
         usePenRaster();
-        m_painter->setPen(Qt::NoPen);
-        m_painter->setBrush(toQColor(brush().colour));
-        m_painter->drawPath(onPixelGrid(area));
+        if (m_geometricClip) {
+            fillClipped(area, toQColor(brush().colour));
+        } else {
+            m_painter->setPen(Qt::NoPen);
+            m_painter->setBrush(toQColor(brush().colour));
+            m_painter->drawPath(onPixelGrid(area));
+        }
     }
     strokeNative(outline);
 }
@@ -432,12 +456,20 @@ void PainterDC::doArc(const Rect& box, Point start, Point end)
 void PainterDC::doPixel(Point at, COLORREF colour)
 {
     useCopy();
+    if (m_geometricClip && !m_geometricClip->contains(QPointF(at.x + 0.5, at.y + 0.5)))
+        return;
     m_painter->fillRect(QRect(at.x, at.y, 1, 1), toQColor(colour));
 }
 
 void PainterDC::doFillRect(const Rect& box, COLORREF colour)
 {
     useCopy();
+    if (m_geometricClip) {
+        QPainterPath area;
+        area.addRect(QRectF(box.left, box.top, box.width(), box.height()));
+        fillClipped(area, toQColor(colour));
+        return;
+    }
     m_painter->fillRect(QRect(box.left, box.top, box.width(), box.height()), toQColor(colour));
 }
 
@@ -514,8 +546,20 @@ void PainterDC::doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, 
         std::memcpy(image.scanLine(row), bytes.data() + static_cast<std::size_t>(row) * width,
                     static_cast<std::size_t>(width));
     useCopy();
-    m_painter->drawImage(QRectF(dest.left, dest.top, dest.width(), dest.height()), image,
-                         QRectF(0, 0, width, height));
+    const QRectF target(dest.left, dest.top, dest.width(), dest.height());
+    if (m_geometricClip && dest.width() > 0 && dest.height() > 0) {
+        // Pixels outside the clip become transparent.
+        QImage cut(dest.width(), dest.height(), QImage::Format_ARGB32_Premultiplied);
+        cut.fill(Qt::transparent);
+        QPainter mask(&cut);
+        mask.drawImage(QRectF(0, 0, dest.width(), dest.height()), image, QRectF(0, 0, width, height));
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        mask.fillPath(m_geometricClip->translated(-dest.left, -dest.top), Qt::black);
+        mask.end();
+        m_painter->drawImage(target, cut);
+        return;
+    }
+    m_painter->drawImage(target, image, QRectF(0, 0, width, height));
 }
 
 int PainterDC::doDeviceCaps(int cap) const
@@ -557,6 +601,12 @@ QPainterPath PainterDC::clipArea() const
 
 void PainterDC::clipChanged()
 {
+    if (clipsByGeometry()) {
+        m_geometricClip.reset();
+        if (clip())
+            m_geometricClip = clipArea();
+        return;
+    }
     if (!clip()) {
         m_painter->setClipping(false);
         return;

@@ -53,6 +53,10 @@ private:
     void strokeThinPixels(std::span<const Point> points);
     void strokeNative(const QPainterPath& path);
     QPainterPath onPixelGrid(const QPainterPath& path) const;
+    // Devices whose paint engine drops clip paths (the SVG writer) are clipped here, shape by shape.
+    bool clipsByGeometry() const;
+    // Fills `area` with `colour`, cut to the geometric clip when there is one.
+    void fillClipped(const QPainterPath& area, const QColor& colour);
     // Fills and outlines a closed area with the brush and pen.
     void paintArea(const QPainterPath& area, const QPainterPath& outline);
     void usePenRaster();
@@ -71,6 +75,8 @@ private:
     QList<QPoint> m_onPixels;
     QList<QPoint> m_offPixels;
     std::optional<Point> m_chainEnd;
+    // The clip of a device that cannot clip itself; empty while nothing is clipped.
+    std::optional<QPainterPath> m_geometricClip;
 };
 
 } // namespace k2d::platform

@@ -1,0 +1,47 @@
+#include "movie/MovieKind.h"
+
+#include "platform/TextUtil.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+namespace k2d::movie {
+
+namespace {
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+} // namespace
+
+MovieKind movieTest(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 4> marker{};
+    if (!in || !in.read(marker.data(), marker.size()))
+        return {};
+
+    std::array<char, 32> bytes{};
+    in.read(bytes.data(), bytes.size());
+    const std::size_t got = std::size_t(in.gcount());
+    // The text ends at the first zero byte and never goes past byte 31.
+    const std::size_t limit = std::min<std::size_t>(got, bytes.size() - 1);
+    const auto end = std::find(bytes.begin(), bytes.begin() + limit, '\0');
+    std::string text(bytes.begin(), end);
+    std::transform(text.begin(), text.end(), text.begin(), asciiUpper);
+
+    if (text.find("#MOVIE_V2.1#") != std::string::npos)
+        return {true, 1};
+    if (text.find("#MOVIE_V2.2#") != std::string::npos)
+        return {true, 2};
+    if (text.find("#MOVIE_V2.21") != std::string::npos)
+        return {true, 3};
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return {platform::equalsIgnoreCase(extension, ".mvi"), 0};
+}
+
+} // namespace k2d::movie

@@ -1,0 +1,20 @@
+// Which file is a movie, and of which version: the test the display window and k2dplot make before
+// they hand a file to the engine or play it.
+#pragma once
+
+#include <string>
+
+namespace k2d::movie {
+
+struct MovieKind {
+    bool isMovie = false;
+    int version = 0; // 0 untagged, 1 "#MOVIE_V2.1#", 2 "#MOVIE_V2.2#", 3 "#MOVIE_V2.21"
+    bool operator==(const MovieKind&) const = default;
+};
+
+// Looks for a movie tag in the first 32 bytes after the leading 4-byte record marker (case-insensitive,
+// up to a zero byte); an untagged file is a version 0 movie when its extension is ".mvi" in any case.
+// Missing, unreadable and shorter-than-4-byte files are not movies.
+MovieKind movieTest(const std::string& path);
+
+} // namespace k2d::movie

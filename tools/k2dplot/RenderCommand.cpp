@@ -1,0 +1,299 @@
+#include "RenderCommand.h"
+
+#include "movie/MovieKind.h"
+#include "movie/MovieReader.h"
+#include "platform/qt/PainterDC.h"
+#include "plot/EmissionHistory.h"
+#include "plot/PlotSettings.h"
+#include "plot/ResultPlot.h"
+#include "plot/ViewSwitches.h"
+#include "records/ResultArrays.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace fs = std::filesystem;
+using k2d::plot::ViewSwitch;
+
+int usage()
+{
+    std::fputs("usage: k2dplot render MOVIE --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]\n"
+               "  LIST: comma-separated switches, each turned on, or off with a leading '-':\n"
+               "        boundary fractures emission principal maxshear displacement sheardisp normaldisp aperture\n"
+               "        symbols materials\n",
+               stderr);
+    return 2;
+}
+
+struct ViewName {
+    const char* name;
+    ViewSwitch which;
+};
+
+constexpr std::array<ViewName, 11> kViewNames{{
+    {"boundary", ViewSwitch::ModelBoundary},
+    {"fractures", ViewSwitch::Fractures},
+    {"emission", ViewSwitch::AcousticEmission},
+    {"principal", ViewSwitch::PrincipalStress},
+    {"maxshear", ViewSwitch::MaxShearStress},
+    {"displacement", ViewSwitch::Displacement},
+    {"sheardisp", ViewSwitch::ShearDisplacement},
+    {"normaldisp", ViewSwitch::NormalDisplacement},
+    {"aperture", ViewSwitch::Aperture},
+    {"symbols", ViewSwitch::DisplacementStressSymbols},
+    {"materials", ViewSwitch::FillMaterialBackgrounds},
+}};
+
+// Applies "a,-b,c" to the switches; false (with a message) on an unknown name.
+bool applyViewList(std::string_view list, k2d::plot::ViewSwitches& view)
+{
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        if (item.empty())
+            continue;
+        bool on = true;
+        if (item.front() == '-' || item.front() == '+') {
+            on = item.front() == '+';
+            item.remove_prefix(1);
+        }
+        const ViewName* found = nullptr;
+        for (const ViewName& v : kViewNames)
+            if (item == v.name)
+                found = &v;
+        if (!found) {
+            std::fprintf(stderr, "k2dplot render: unknown view switch '%.*s'\n", int(item.size()), item.data());
+            return false;
+        }
+        if (on)
+            k2d::plot::checkExclusively(view, found->which);
+        else
+            view[found->which] = false;
+    }
+    return true;
+}
+
+bool parseSize(const char* text, int& width, int& height)
+{
+    const char* end = text + std::strlen(text);
+    const auto [x, e1] = std::from_chars(text, end, width);
+    if (e1 != std::errc() || x == end || (*x != 'x' && *x != 'X'))
+        return false;
+    const auto [rest, e2] = std::from_chars(x + 1, end, height);
+    // Large enough for the margins and axes, small enough for one image in memory.
+    return e2 == std::errc() && rest == end && width >= 100 && height >= 100 && width <= 20000 && height <= 20000;
+}
+
+// Frames 1..n of the movie (n = 0: every frame) as playback leaves the plot after showing frame n: the
+// window from the file header, each frame's records, the emission history restarting with frames 1 and
+// 2, the model window (symbol scale) taken at frame 2, the ranges of the frame on show.
+struct ShownFrame {
+    int frame = 0;
+    std::string error;
+};
+
+ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d::engine::ResultArrays& arrays,
+                          k2d::plot::EmissionHistory& history, k2d::plot::ResultPlot& plot)
+{
+    k2d::movie::MovieReader reader;
+    auto staged = std::make_unique<k2d::engine::ResultArrays>(arrays.capacities());
+    if (!reader.open(path, version))
+        return {0, "cannot open " + path};
+    if (!reader.readHeader(staged->header))
+        return {0, path + " has no readable movie header"};
+    k2d::movie::copyMovieWindow(staged->header, arrays.header);
+    plot.view().modelBoundary = true;
+
+    int frame = 0;
+    while (wanted == 0 || frame < wanted) {
+        if (!reader.readFrame(*staged))
+            break;
+        ++frame;
+        k2d::movie::copyMovieFrame(*staged, arrays, version);
+        if (frame <= 2)
+            history.clear();
+        history.append(arrays.emissions.data(), arrays.emissionCount());
+        plot.frame().paras().Title = k2d::engine::runTitle(arrays.header);
+        plot.updateFromResults(frame == 2);
+    }
+    if (frame == 0)
+        return {0, path + " has no readable frame"};
+    if (wanted != 0 && frame < wanted)
+        return {frame, path + " has only " + std::to_string(frame) + " readable frames"};
+    return {frame, ""};
+}
+
+void layoutFor(k2d::plot::ResultPlot& plot, int width, int height)
+{
+    // The display window measures its margins on a 96 dpi image; every output does the same so that all
+    // formats show one layout.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    k2d::platform::PainterDC metrics(probe);
+    plot.layout(metrics, width, height);
+}
+
+bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, int height)
+{
+    std::string extension = fs::path(out).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const QString file = QString::fromStdString(out);
+    if (extension == ".png") {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        {
+            k2d::platform::PainterDC dc(image);
+            plot.paint(dc, width, height);
+        }
+        return image.save(file, "PNG");
+    }
+    if (extension == ".svg") {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(QSize(width, height));
+        svg.setViewBox(QRect(0, 0, width, height));
+        svg.setResolution(96);
+        svg.setTitle(QString::fromStdString(plot.frame().paras().Title));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        {
+            k2d::platform::PainterDC dc(painter);
+            plot.paint(dc, width, height);
+        }
+        return painter.end();
+    }
+    if (extension == ".pdf") {
+        QPdfWriter pdf(file);
+        pdf.setResolution(96);
+        pdf.setPageSize(QPageSize(QSizeF(width * 72.0 / 96.0, height * 72.0 / 96.0), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QString::fromStdString(plot.frame().paras().Title));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        {
+            k2d::platform::PainterDC dc(painter);
+            plot.paint(dc, width, height);
+        }
+        return painter.end();
+    }
+    return false;
+}
+
+bool knownExtension(const std::string& out)
+{
+    std::string extension = fs::path(out).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".png" || extension == ".svg" || extension == ".pdf";
+}
+
+} // namespace
+
+int runRenderCommand(int argc, char** argv)
+{
+    std::string input;
+    std::string out;
+    std::string viewList;
+    int frame = 0; // last
+    int width = 1600;
+    int height = 1000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--frame" && i + 1 < argc) {
+            const char* text = argv[++i];
+            if (std::strcmp(text, "last") != 0) {
+                const auto [end, error] = std::from_chars(text, text + std::strlen(text), frame);
+                if (error != std::errc() || *end != '\0' || frame < 1) {
+                    std::fprintf(stderr, "k2dplot render: --frame takes a frame number of at least 1 or 'last', not '%s'\n",
+                                 text);
+                    return 2;
+                }
+            }
+        } else if (arg == "--size" && i + 1 < argc) {
+            const char* text = argv[++i];
+            if (!parseSize(text, width, height)) {
+                std::fprintf(stderr, "k2dplot render: --size takes WIDTHxHEIGHT in pixels (100 to 20000), not '%s'\n",
+                             text);
+                return 2;
+            }
+        } else if (arg == "--view" && i + 1 < argc) {
+            viewList += std::string(viewList.empty() ? "" : ",") + argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
+            input = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (input.empty() || out.empty())
+        return usage();
+    if (!knownExtension(out)) {
+        std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg or .pdf\n", out.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(input, ec)) {
+        std::fprintf(stderr, "k2dplot render: %s does not exist or is not a file\n", input.c_str());
+        return 1;
+    }
+    const k2d::movie::MovieKind kind = k2d::movie::movieTest(input);
+    if (!kind.isMovie) {
+        std::fprintf(stderr, "k2dplot render: %s is not a movie file\n", input.c_str());
+        return 1;
+    }
+
+    // Fonts need a GUI application; without a display it draws off screen.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int appArgc = 1;
+    char appName[] = "k2dplot";
+    char* appArgv[] = {appName, nullptr};
+    QGuiApplication application(appArgc, appArgv);
+
+    // The program's default settings: a figure does not depend on whoever last used the program here.
+    k2d::plot::PlotSettings settings = k2d::plot::defaultPlotSettings();
+    auto arrays = std::make_shared<k2d::engine::ResultArrays>(k2d::engine::ResultCapacities{});
+    k2d::plot::EmissionHistory history;
+    k2d::plot::ResultPlot plot(arrays, history, settings);
+
+    const ShownFrame shown = showMovieFrame(input, kind.version, frame, *arrays, history, plot);
+    if (!shown.error.empty()) {
+        std::fprintf(stderr, "k2dplot render: %s\n", shown.error.c_str());
+        return 1;
+    }
+    if (!applyViewList(viewList, plot.view()))
+        return 2;
+
+    layoutFor(plot, width, height);
+    if (!writePlot(plot, out, width, height)) {
+        std::fprintf(stderr, "k2dplot render: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "k2dplot render: frame %d of %s written to %s\n", shown.frame, input.c_str(), out.c_str());
+    return 0;
+}
