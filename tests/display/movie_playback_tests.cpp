@@ -15,8 +15,11 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QImage>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -448,3 +451,47 @@ TEST_F(MoviePlayback, MoviesThatCannotPlay)
 }
 
 } // namespace
+
+// k2dplot's picture of a movie frame is the display window's, pixel for pixel: one plot core, one layout,
+// the same defaults. The window shows the engine's movie of the example; the tool renders the same frame.
+TEST_F(MoviePlayback, KPlotRenderMatchesTheWindowPixelForPixel)
+{
+    const std::filesystem::path tool = std::filesystem::path(K2D_BUILD_DIR) / "bin" / "k2dplot";
+    const std::filesystem::path model = std::filesystem::path(K2D_TEST_DATA_DIR) / ".." / ".." / "examples" / "tunnel.dat";
+    const std::filesystem::path movie = home.path() / "tunnel.mvi";
+    const std::filesystem::path rendered = home.path() / "tunnel.png";
+    const auto quiet = " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(("\"" + tool.string() + "\" run \"" + model.string() + "\" --movie \"" + movie.string() + "\"" +
+                           quiet).c_str()),
+              0);
+    ASSERT_EQ(std::system(("\"" + tool.string() + "\" render \"" + movie.string() + "\" --out \"" + rendered.string() +
+                           "\" --size 900x600 --frame 2" + quiet).c_str()),
+              0);
+
+    // Frame 2 stays on show for the whole interval before the pass starts again.
+    k2d::movie::kMovieSpeed.write(2500);
+    form->resize(900, 600);
+    form->show();
+    openMovie(movie.string());
+    ASSERT_TRUE(waitUntil([this] { return currentFrame() == 2; }));
+    waitUntil([] { return false; }, 200ms); // the pass-end repaint of frame 2
+    form->repaint();
+    const QImage window = form->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(currentFrame(), 2) << "the picture was taken after the pass started again";
+
+    QImage tool_image(QString::fromStdString(rendered.string()));
+    ASSERT_FALSE(tool_image.isNull());
+    tool_image = tool_image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(tool_image.size(), window.size());
+    int differing = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            differing += window.pixel(x, y) != tool_image.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // Not a blank picture: the tunnel, the fractures and the arrows are drawn.
+    int blue = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            blue += window.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(blue, 500);
+}

@@ -1,6 +1,7 @@
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
 
+#include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,61 @@ TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
         EXPECT_NE((result.out + result.err).find(c.message), std::string::npos) << c.arguments << "\n"
                                                                                  << result.out << result.err;
     }
+}
+
+TEST_F(K2dplotRun, RenderWritesThePlotAsPngSvgAndPdf)
+{
+    const fs::path movie = m_home.path() / "case.mvi";
+    k2d::testing::MovieFixture(3).sampleFrames(3).save(movie.string());
+    struct Output {
+        const char* name;
+        const char* mustContain;
+    };
+    const Output outputs[] = {
+        {"plot.png", "\x89PNG"},
+        {"plot.svg", "viewBox=\"0 0 900 600\""},
+        {"plot.pdf", "%PDF"},
+    };
+    for (const Output& o : outputs) {
+        const fs::path out = m_home.path() / o.name;
+        const ProgramRun result = run("render " + quoted(movie) + " --out " + quoted(out) + " --size 900x600");
+        ASSERT_EQ(result.exitCode, 0) << o.name << "\n" << result.err;
+        EXPECT_NE(result.err.find("frame 3 of"), std::string::npos) << result.err;
+        EXPECT_NE(k2d::testing::readFile(out).find(o.mustContain), std::string::npos) << o.name;
+    }
+    // The page of the PDF is the plot's size at 96 pixels per inch.
+    EXPECT_NE(k2d::testing::readFile(m_home.path() / "plot.pdf").find("/MediaBox [0 0 675.000000 450.000000]"), std::string::npos);
+}
+
+TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
+{
+    const fs::path movie = m_home.path() / "case.mvi";
+    k2d::testing::MovieFixture(3).sampleFrames(2).save(movie.string());
+    const fs::path model = m_home.path() / "case.dat";
+    ASSERT_TRUE(k2d::model::writeModel(model.string(), k2d::model::PropertyParams{}));
+    const fs::path headerOnly = m_home.path() / "short.mvi";
+    k2d::testing::MovieFixture(3).save(headerOnly.string());
+    const std::string out = " --out " + quoted(m_home.path() / "p.png");
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"render " + quoted(movie), 2, "usage: k2dplot render"},
+        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "p.bmp"), 2, "must end in .png, .svg or .pdf"},
+        {"render " + quoted(movie) + out + " --frame 0", 2, "--frame takes a frame number"},
+        {"render " + quoted(movie) + out + " --size 10x10", 2, "--size takes WIDTHxHEIGHT"},
+        {"render " + quoted(movie) + out + " --view boundary,colour", 2, "unknown view switch 'colour'"},
+        {"render " + quoted(m_home.path() / "none.mvi") + out, 1, "does not exist"},
+        {"render " + quoted(model) + out, 1, "is not a movie file"},
+        {"render " + quoted(movie) + out + " --frame 5", 1, "has only 2 readable frames"},
+        {"render " + quoted(headerOnly) + out, 1, "has no readable frame"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+    }
+    EXPECT_FALSE(fs::exists(m_home.path() / "p.png"));
 }
