@@ -112,6 +112,11 @@ void MoviePlayback::moviePlaybackEnded()
     m_run.MovieStopRequest = false;
     m_run.MovieMode = false;
     m_run.setMoviePlaying(false);
+    // Requests and a pressed Stop belong to this movie; a later run or movie starts without them.
+    m_previous->setChecked(false);
+    m_next->setChecked(false);
+    m_frame.setDown(RunButton::Stop, false);
+    m_frame.setDown(RunButton::Pause, false);
     m_frame.setEnabled(RunButton::Run, true);
     m_frame.setEnabled(RunButton::Pause, false);
     m_frame.setEnabled(RunButton::Stop, false);

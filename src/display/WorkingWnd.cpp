@@ -5,6 +5,9 @@
 #include "display/RotationAngleDialog.h"
 #include "display/RotationAngleRules.h"
 #include "display/RunFiles.h"
+#include "model/ModelFile.h"
+#include "model/PropertyParams.h"
+#include "movie/MovieReader.h"
 #include "movie/MovieThread.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -23,6 +26,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -213,11 +217,21 @@ void TDrawForm::openFileOnStart(const std::string& path)
     m_arrays->allocate(m_capacities);
 
     const MovieKind kind = movieTest(path);
+    clearPlotForOpening(path, kind);
+    setWindowTitle(QString::fromStdString("Kelvor2D - " + memory.lastFileName));
     if (kind.isMovie) {
         m_moviePath = path;
         m_movieVersion = kind.version;
         log("Open Movie File: " + path);
         discardFields();
+        const std::string problem = movie::movieProblem(path, kind.version, m_arrays->capacities());
+        if (!problem.empty()) {
+            // Nothing to play: the window stays out of movie mode and says why.
+            const std::string text = "The movie file " + path + " cannot be played: " + problem + ".";
+            log("Error: " + text);
+            showMessage(text);
+            return;
+        }
         m_movie->start(path, kind.version);
     } else {
         m_inputPath = path;
@@ -239,7 +253,51 @@ void TDrawForm::openFileOnStart(const std::string& path)
         m_run.updateProgressVisibility();
         m_frame.bringToFront();
     }
-    setWindowTitle(QString::fromStdString("Kelvor2D - " + memory.lastFileName));
+}
+
+void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& kind)
+{
+    // Nothing of the previous file stays on show: the new file's title and window, no records.
+    m_emissionHistory.clear();
+    KELVOR2DRUNHEADER& header = m_arrays->header;
+    header.ElementCount = 0;
+    header.StressCount1 = 0;
+    header.StressCount2 = 0;
+    header.JointCount = 0;
+    header.ConductivityCount = 0;
+    header.RunTitle[0] = '\0';
+    std::string title = fileNameOf(path);
+    const plot::DATAPARAS start = plot::displayWindowPlotParas();
+    float window[4] = {start.FullXMin, start.FullXMax, start.FullYMin, start.FullYMax};
+    if (kind.isMovie) {
+        movie::MovieReader reader;
+        auto probe = std::make_unique<engine::ResultArrays>(engine::ResultCapacities{1, 1, 1});
+        if (reader.open(path, kind.version) && reader.readHeader(probe->header)) {
+            window[0] = probe->header.WindowXMin;
+            window[1] = probe->header.WindowXMax;
+            window[2] = probe->header.WindowYMin;
+            window[3] = probe->header.WindowYMax;
+        }
+    } else {
+        model::PropertyParams model;
+        if (model::readModel(path, model).ok()) {
+            title = model.Title;
+            window[0] = model.xll;
+            window[1] = model.xur;
+            window[2] = model.yll;
+            window[3] = model.yur;
+        }
+    }
+    // A window the plot cannot show keeps the start extent.
+    const bool usable = std::isfinite(window[0]) && std::isfinite(window[1]) && std::isfinite(window[2]) &&
+                        std::isfinite(window[3]) && window[0] < window[1] && window[2] < window[3];
+    header.WindowXMin = usable ? window[0] : start.FullXMin;
+    header.WindowXMax = usable ? window[1] : start.FullXMax;
+    header.WindowYMin = usable ? window[2] : start.FullYMin;
+    header.WindowYMax = usable ? window[3] : start.FullYMax;
+    m_plot.updateFromResults(true);
+    setPlotTitle(title);
+    FormResize();
 }
 
 void TDrawForm::Run2Click()

@@ -6,6 +6,7 @@
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/RunController.h"
+#include "display/RunFiles.h"
 #include "display/RunView.h"
 #include "engine/KelvorThread.h"
 #include "engine/SabrelEngineLink.h"
@@ -140,6 +141,8 @@ private:
     void createViewMenu();
     void viewSwitchChanged();
     void FormResize();
+    // A file is being opened: the plot shows its title and window, without any records.
+    void clearPlotForOpening(const std::string& path, const MovieKind& kind);
     // Lays out the plot for the client size, measuring text as the buffer will draw it.
     void layoutPlot();
     void FormClose();

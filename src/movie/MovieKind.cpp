@@ -1,11 +1,13 @@
 #include "movie/MovieKind.h"
 
+#include "movie/MovieReader.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace k2d::movie {
 
@@ -42,6 +44,19 @@ MovieKind movieTest(const std::string& path)
         return {true, 3};
     const std::string extension = std::filesystem::path(path).extension().string();
     return {platform::equalsIgnoreCase(extension, ".mvi"), 0};
+}
+
+std::string movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities)
+{
+    MovieReader reader;
+    if (!reader.open(path, version))
+        return "it cannot be opened";
+    auto arrays = std::make_unique<engine::ResultArrays>(capacities);
+    if (!reader.readHeader(arrays->header))
+        return "its header is damaged or incomplete";
+    if (!reader.readFrame(*arrays))
+        return "it has no readable frame";
+    return {};
 }
 
 } // namespace k2d::movie

@@ -2,6 +2,8 @@
 // they hand a file to the engine or play it.
 #pragma once
 
+#include "records/ResultCapacities.h"
+
 #include <string>
 
 namespace k2d::movie {
@@ -16,5 +18,9 @@ struct MovieKind {
 // up to a zero byte); an untagged file is a version 0 movie when its extension is ".mvi" in any case.
 // Missing, unreadable and shorter-than-4-byte files are not movies.
 MovieKind movieTest(const std::string& path);
+
+// Why the movie cannot be played, or empty when its header and first frame read within `capacities`
+// (the host's array limits): "it cannot be opened", "its header is damaged", "it has no readable frame".
+std::string movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
 
 } // namespace k2d::movie

@@ -426,28 +426,45 @@ TEST_F(MoviePlayback, ClosingWhileAMoviePlaysAsksAndYesEndsTheProgram)
     EXPECT_EQ(responder.count(), 0u);
 }
 
-TEST_F(MoviePlayback, MoviesThatCannotPlay)
+TEST_F(MoviePlayback, MoviesThatCannotPlayAreReportedAndLeaveTheWindowIdle)
 {
-    // Too short for the window record: the playback ends at once and the window is idle.
-    const std::string shortFile = (home.path() / "short.mvi").string();
-    k2d::testing::writeFile(shortFile, std::string(10, '\0'));
-    responder.enqueue(PromptAnswer::file(shortFile));
-    form->DataMovieFiles1Click();
-    ASSERT_TRUE(waitUntil([this] { return form->MovieThread()->isFinished(); }));
-    k2d::testing::pumpEvents(20ms);
-    EXPECT_FALSE(form->runController().MovieMode);
-    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
-    EXPECT_TRUE(form->actions().DataMovieFiles1->isEnabled());
-
-    // A window record but no readable frame: the window stays in movie mode until stopped.
-    const std::string empty = (home.path() / "empty.mvi").string();
-    k2d::testing::writeFile(empty, std::string(24, '\0'));
-    openMovie(empty);
-    k2d::testing::pumpEvents(200ms);
-    EXPECT_TRUE(form->runController().MovieMode);
-    EXPECT_TRUE(frameLines().empty());
-    form->Stop1Click();
-    EXPECT_TRUE(waitForMovieEnd(3s));
+    // Playing a good movie first: its picture and movie mode must not survive a damaged one.
+    openMovie(writeMovie("good.mvi"));
+    ASSERT_TRUE(waitForFrameLines(1));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } const cases[] = {
+        {"short.mvi", std::string(10, '\0'), "its header is damaged or incomplete"},
+        {"empty.mvi", std::string(24, '\0'), "it has no readable frame"},
+        {"noise.mvi", std::string("\x13\x07\xff\x01garbage that is no movie at all") + std::string(300, '\x5a'),
+         "it has no readable frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (home.path() / c.name).string();
+        k2d::testing::writeFile(path, c.bytes);
+        responder.clear();
+        responder.enqueue(PromptAnswer::button(k2d::platform::IDYES)); // "Movie is in running! Stop it?"
+        responder.enqueue(PromptAnswer::file(path));
+        responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+        form->DataMovieFiles1Click();
+        k2d::testing::pumpEvents(20ms);
+        EXPECT_FALSE(form->runController().MovieMode);
+        EXPECT_FALSE(form->MovieThread() && !form->MovieThread()->isFinished());
+        EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+        EXPECT_TRUE(form->actions().DataMovieFiles1->isEnabled());
+        ASSERT_GE(responder.count(), 1u);
+        const auto shown = responder.last();
+        EXPECT_EQ(shown.request.kind, PromptKind::ShowMessage);
+        EXPECT_EQ(shown.request.text, "The movie file " + path + " cannot be played: " + c.reason + ".");
+        // The plot shows the new file's name and no records of the movie before.
+        EXPECT_EQ(form->plotTitle(), c.name);
+        EXPECT_EQ(form->arrays().geometryCount(), 0);
+        openMovie(writeMovie("good.mvi"));
+        ASSERT_TRUE(waitForFrameLines(1));
+    }
 }
 
 } // namespace
