@@ -95,7 +95,7 @@ void EngineRun::entry(KELVOR2DRUNHEADER* header, KELVOR2DMODELGEOMETRY* geometry
                       KELVOR2D_JOINT* joints, KELVOR2D_PERMEABILITY* conductivity)
 {
     if (!header || !geometry || !stress || !geometryCapacity || !stressCapacity || !emissions || !joints) {
-        log("Error: the engine was called without its result arrays");
+        SetErrorMsg("the engine was called without its result arrays", false);
         return;
     }
     const SharedRecords shared{header, geometry, stress, emissions, joints, conductivity, *geometryCapacity,
@@ -104,11 +104,12 @@ void EngineRun::entry(KELVOR2DRUNHEADER* header, KELVOR2DMODELGEOMETRY* geometry
         EngineRun(shared).run();
     } catch (const std::exception& e) {
         // Nothing may escape into a caller that may not even be C++.
-        log(std::string("Error: the engine failed: ") + e.what());
+        SetErrorMsg(std::string("the engine failed: ") + e.what(), false);
     }
 }
 
-void EngineRun::error(const std::string& text) const { log("Error: " + text); }
+// Stored as the bridge's last error too, so that the program can say why a run ended.
+void EngineRun::error(const std::string& text) const { SetErrorMsg(text, false); }
 
 void EngineRun::run()
 {

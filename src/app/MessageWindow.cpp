@@ -26,7 +26,8 @@ TMessageWindow::TMessageWindow(MessageLog& log) : QWidget(nullptr, Qt::Tool), m_
     m_textBox = new QPlainTextEdit(this);
     m_textBox->setReadOnly(true);
     m_textBox->setContextMenuPolicy(Qt::NoContextMenu);
-    m_textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (an engine error with its file name) wrap instead of running past the edge.
+    m_textBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_textBox);

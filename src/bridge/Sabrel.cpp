@@ -33,6 +33,7 @@ std::atomic<void*> owner{nullptr};
 
 std::mutex errorMutex;
 std::string lastError;
+std::atomic<uint64_t> errorCount{0};
 
 // Keeps the calling thread's own windows alive; a worker never touches the UI thread's events here.
 void processOwnEvents()
@@ -144,6 +145,8 @@ void SabrelSetLogHandler(SabrelLogHandler handler, void* context)
     LogChannel::instance().setHandler(handler, context);
 }
 
+uint64_t SabrelErrorCount(void) { return errorCount.load(std::memory_order_acquire); }
+
 void SabrelRunOnHostThread(SabrelWork work, void* context)
 {
     if (!work)
@@ -164,6 +167,7 @@ void SABREL_STDCALL SetErrorMsg(const std::string& text, bool show)
     {
         std::lock_guard lock(errorMutex);
         lastError = text;
+        errorCount.fetch_add(1, std::memory_order_acq_rel);
     }
     LogChannel::instance().send(("Error: " + text).c_str());
     if (show)

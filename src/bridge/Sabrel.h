@@ -74,6 +74,10 @@ SABREL_API void SabrelSetLogHandler(SabrelLogHandler handler, void* context);
 typedef void (*SabrelWork)(void* context);
 SABREL_API void SabrelRunOnHostThread(SabrelWork work, void* context);
 
+// Extension: how many errors SetErrorMsg has stored since the library was loaded, so that a host can
+// tell whether a run ended on an error (GetLastErrorMsg then holds its text).
+SABREL_API uint64_t SabrelErrorCount(void);
+
 #ifdef __cplusplus
 } // extern "C"
 

@@ -7,6 +7,14 @@
 
 namespace k2d::engine {
 
+std::string terminatedText(const std::string& reason)
+{
+    std::string text = "Kelvor2D process is terminated!";
+    if (!reason.empty())
+        text += "\n\nReason: " + reason;
+    return text;
+}
+
 TKelvorThread::TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent)
     : QThread(parent), m_entry(entry), m_arrays(std::move(arrays))
 {
@@ -36,13 +44,14 @@ void TKelvorThread::run()
     OutMessage("Kelvor Calculation is started!");
     emit calculationStarted();
 
+    const uint64_t errorsBefore = SabrelErrorCount();
     if (m_entry && m_arrays)
         callEngine(m_entry, *m_arrays);
 
     m_running.store(false, std::memory_order_release);
     // Shown on the UI thread while this thread waits for it to be closed.
-    platform::Prompts::messageBox("Kelvor2D process is terminated!", "Message",
-                                  platform::MB_OK | platform::MB_TOPMOST, nullptr);
+    platform::Prompts::messageBox(terminatedText(SabrelErrorCount() != errorsBefore ? GetLastErrorMsg() : std::string()),
+                                  "Message", platform::MB_OK | platform::MB_TOPMOST, nullptr);
 
     OutMessage("Kelvor Calculation is Stopped!");
     emit calculationEnded();

@@ -8,8 +8,13 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace k2d::engine {
+
+// The box at the end of every run: "Kelvor2D process is terminated!", followed by the engine's reason
+// when the run ended on an error.
+std::string terminatedText(const std::string& reason);
 
 class TKelvorThread : public QThread {
     Q_OBJECT

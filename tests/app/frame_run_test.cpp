@@ -117,3 +117,35 @@ TEST(FrameRun, PauseContinueAndStopARealRun)
     EXPECT_NE(log.find("Kelvor2D calculation is going to be stopped!"), std::string::npos) << log;
     EXPECT_NE(log.find("Kelvor calculation is stopped at cycle 0."), std::string::npos) << log;
 }
+
+// Broken model files end the run with the engine's reason in the box, not the bare end-of-run text.
+TEST(FrameRun, ABrokenModelSaysWhyTheRunEnded)
+{
+    k2d::testing::TempHome home;
+    struct Case {
+        const char* name;
+        std::string text;
+    } const cases[] = {
+        {"misspelled.dat", "TITEL\nx\nENDFILE\n"},
+        {"empty.dat", ""},
+        {"binary.dat", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12) + std::string(200, '\xff')},
+    };
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    k2d::app::TFrameForm frame(&KELVOR);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path model = home.path() / c.name;
+        k2d::testing::writeFile(model, c.text);
+        prompts.clear();
+        frame.openFileOnStart(QString::fromStdString(model.string()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.displayWindow()->isRunActive(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.count() >= 1; }, 5000));
+        const std::string text = prompts.last().request.text;
+        EXPECT_EQ(text.rfind("Kelvor2D process is terminated!\n\nReason: ", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("Kelvor2D process is terminated!\n\nReason: ").size() + 10) << text;
+    }
+    InitDllApp(nullptr, "no such window");
+}

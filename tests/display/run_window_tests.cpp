@@ -390,3 +390,24 @@ TEST_F(RunWindow, ClosingWithoutARunSavesTheOpenFilterIndex)
 }
 
 } // namespace
+
+// A run that ends on an engine error says why in the box that ends it; one that ends well says nothing more.
+TEST_F(RunWindow, TheTerminatedBoxGivesTheEnginesReason)
+{
+    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) {
+        engine.nextCommand();
+        SetErrorMsg("the model file " + engine.path1 + " has no ENDFILE keyword", false);
+    });
+    openCase1();
+    ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
+    k2d::testing::pumpEvents(20ms);
+    EXPECT_EQ(responder.last().request.text,
+              "Kelvor2D process is terminated!\n\nReason: the model file " + case1 + " has no ENDFILE keyword");
+
+    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) { engine.nextCommand(); });
+    responder.clear();
+    openCase1();
+    ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
+    k2d::testing::pumpEvents(20ms);
+    EXPECT_EQ(responder.last().request.text, "Kelvor2D process is terminated!");
+}
