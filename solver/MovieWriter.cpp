@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
@@ -11,7 +12,10 @@ namespace k2d::solver {
 bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
 {
     close();
-    m_owner.reset(std::fopen(path.c_str(), "wb"));
+    m_path = path;
+    m_partPath = path + ".part";
+    m_moved = false;
+    m_owner.reset(std::fopen(m_partPath.c_str(), "wb"));
     m_file = m_owner.get();
     if (!m_file)
         return false;
@@ -65,7 +69,15 @@ bool MovieWriter::writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODE
     record(creep, sizeof creep);
     const int32_t cycles[2] = {header.Cycle, header.CycleCount};
     record(cycles, sizeof cycles);
-    return flush();
+    if (!flush())
+        return false;
+    if (!m_moved) {
+        // The open file follows the rename, so later frames go on into the movie at its own name.
+        if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0)
+            return false;
+        m_moved = true;
+    }
+    return true;
 }
 
 bool MovieWriter::flush()
@@ -78,9 +90,15 @@ bool MovieWriter::flush()
 
 void MovieWriter::close()
 {
+    const bool hadFile = m_file != nullptr;
     m_owner.reset();
     m_file = nullptr;
     m_buffer.clear();
+    if (hadFile && !m_moved)
+        std::remove(m_partPath.c_str());
+    m_moved = false;
 }
+
+MovieWriter::~MovieWriter() { close(); }
 
 } // namespace k2d::solver

@@ -13,14 +13,19 @@ namespace k2d::solver {
 
 class MovieWriter {
 public:
-    // Creates (or truncates) the file and writes the tag and the window record; false when it cannot.
+    // Starts the movie at `path` + ".part" with the tag and the window record; false when it cannot. The
+    // file at `path` (a movie of an earlier run, say) is replaced only once the first frame is written, so
+    // a run that ends before its first result never destroys it.
     bool open(const std::string& path, const KELVOR2DRUNHEADER& header);
     bool isOpen() const { return m_file != nullptr; }
-    // Appends one frame from the counted records of the header and arrays; false on a write error.
+    // Appends one frame from the counted records of the header and arrays; false on a write error. The
+    // first frame moves the movie to its own name.
     bool writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODELGEOMETRY* geometry,
                     const KELVOR2D_AE* emissions, const KELVOR2DSTRESSDATA* stress, const KELVOR2D_JOINT* joints,
                     const KELVOR2D_PERMEABILITY* conductivity);
+    // Ends the movie; one without a frame is removed and leaves the file at its name as it was.
     void close();
+    ~MovieWriter();
 
     static constexpr char kTag[13] = "#MOVIE_V2.21";
 
@@ -36,6 +41,9 @@ private:
     std::unique_ptr<std::FILE, FileCloser> m_owner;
     std::FILE* m_file = nullptr;
     std::vector<unsigned char> m_buffer;
+    std::string m_path;
+    std::string m_partPath;
+    bool m_moved = false;
 };
 
 } // namespace k2d::solver

@@ -1,0 +1,49 @@
+// The engine's movie file: a new run replaces an earlier movie only once it has a frame of its own.
+#include "MovieWriter.h"
+#include "movie/MovieKind.h"
+
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using k2d::solver::MovieWriter;
+
+TEST(MovieWriterFile, AnEarlierMovieStaysUntilTheFirstFrameIsWritten)
+{
+    k2d::testing::TempFolder dir;
+    const fs::path movie = dir.path() / "case1.mvi";
+    const std::string earlier = "an earlier run's movie";
+    k2d::testing::writeFile(movie, earlier);
+    KELVOR2DRUNHEADER header{};
+    header.WindowXMax = 1;
+    header.WindowYMax = 1;
+    KELVOR2DMODELGEOMETRY element{0, 0, 1, 0, 0, 1, 0, 1};
+    KELVOR2D_AE event{0.5f, 0, -10};
+    header.ElementCount = 1;
+
+    {
+        // A run that ends before its first result (stopped, or a window closed) leaves the file alone.
+        MovieWriter writer;
+        ASSERT_TRUE(writer.open(movie.string(), header));
+        EXPECT_EQ(k2d::testing::readFile(movie), earlier);
+        writer.close();
+        EXPECT_EQ(k2d::testing::readFile(movie), earlier);
+        EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+    }
+    {
+        MovieWriter writer;
+        ASSERT_TRUE(writer.open(movie.string(), header));
+        ASSERT_TRUE(writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr));
+        // From the first frame on, the file is the new movie, and later frames go on into it.
+        EXPECT_EQ(k2d::movie::movieTest(movie.string()), (k2d::movie::MovieKind{true, 3}));
+        const auto oneFrame = fs::file_size(movie);
+        ASSERT_TRUE(writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr));
+        writer.close();
+        EXPECT_GT(fs::file_size(movie), oneFrame);
+        EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+    }
+}
