@@ -593,8 +593,12 @@ bool EngineRun::sample()
 
     m_stress.assign(values.size(), KELVOR2DSTRESSDATA{});
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].valid)
-            continue; // outside the rock: all zero
+        if (!values[i].valid) {
+            // Outside the rock: the position with no values, so that nothing is drawn there.
+            m_stress[i].x = float(points[i].x);
+            m_stress[i].y = float(points[i].y);
+            continue;
+        }
         const PrincipalResult p = principalOf(values[i]);
         m_stress[i] = {float(values[i].x), float(values[i].y), float(p.sigma1), float(p.sigma2), float(p.angle1),
                        float(p.tauMax), float(p.angleTau), float(p.disp), float(p.angleDisp)};

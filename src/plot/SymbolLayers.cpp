@@ -54,12 +54,24 @@ double symbolScale(const SymbolFrame& frame, double maximum)
     return s;
 }
 
+namespace {
+
+// Points outside the rock carry their position but no values; they get no symbol.
+bool withoutResult(const KELVOR2DSTRESSDATA& p)
+{
+    return p.sigma1 == 0 && p.sigma2 == 0 && p.tauMax == 0 && p.disp == 0;
+}
+
+} // namespace
+
 void paintPrincipalStressCrosses(DeviceContext& dc, const SymbolFrame& frame,
                                  std::span<const KELVOR2DSTRESSDATA> points, double maximum)
 {
     const double s = symbolScale(frame, maximum);
     const double turn = frame.mapping.rotationRadians();
     for (const KELVOR2DSTRESSDATA& p : points) {
+        if (withoutResult(p))
+            continue;
         if (const auto at = place(frame.mapping, p.x, p.y))
             cross(dc, frame, *at, p.sigma1, p.sigma2, p.angle1 + turn, s, true);
     }
@@ -71,6 +83,8 @@ void paintMaxShearStressCrosses(DeviceContext& dc, const SymbolFrame& frame,
     const double s = symbolScale(frame, maximum);
     const double turn = frame.mapping.rotationRadians();
     for (const KELVOR2DSTRESSDATA& p : points) {
+        if (withoutResult(p))
+            continue;
         if (const auto at = place(frame.mapping, p.x, p.y))
             cross(dc, frame, *at, p.tauMax, p.tauMax, p.angleTau + turn, s, false);
     }
@@ -82,6 +96,8 @@ void paintDisplacementArrows(DeviceContext& dc, const SymbolFrame& frame, std::s
     const double s = symbolScale(frame, maximum);
     const double turn = frame.mapping.rotationRadians();
     for (const KELVOR2DSTRESSDATA& p : points) {
+        if (withoutResult(p))
+            continue;
         if (const auto at = place(frame.mapping, p.x, p.y))
             arrow(dc, frame, *at, p.disp, p.angleDisp + turn, s);
     }

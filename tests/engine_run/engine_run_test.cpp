@@ -107,10 +107,17 @@ TEST(EngineRun, RunsAModelToTheEndWithRecordsAndMovie)
     }
     EXPECT_GT(area, 3.0); // about pi
 
-    // Grid point (0, 0) lies in the tunnel: all zero. The corner lies far out: near the far field.
+    // Grid points (0, 0) and (0.6, 0) lie in the tunnel: their position and no values. The corner lies
+    // far out: near the far field.
     const KELVOR2DSTRESSDATA& centre = engine.arrays.stress[60];
     EXPECT_EQ(centre.sigma1, 0.0f);
     EXPECT_EQ(centre.x, 0.0f);
+    const KELVOR2DSTRESSDATA& inHole = engine.arrays.stress[61];
+    EXPECT_FLOAT_EQ(inHole.x, 0.6f);
+    EXPECT_FLOAT_EQ(inHole.y, 0.0f);
+    EXPECT_EQ(inHole.sigma1, 0.0f);
+    EXPECT_EQ(inHole.sigma2, 0.0f);
+    EXPECT_EQ(inHole.disp, 0.0f);
     const KELVOR2DSTRESSDATA& corner = engine.arrays.stress[120];
     EXPECT_FLOAT_EQ(corner.x, 3.0f);
     EXPECT_NEAR(corner.sigma1, -20e6, 0.15 * 20e6);

@@ -259,3 +259,18 @@ TEST_F(LayersSymbols, LayersDrawOnlyWithTheirSwitches)
     paintSymbolLayers(dc, frame(), cases[2].view, {}, {}, maxima);
     EXPECT_TRUE(dc.calls().empty());
 }
+
+// A point outside the rock has its position and no values: no symbol of any kind, not even a pixel.
+TEST_F(LayersSymbols, PointsWithoutValuesGetNoSymbol)
+{
+    const std::vector<KELVOR2DSTRESSDATA> points{stressAt(60, 50, 0, 0, 0), stressAt(70, 50, 1e6f, 0, 0)};
+    paintPrincipalStressCrosses(dc, frame(), points, 2e6);
+    const auto crosses = dc.calls().size();
+    EXPECT_GT(crosses, 0u) << "the point with a value is drawn";
+    dc.clear();
+    const std::vector<KELVOR2DSTRESSDATA> outside{stressAt(60, 50, 0, 0, 0)};
+    paintPrincipalStressCrosses(dc, frame(), outside, 2e6);
+    paintMaxShearStressCrosses(dc, frame(), outside, 2e6);
+    paintDisplacementArrows(dc, frame(), outside, 0.5);
+    EXPECT_TRUE(dc.calls().empty());
+}
