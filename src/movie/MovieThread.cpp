@@ -1,5 +1,6 @@
 #include "movie/MovieThread.h"
 
+#include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
 #include "platform/qt/UiThreadCall.h"
 
@@ -133,6 +134,7 @@ bool TMovieThread::readNextFrame(MovieReader& reader, bool wait)
     onUiThread([&] {
         engine::ResultArrays& arrays = m_host.movieArrays();
         copyMovieFrame(*m_staged, arrays, m_version);
+        takeSamplingGrid(arrays);
         if (frame <= 2)
             m_host.clearEmissionHistory();
         const int32_t count = arrays.emissionCount();

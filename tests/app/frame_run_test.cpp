@@ -2,6 +2,8 @@
 #include "app/FrameWin.h"
 #include "bridge/Sabrel.h"
 #include "records/KelvorEngine.h"
+#include "movie/MovieThread.h"
+#include "platform/RecordingDC.h"
 #include "platform/qt/Prompts.h"
 #include "ScriptedResponder.h"
 
@@ -147,5 +149,51 @@ TEST(FrameRun, ABrokenModelSaysWhyTheRunEnded)
         EXPECT_EQ(text.rfind("Kelvor2D process is terminated!\n\nReason: ", 0), 0u) << text;
         EXPECT_GT(text.size(), std::string("Kelvor2D process is terminated!\n\nReason: ").size() + 10) << text;
     }
+    InitDllApp(nullptr, "no such window");
+}
+
+// A run's symbols keep their size when the run is replayed from its movie: the movie's stress records
+// give the sampling grid whose cells size the symbols, as the run header did live.
+TEST(FrameRun, LiveAndReplayedResultsDrawTheSameSymbols)
+{
+    k2d::testing::TempHome home;
+    const fs::path model = home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    k2d::app::TFrameForm frame(&KELVOR);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.openFileOnStart(QString::fromStdString(model.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.displayWindow()->isRunActive(); }, 60000));
+    k2d::display::TDrawForm& window = *frame.displayWindow();
+    QTest::qWait(300); // the last result event reaches the poll
+    const auto arrowsOf = [&] {
+        k2d::platform::RecordingDC dc(window.width(), window.height());
+        window.PaintPlot(dc);
+        std::vector<std::vector<k2d::platform::Point>> lines;
+        for (const auto& line : dc.lines())
+            if (line.state.pen.colour == window.plot().attributes().DisplacementLineColor)
+                lines.push_back(line.points);
+        return lines;
+    };
+    const auto live = arrowsOf();
+    ASSERT_GT(live.size(), 300u);
+
+    k2d::movie::kMovieSpeed.write(3000); // frame 2 stays on show while it is looked at
+    window.openFileOnStart((home.path() / "tunnel.mvi").string());
+    // Frame 2 of a replay fixes the symbol scale, as the first results of the run did live.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.plot().frame().modelWindow().disp.max > 0; }, 10000));
+    QTest::qWait(100);
+    const auto replayed = arrowsOf();
+    EXPECT_EQ(replayed.size(), live.size());
+    for (std::size_t i = 0; i < std::min(replayed.size(), live.size()); ++i) {
+        if (replayed[i] != live[i]) {
+            ADD_FAILURE() << "line " << i << ": (" << replayed[i][0].x << "," << replayed[i][0].y << ")-(" << replayed[i].back().x << "," << replayed[i].back().y << ") live (" << live[i][0].x << "," << live[i][0].y << ")-(" << live[i].back().x << "," << live[i].back().y << ")";
+            break;
+        }
+    }
+    window.Stop1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.runController().MovieMode; }, 5000));
     InitDllApp(nullptr, "no such window");
 }

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "movie/MovieKind.h"
+#include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
 #include "platform/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
@@ -129,6 +130,7 @@ ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d:
             break;
         ++frame;
         k2d::movie::copyMovieFrame(*staged, arrays, version);
+        k2d::movie::takeSamplingGrid(arrays);
         if (frame <= 2)
             history.clear();
         history.append(arrays.emissions.data(), arrays.emissionCount());
