@@ -320,10 +320,29 @@ void TFrameForm::bringToFront()
 
 void TFrameForm::setPanelText(int panel, const std::string& text) { setPanelText(panel, QString::fromStdString(text)); }
 
+QPoint TFrameForm::firstPosition(const QSize& size, Qt::Corner corner) const
+{
+    constexpr int margin = 16;
+    const QRect area(m_mdiArea->mapToGlobal(QPoint(0, 0)), m_mdiArea->size());
+    const int left = area.left() + margin;
+    const int right = std::max(left, area.right() - margin - size.width());
+    const int top = area.top() + margin;
+    const int bottom = std::max(top, area.bottom() - margin - size.height());
+    switch (corner) {
+    case Qt::TopLeftCorner: return {left, top};
+    case Qt::TopRightCorner: return {right, top};
+    case Qt::BottomLeftCorner: return {left, bottom};
+    case Qt::BottomRightCorner: return {right, bottom};
+    }
+    return {left, top};
+}
+
 void TFrameForm::showProgressDialog()
 {
     if (!m_progressDialog) {
         m_progressDialog = new TProgressDialog();
+        // A saved position, if any, replaces this one when the dialog is shown.
+        m_progressDialog->move(firstPosition(m_progressDialog->size(), Qt::TopRightCorner));
         connect(m_progressDialog, &TProgressDialog::frameToFrontRequested, this, &TFrameForm::bringToFront);
         connect(m_progressDialog, &TProgressDialog::progressStatusUnchecked, this, [this] {
             if (m_drawForm)
@@ -428,6 +447,7 @@ void TFrameForm::showMessageWindow()
     }
     if (!m_messageWindow) {
         m_messageWindow = new TMessageWindow(m_log);
+        m_messageWindow->move(firstPosition(m_messageWindow->size(), Qt::BottomLeftCorner));
         connect(m_messageWindow, &TMessageWindow::closed, this, &TFrameForm::messageWindowClosed);
     }
     m_messageWindow->setStaysOnTop(m_actions.InfoWindowStaysOnTop1->isChecked());

@@ -110,6 +110,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // Where a tool window of `size` first opens, before the user has put it anywhere: inside the
+    // workspace at `corner`, clear of the menus, tool bars and status bar.
+    QPoint firstPosition(const QSize& size, Qt::Corner corner) const;
+
 private:
     void createActions();
     void createMenus();

@@ -1,5 +1,6 @@
 #include "app/FrameWin.h"
 #include "app/MessageWindow.h"
+#include "app/ProgressDialog.h"
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"
 #include "ScriptedResponder.h"
@@ -11,6 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 
 #include <thread>
@@ -94,5 +99,42 @@ TEST(FrameForm, ToolButtonsActOnTheDisplayWindow)
     QTest::qWait(1);
     EXPECT_EQ(frame.displayWindow(), nullptr);
     EXPECT_TRUE(frame.actions().New1->isEnabled());
+    InitDllApp(nullptr, "no such window");
+}
+
+// On a first start (no saved positions) neither tool window covers the menus, the tool bars or the status
+// bar: both open inside the workspace.
+TEST(FrameForm, ToolWindowsFirstOpenInsideTheWorkspace)
+{
+    k2d::testing::TempHome home;
+    TFrameForm frame;
+    frame.setGeometry(50, 60, 1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.showProgressDialog();
+    frame.actions().ViewInfoWindow1->trigger();
+    ASSERT_NE(frame.progressDialog(), nullptr);
+    ASSERT_NE(frame.messageWindow(), nullptr);
+    QTest::qWait(1);
+
+    const QRect workspace(frame.mdiArea()->mapToGlobal(QPoint(0, 0)), frame.mdiArea()->size());
+    const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    struct Window {
+        const char* name;
+        QRect rect;
+    } const windows[] = {{"progress dialog", frame.progressDialog()->frameGeometry()},
+                         {"message window", frame.messageWindow()->frameGeometry()}};
+    for (const Window& w : windows) {
+        EXPECT_TRUE(workspace.contains(w.rect)) << w.name;
+        EXPECT_FALSE(w.rect.intersects(global(frame.menuBar()))) << w.name;
+        EXPECT_FALSE(w.rect.intersects(global(frame.statusBar()))) << w.name;
+        for (const QToolBar* bar : frame.findChildren<QToolBar*>()) {
+            if (bar->isVisible()) {
+                EXPECT_FALSE(w.rect.intersects(global(bar))) << w.name << " / " << bar->windowTitle().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(windows[0].rect.intersects(windows[1].rect));
+    frame.closeProgressDialog();
     InitDllApp(nullptr, "no such window");
 }

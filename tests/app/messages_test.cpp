@@ -226,22 +226,28 @@ TEST(MessageWindow, RestoresItsGeometryOnShowAndSavesItWhenDestroyed)
         settings::writeInteger("MessageWindow", "Width", c.width);
         settings::writeInteger("MessageWindow", "Height", c.height);
 
+        // Positions are the client area's: the window's frame would differ by its decorations.
         auto window = std::make_unique<TMessageWindow>(log);
         window->show();
-        EXPECT_EQ(window->x(), c.left);
+        EXPECT_EQ(window->geometry().x(), c.left);
         EXPECT_EQ(window->size(), QSize(c.width, c.height));
         if (c.keptOnScreen)
             EXPECT_LT(window->frameGeometry().bottom(), c.top);
         else
-            EXPECT_EQ(window->y(), c.top);
+            EXPECT_EQ(window->geometry().y(), c.top);
 
-        window->move(70, 80);
-        window->resize(350, 220);
+        window->setGeometry(70, 80, 350, 220);
         window.reset();
         EXPECT_EQ(settings::readInteger("MessageWindow", "Left", -1), 70);
         EXPECT_EQ(settings::readInteger("MessageWindow", "Top", -1), 80);
         EXPECT_EQ(settings::readInteger("MessageWindow", "Width", -1), 350);
         EXPECT_EQ(settings::readInteger("MessageWindow", "Height", -1), 220);
+    }
+    // Start after start, the window opens where it was closed: it does not creep by its title bar.
+    for (int start = 0; start < 3; ++start) {
+        auto window = std::make_unique<TMessageWindow>(log);
+        window->show();
+        EXPECT_EQ(window->geometry(), QRect(70, 80, 350, 220)) << "start " << start;
     }
 }
 

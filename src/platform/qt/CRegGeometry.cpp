@@ -28,12 +28,16 @@ QWidget* CRegGeometry::target() const
     return m_section.empty() ? nullptr : m_form.data();
 }
 
+// Positions are those of the client area on both ways: a window's frame is known only once the window
+// manager has decorated it, so saving the frame's corner and restoring it as the client's would move the
+// window by its title bar at every start.
 void CRegGeometry::restorePosition() const
 {
     if (QWidget* form = target()) {
-        const int left = settings::readInteger(m_section, "Left", form->x());
-        const int top = settings::readInteger(m_section, "Top", form->y());
-        form->move(left, top);
+        const QRect now = form->geometry();
+        const int left = settings::readInteger(m_section, "Left", now.x());
+        const int top = settings::readInteger(m_section, "Top", now.y());
+        form->setGeometry(QRect(QPoint(left, top), now.size()));
     }
 }
 
@@ -55,8 +59,8 @@ void CRegGeometry::restoreGeometry() const
 void CRegGeometry::savePosition() const
 {
     if (QWidget* form = target()) {
-        settings::writeInteger(m_section, "Left", form->x());
-        settings::writeInteger(m_section, "Top", form->y());
+        settings::writeInteger(m_section, "Left", form->geometry().x());
+        settings::writeInteger(m_section, "Top", form->geometry().y());
     }
 }
 
