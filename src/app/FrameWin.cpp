@@ -172,7 +172,7 @@ void TFrameForm::createMenus()
     QMenu* windows = menuBar()->addMenu("Windows");
     windows->addAction("Tile &Horizontally", m_mdiArea, &QMdiArea::tileSubWindows);
     windows->addAction("Tile &Vertically", m_mdiArea, &QMdiArea::tileSubWindows);
-    windows->addAction("&Cascade", m_mdiArea, &QMdiArea::cascadeSubWindows);
+    windows->addAction("&Cascade", this, &TFrameForm::CascadeClick);
     windows->addAction("&Arrange Icons", m_mdiArea, &QMdiArea::tileSubWindows);
 
     QMenu* help = menuBar()->addMenu("&Help");
@@ -210,8 +210,15 @@ void TFrameForm::createStatusBar()
     static const Panel panels[5] = {{"Message:", 450}, {"X:", 100}, {"Y:", 100}, {"T:", 120}, {"Date:", 100}};
     for (int i = 0; i < 5; ++i) {
         m_panels[i] = new QLabel(panels[i].text, this);
-        m_panels[i]->setMinimumWidth(panels[i].width);
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i == 0) {
+            // The hint panel gives way in a narrow frame (its text is cut) rather than being drawn under
+            // the coordinate panels.
+            m_panels[i]->setMinimumWidth(0);
+            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            m_panels[i]->setMinimumWidth(panels[i].width);
+        }
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     setPanelText(3, QString()); // the display window writes it
@@ -319,6 +326,25 @@ void TFrameForm::bringToFront()
 }
 
 void TFrameForm::setPanelText(int panel, const std::string& text) { setPanelText(panel, QString::fromStdString(text)); }
+
+void TFrameForm::CascadeClick()
+{
+    // Each child at two thirds of the workspace, one title bar further down and right than the last,
+    // so that a cascaded window stays large enough to work in.
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    const QSize area = m_mdiArea->viewport()->size();
+    const QSize size(std::max(area.width() * 2 / 3, 320), std::max(area.height() * 2 / 3, 240));
+    const int step = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    int k = 0;
+    for (QMdiSubWindow* child : children) {
+        if (child->isHidden())
+            continue;
+        child->showNormal();
+        child->setGeometry(QRect(QPoint(k * step, k * step), size));
+        child->raise();
+        ++k;
+    }
+}
 
 QPoint TFrameForm::firstPosition(const QSize& size, Qt::Corner corner) const
 {

@@ -105,14 +105,16 @@ public:
     const Actions& actions() const { return m_actions; }
     QMenu* popupMenu() const { return m_popup; }
 
+    // "&Cascade": the children one above the other, each two thirds of the workspace.
+    void CascadeClick();
+    // Where a tool window of `size` first opens, before the user has put it anywhere: inside the
+    // workspace at `corner`, clear of the menus, tool bars and status bar.
+    QPoint firstPosition(const QSize& size, Qt::Corner corner) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-    // Where a tool window of `size` first opens, before the user has put it anywhere: inside the
-    // workspace at `corner`, clear of the menus, tool bars and status bar.
-    QPoint firstPosition(const QSize& size, Qt::Corner corner) const;
 
 private:
     void createActions();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -136,5 +137,38 @@ TEST(FrameForm, ToolWindowsFirstOpenInsideTheWorkspace)
     }
     EXPECT_FALSE(windows[0].rect.intersects(windows[1].rect));
     frame.closeProgressDialog();
+    InitDllApp(nullptr, "no such window");
+}
+
+// A narrow frame cuts the hint text instead of drawing it under the coordinate panels, and "&Cascade"
+// leaves the display window large enough to work in.
+TEST(FrameForm, NarrowFramesAndCascadeKeepWindowsUsable)
+{
+    k2d::testing::TempHome home;
+    TFrameForm frame;
+    frame.setGeometry(50, 60, 1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.setPanelText(0, QString("Locate and Load a New File"));
+    frame.resize(480, 400);
+    QTest::qWait(20);
+    std::vector<QRect> panels;
+    for (QLabel* label : frame.statusBar()->findChildren<QLabel*>())
+        if (label->isVisible())
+            panels.push_back(label->geometry());
+    ASSERT_GE(panels.size(), 5u);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        for (std::size_t j = i + 1; j < panels.size(); ++j)
+            EXPECT_FALSE(panels[i].intersects(panels[j])) << i << " and " << j;
+
+    frame.resize(1000, 700);
+    QTest::qWait(20);
+    ASSERT_NE(frame.displayWindow(), nullptr);
+    QWidget* child = frame.displayWindow()->parentWidget();
+    child->showMaximized();
+    frame.CascadeClick();
+    const QSize area = frame.mdiArea()->viewport()->size();
+    EXPECT_GE(child->width(), area.width() * 2 / 3 - 1);
+    EXPECT_GE(child->height(), area.height() * 2 / 3 - 1);
     InitDllApp(nullptr, "no such window");
 }
