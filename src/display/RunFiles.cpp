@@ -11,6 +11,13 @@ std::string withExtension(const std::string& path, const std::string& extension)
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+std::string openDialogStart(const RunFileMemory& memory)
+{
+    if (memory.lastFolder.empty())
+        return memory.lastFileName;
+    return (std::filesystem::path(memory.lastFolder) / memory.lastFileName).string();
+}
+
 RunFileMemory& runFileMemory()
 {
     static RunFileMemory memory;

@@ -27,8 +27,11 @@ std::string fileNameOf(const std::string& path);
 // Remembered by the whole process while it runs.
 struct RunFileMemory {
     std::string lastFileName; // name without folder of the file last opened; also in the caption
+    std::string lastFolder;   // its folder, where the open dialog starts next time
     int saveRunFilterIndex = 1;
 };
 RunFileMemory& runFileMemory();
+// What the open dialog shows first: the file last opened, in its own folder (just its name before any).
+std::string openDialogStart(const RunFileMemory& memory);
 
 } // namespace k2d::display

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 namespace k2d::display {
@@ -197,7 +198,7 @@ void TDrawForm::DataMovieFiles1Click()
 
     RunFileMemory& memory = runFileMemory();
     const std::optional<std::string> chosen = platform::Prompts::openFile(
-        kOpenRunFilter, memory.lastFileName, m_openFilterIndex, platform::FileMustExist, this);
+        kOpenRunFilter, openDialogStart(memory), m_openFilterIndex, platform::FileMustExist, this);
     if (!chosen)
         return;
     openFileOnStart(*chosen);
@@ -209,6 +210,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
         return;
     RunFileMemory& memory = runFileMemory();
     memory.lastFileName = fileNameOf(path);
+    memory.lastFolder = std::filesystem::absolute(path).parent_path().string();
 
     // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
     m_movie->release();
@@ -307,8 +309,9 @@ void TDrawForm::Run2Click()
         return;
     }
     RunFileMemory& memory = runFileMemory();
+    // Beside the model, so that the dialog opens in the model's folder.
     const std::optional<std::string> chosen =
-        platform::Prompts::saveFile(kSaveRunFilter, withExtension(fileNameOf(m_inputPath), ".sav"),
+        platform::Prompts::saveFile(kSaveRunFilter, withExtension(m_inputPath, ".sav"),
                                     memory.saveRunFilterIndex, platform::OverwritePrompt, this);
     if (!chosen)
         return;

@@ -158,9 +158,9 @@ TEST_F(RunWindow, OpeningAMovieLeavesTheEngineAlone)
     EXPECT_EQ(GetKelvorMessage(), 0);
     EXPECT_EQ(WindowMessageIn(), 0) << "no command was posted";
 
-    // The name is offered by the next open dialog.
+    // The file is offered by the next open dialog, in its folder.
     form->DataMovieFiles1Click();
-    EXPECT_EQ(responder.last().request.fileName, "old.MVI");
+    EXPECT_EQ(responder.last().request.fileName, movie);
 }
 
 TEST_F(RunWindow, CancellingTheOpenDialogChangesNothing)
@@ -350,7 +350,8 @@ TEST_F(RunWindow, SaveRunProposesTheSavedRunNameAndSendsFifteen)
     form->Run2Click();
     const auto save = recordsOf(PromptKind::SaveFile);
     ASSERT_EQ(save.size(), 1u);
-    EXPECT_EQ(save[0].request.fileName, "case1.sav");
+    // In the model's folder, so that the dialog opens there.
+    EXPECT_EQ(save[0].request.fileName, (home.path() / "case1.sav").string());
     EXPECT_EQ(save[0].request.filter, k2d::display::kSaveRunFilter);
     EXPECT_EQ(save[0].request.flags, k2d::platform::OverwritePrompt);
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
@@ -410,4 +411,16 @@ TEST_F(RunWindow, TheTerminatedBoxGivesTheEnginesReason)
     ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
     k2d::testing::pumpEvents(20ms);
     EXPECT_EQ(responder.last().request.text, "Kelvor2D process is terminated!");
+}
+
+// The open dialog starts where the last file came from, showing that file, not in the working folder.
+TEST_F(RunWindow, TheOpenDialogStartsInTheFolderOfTheLastFile)
+{
+    openCase1();
+    stopRun();
+    responder.clear();
+    form->DataMovieFiles1Click(); // cancelled
+    const auto open = recordsOf(PromptKind::OpenFile);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].request.fileName, case1);
 }
