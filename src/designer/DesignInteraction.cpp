@@ -229,7 +229,7 @@ void DesignInteraction::hover(Point p)
     bool overSomething = false;
     if (firstHit(m_model.Objects, map, p)) {
         m_active = true;
-        m_host.setCursor(DesignCursor::SizeAll);
+        m_host.setPointer(DesignCursor::SizeAll);
         overSomething = true;
     }
     m_resizeArmed = false;
@@ -239,15 +239,15 @@ void DesignInteraction::hover(Point p)
             m_resizeArmed = true;
             overSomething = true;
             if (code == kStartPoint || code == kEndPoint)
-                m_host.setCursor(DesignCursor::EndPoint);
+                m_host.setPointer(DesignCursor::EndPoint);
             else if (code == kTopLeft || code == kBottomRight)
-                m_host.setCursor(DesignCursor::SizeNWSE);
+                m_host.setPointer(DesignCursor::SizeNWSE);
             else
-                m_host.setCursor(DesignCursor::SizeNESW);
+                m_host.setPointer(DesignCursor::SizeNESW);
         }
     }
     if (!overSomething)
-        m_host.setCursor(DesignCursor::Default);
+        m_host.setPointer(DesignCursor::Default);
 }
 
 void DesignInteraction::moveDrag(Point p)
@@ -258,7 +258,7 @@ void DesignInteraction::moveDrag(Point p)
     if (!object)
         return;
     writeShifted(*object, Point{p.x - m_press.x, p.y - m_press.y});
-    m_host.repaint();
+    m_host.pictureChanged();
 }
 
 void DesignInteraction::reshapeDrag(Point p)
@@ -273,7 +273,7 @@ void DesignInteraction::reshapeDrag(Point p)
             writeLine(*object, m_atPress.start, p);
         else
             return;
-        m_host.repaint();
+        m_host.pictureChanged();
         return;
     }
     const ArcReshape step = reshapeArc(m_atPress, m_handleCode, m_press, p);
@@ -288,7 +288,7 @@ void DesignInteraction::reshapeDrag(Point p)
         m_radius = step.radius;
         writeBox(*object, m_dragBox);
     }
-    m_host.repaint();
+    m_host.pictureChanged();
 }
 
 void DesignInteraction::leftPress(Point p, bool shift)
@@ -307,7 +307,7 @@ void DesignInteraction::leftPress(Point p, bool shift)
         return;
     const DesignMapping map = mapping();
     if (m_resizeArmed) {
-        m_host.setCursor(DesignCursor::Default);
+        m_host.setPointer(DesignCursor::Default);
         if (const model::ModelInfo* object = selected()) {
             m_atPress = screenGeometry(*object, map);
             m_dragBox = m_atPress.box();
@@ -332,7 +332,7 @@ void DesignInteraction::leftPress(Point p, bool shift)
         m_active = false;
         m_host.setColourButtonEnabled(false);
     }
-    m_host.repaint();
+    m_host.pictureChanged();
 }
 
 void DesignInteraction::create(Point release)
@@ -352,8 +352,8 @@ void DesignInteraction::create(Point release)
         previous->Selected = 0;
     m_model.addObject(*object);
     m_selIndex = m_model.Objects.size() - 1;
-    m_host.repaint();
-    m_host.setCursor(DesignCursor::Default);
+    m_host.pictureChanged();
+    m_host.setPointer(DesignCursor::Default);
     clearTools();
     m_host.setColourButtonEnabled(true);
 }
@@ -368,7 +368,7 @@ void DesignInteraction::finishReshape()
     }
     m_resizeArmed = false;
     m_reshaping = false;
-    m_host.repaint();
+    m_host.pictureChanged();
 }
 
 void DesignInteraction::leftRelease(Point p)
@@ -391,11 +391,11 @@ void DesignInteraction::leftRelease(Point p)
             else
                 writeShifted(*object, Point{p.x - m_press.x, p.y - m_press.y});
         }
-        m_host.repaint();
+        m_host.pictureChanged();
     }
     m_grabbed = false;
     m_leftDown = false;
-    m_host.setCursor(DesignCursor::Default);
+    m_host.setPointer(DesignCursor::Default);
 }
 
 bool DesignInteraction::keyPress(DesignKey key, bool ctrl, bool shift, bool alt)
@@ -418,14 +418,14 @@ bool DesignInteraction::keyPress(DesignKey key, bool ctrl, bool shift, bool alt)
             return true;
         moveObject(*object, direction, pixels, m_view, m_plotRect);
         m_host.log("Object #" + std::to_string(*m_selIndex + 1) + " has been moved!");
-        m_host.repaint();
+        m_host.pictureChanged();
         return true;
     }
     if (object) {
         resizeObject(*object, direction, pixels, m_view, m_plotRect);
         m_host.log("Object #" + std::to_string(*m_selIndex + 1) + " has been resized!");
     }
-    m_host.repaint();
+    m_host.pictureChanged();
     return true;
 }
 
@@ -439,9 +439,9 @@ void DesignInteraction::deleteSelected()
     m_model.Objects = std::move(kept);
     if (m_model.Objects.empty())
         m_host.setColourButtonEnabled(false);
-    m_host.setCursor(DesignCursor::Default);
+    m_host.setPointer(DesignCursor::Default);
     resetSelection();
-    m_host.repaint();
+    m_host.pictureChanged();
 }
 
 } // namespace k2d::designer

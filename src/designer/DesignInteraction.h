@@ -30,9 +30,9 @@ enum class DesignCursor {
 class DesignHost {
 public:
     virtual ~DesignHost() = default;
-    virtual void setCursor(DesignCursor cursor) = 0;
+    virtual void setPointer(DesignCursor cursor) = 0;
     // The model or the selection changed: repaint the picture.
-    virtual void repaint() = 0;
+    virtual void pictureChanged() = 0;
     // The rubber band (rubberBand()) changed: draw it anew over the picture.
     virtual void rubberBandChanged() = 0;
     // The frame's colour button.

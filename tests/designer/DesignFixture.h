@@ -57,8 +57,8 @@ struct FakeHost : designer::DesignHost {
     std::vector<std::string> lines;
     std::vector<designer::DesignTool> tools;
 
-    void setCursor(designer::DesignCursor cursor) override { cursors.push_back(cursor); }
-    void repaint() override { ++repaints; }
+    void setPointer(designer::DesignCursor cursor) override { cursors.push_back(cursor); }
+    void pictureChanged() override { ++repaints; }
     void rubberBandChanged() override { ++rubberChanges; }
     void setColourButtonEnabled(bool enabled) override { colourButton.push_back(enabled); }
     void log(const std::string& line) override { lines.push_back(line); }
