@@ -3,6 +3,7 @@
 #include "bridge/Sabrel.h"
 #include "designer/DesignCursors.h"
 #include "designer/DesignDrawing.h"
+#include "designer/DesignIcons.h"
 #include "model/ModelFile.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,6 +88,10 @@ void TModelForm::createActions()
     connect(a.PieDisc1, &QAction::triggered, this, &TModelForm::PieDisc1Click);
     connect(a.Edge1, &QAction::triggered, this, &TModelForm::Edge1Click);
     connect(a.Fracture1, &QAction::triggered, this, &TModelForm::Fracture1Click);
+    a.Arc1->setIcon(toolIcon(DesignTool::ArcHole));
+    a.PieDisc1->setIcon(toolIcon(DesignTool::ArcDisc));
+    a.Edge1->setIcon(toolIcon(DesignTool::Edge));
+    a.Fracture1->setIcon(toolIcon(DesignTool::Fracture));
 
     a.NoneSymmetryAction = make("None ", true);
     a.AgainstXAxisSymmetryAction = make("Against X-Line", true);
@@ -101,6 +107,7 @@ void TModelForm::createActions()
     for (const auto& [action, code] : codes) {
         m_symmetryGroup->addAction(action);
         action->setData(code);
+        action->setIcon(symmetryIcon(code));
         connect(action, &QAction::triggered, this, [this, code = code] { setSymmetry(code); });
     }
 
@@ -109,6 +116,7 @@ void TModelForm::createActions()
     connect(a.SymmetricLines1, &QAction::triggered, this, &TModelForm::SymmetricLines1Click);
     a.ChangeColor1 = make("Change Color", false);
     a.ChangeColor1->setToolTip("Change Plot Color");
+    a.ChangeColor1->setIcon(colourIcon());
     connect(a.ChangeColor1, &QAction::triggered, this, &TModelForm::ChangeColor1Click);
     a.Save1 = make("&Save As ...", false);
     connect(a.Save1, &QAction::triggered, this, [this] { Save1Click(); });
@@ -334,6 +342,12 @@ void TModelForm::closeEvent(QCloseEvent* event)
                                           platform::MB_YESNO | platform::MB_ICONQUESTION, this) == platform::IDYES)
             Save1Click();
     }
+    event->accept();
+}
+
+void TModelForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window's own menu opens on the right press; the frame's must not open as well.
     event->accept();
 }
 

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -58,6 +61,10 @@ TEST(FrameForm, ModelDesignOpensOneDesignWindowWithItsToolBar)
     // The frame's symmetry button is the window's action: pressing it sets the model's code.
     design->actions().AgainstPointSymmetryAction->trigger();
     EXPECT_EQ(design->Model.Symmetry, 3);
+    // A right click in the design window belongs to it: the frame's own menu stays shut.
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(50, 50), design->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(design, &rightClick);
+    EXPECT_FALSE(frame.popupMenu()->isVisible());
 
     // The display window active again: the design tool bar hides.
     frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame.displayWindow()->parentWidget()));
