@@ -111,6 +111,11 @@ void TModelForm::createActions()
         connect(action, &QAction::triggered, this, [this, code = code] { setSymmetry(code); });
     }
 
+    m_toolSeparator = new QAction(this);
+    m_toolSeparator->setSeparator(true);
+    m_symmetrySeparator = new QAction(this);
+    m_symmetrySeparator->setSeparator(true);
+
     a.SymmetricLines1 = make("Symmetric Lines", true);
     a.SymmetricLines1->setChecked(true);
     connect(a.SymmetricLines1, &QAction::triggered, this, &TModelForm::SymmetricLines1Click);
@@ -153,8 +158,9 @@ QList<QMenu*> TModelForm::menus() const { return {m_fileMenu, m_viewMenu, m_setu
 
 QList<QAction*> TModelForm::toolBar4Actions() const
 {
-    QList<QAction*> list{m_actions.Arc1, m_actions.PieDisc1, m_actions.Edge1, m_actions.Fracture1};
+    QList<QAction*> list{m_actions.Arc1, m_actions.PieDisc1, m_actions.Edge1, m_actions.Fracture1, m_toolSeparator};
     list += m_symmetryGroup->actions();
+    list += m_symmetrySeparator;
     list += m_actions.ChangeColor1;
     return list;
 }

@@ -66,7 +66,8 @@ public:
     // The context menu.
     QMenu* PopupMenu1() const { return m_popup; }
     // The buttons of the frame's drawing tool bar: the four tools, the five symmetry buttons, the colour
-    // button (the same actions as the window's menus, so their states are one).
+    // button, with separators between the groups (the same actions as the window's menus, so their
+    // states are one).
     QList<QAction*> toolBar4Actions() const;
 
     // Tools (the frame's tool buttons trigger the same actions).
@@ -123,6 +124,8 @@ private:
     DesignInteraction m_rules;
     Actions m_actions;
     QActionGroup* m_symmetryGroup = nullptr;
+    QAction* m_toolSeparator = nullptr;
+    QAction* m_symmetrySeparator = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_setupMenu = nullptr;

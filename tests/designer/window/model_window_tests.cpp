@@ -314,7 +314,7 @@ TEST(ModelWindow, SymmetryActionsPressTheirButtonAndDrawImages)
     EXPECT_TRUE(hasImage(*w.picture()));
     // The tool bar carries the same actions, so its buttons follow.
     EXPECT_TRUE(w.form->toolBar4Actions().contains(w.form->actions().AgainstXAxisSymmetryAction));
-    EXPECT_EQ(w.form->toolBar4Actions().size(), 10);
+    EXPECT_EQ(w.form->toolBar4Actions().size(), 12); // with two separators
 }
 
 TEST(ModelWindow, RightPressOnAnObjectOpensTheContextMenuAndColourChanges)
