@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,7 +127,7 @@ void TModelForm::createActions()
     a.Save1 = make("&Save As ...", false);
     connect(a.Save1, &QAction::triggered, this, [this] { Save1Click(); });
     a.Close1 = make("&Close", false);
-    connect(a.Close1, &QAction::triggered, this, &QWidget::close);
+    connect(a.Close1, &QAction::triggered, this, &TModelForm::Close1Click);
 }
 
 void TModelForm::createMenus()
@@ -227,6 +228,15 @@ bool TModelForm::Save1Click()
         return false;
     }
     return true;
+}
+
+void TModelForm::Close1Click()
+{
+    // Inside the frame the sub-window closes, and with it this window; alone the window closes itself.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void TModelForm::applyModelToView() { designer::applyModelToView(Model, View); }

@@ -84,6 +84,8 @@ public:
     void ChangeColor1Click();
     // The save dialog, then the model file; false when cancelled or not written.
     bool Save1Click();
+    // Closes the window (asking to save when there are objects).
+    void Close1Click();
 
     // Applies the model's extents, grid counts and texts to View.
     void applyModelToView();

@@ -81,7 +81,16 @@ TEST(FrameForm, ModelDesignOpensOneDesignWindowWithItsToolBar)
     EXPECT_TRUE(frame.toolBar4()->actions().isEmpty());
     EXPECT_EQ(prompts.count(), 0u);
 
-    // A second one can be opened, and the frame's end takes it along.
+    // A second one can be opened and closed with its own "&Close", which takes its sub-window along.
+    frame.actions().ModelDesign->trigger();
+    ASSERT_NE(frame.designWindow(), nullptr);
+    const qsizetype children = frame.mdiArea()->subWindowList().size();
+    frame.designWindow()->actions().Close1->trigger();
+    QTest::qWait(1);
+    EXPECT_EQ(frame.designWindow(), nullptr);
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), children - 1);
+
+    // The frame's end takes an open design window along.
     frame.actions().ModelDesign->trigger();
     EXPECT_NE(frame.designWindow(), nullptr);
     InitDllApp(nullptr, "no such window");
