@@ -79,6 +79,8 @@ TFrameForm::~TFrameForm()
     m_mdiArea->disconnect(this);
     if (m_drawForm)
         m_drawForm->disconnect(this);
+    // The design window tells the frame that it is gone, so it must go while the frame is whole.
+    delete m_modelForm.data();
     delete m_messageWindow.data();
     delete m_progressDialog.data();
     m_log.closeFile();
@@ -136,8 +138,6 @@ void TFrameForm::createActions()
     a.NextFrame->setEnabled(false);
     a.Pause->setEnabled(false);
     a.Stop->setEnabled(false);
-    a.ModelDesign->setEnabled(false); // the design window comes with the designer
-    a.ModelDesign1->setEnabled(false);
     a.Copy->setEnabled(false);
     a.Print->setEnabled(false);
     a.SavePlot1->setEnabled(false);
@@ -147,6 +147,8 @@ void TFrameForm::createActions()
     connect(a.Save, &QAction::triggered, this, &TFrameForm::SaveClick);
     connect(a.New1, &QAction::triggered, this, &TFrameForm::createDisplayWindow);
     connect(a.Kelvor2D1, &QAction::triggered, this, &TFrameForm::createDisplayWindow);
+    connect(a.ModelDesign, &QAction::triggered, this, &TFrameForm::createDesignWindow);
+    connect(a.ModelDesign1, &QAction::triggered, this, &TFrameForm::createDesignWindow);
     routeToDisplayWindow(a.Open, &display::TDrawForm::DataMovieFiles1Click);
     routeToDisplayWindow(a.Run, &display::TDrawForm::Run3Click);
     routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
@@ -199,6 +201,10 @@ void TFrameForm::createToolBars()
     for (QAction* action : {m_actions.Run, m_actions.PreviousFrame, m_actions.NextFrame, m_actions.Pause,
                             m_actions.Stop})
         m_toolBar3->addAction(action);
+    // Filled with the design window's own actions while one exists.
+    m_toolBar4 = addToolBar("Design");
+    m_toolBar4->setObjectName("ToolBar4");
+    m_toolBar4->setVisible(false);
 }
 
 void TFrameForm::createStatusBar()
@@ -257,6 +263,47 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     return form;
 }
 
+designer::TModelForm* TFrameForm::createDesignWindow()
+{
+    m_actions.ModelDesign1->setChecked(true);
+    if (m_modelForm)
+        return m_modelForm;
+    auto* form = new designer::TModelForm(this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_modelForm = form;
+    m_toolBar4->addActions(form->toolBar4Actions());
+    m_actions.ModelDesign->setEnabled(false);
+    m_actions.ModelDesign1->setEnabled(false);
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    return form;
+}
+
+void TFrameForm::designWindowDestroyed()
+{
+    m_actions.ModelDesign->setEnabled(true);
+    m_actions.ModelDesign1->setEnabled(true);
+    m_actions.ModelDesign1->setChecked(false);
+    m_toolBar4->clear();
+    m_toolBar4->setVisible(false);
+    // Its menus die with it; another child's menus stay.
+    bool itsMenusShown = false;
+    for (auto it = m_childMenus.begin(); it != m_childMenus.end();) {
+        if ((*it)->menu() && (*it)->menu()->parent() == m_modelForm.data()) {
+            menuBar()->removeAction(*it);
+            it = m_childMenus.erase(it);
+            itsMenusShown = true;
+        } else {
+            ++it;
+        }
+    }
+    if (itsMenusShown) {
+        m_fileMenu->menuAction()->setVisible(true);
+        m_actions.Print->setVisible(true);
+    }
+}
+
 void TFrameForm::openFileOnStart(const QString& path)
 {
     if (display::TDrawForm* form = createDisplayWindow())
@@ -269,12 +316,15 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
         menuBar()->removeAction(menu);
     m_childMenus.clear();
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
+    auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;
     m_toolBar3->setVisible(form != nullptr);
-    m_fileMenu->menuAction()->setVisible(form == nullptr);
-    if (!form)
+    m_toolBar4->setVisible(design != nullptr);
+    m_actions.Print->setVisible(design == nullptr);
+    m_fileMenu->menuAction()->setVisible(form == nullptr && design == nullptr);
+    if (!form && !design)
         return;
     // The child's menus come first, its "&File" in place of the frame's, which lends it "&New" and "E&xit".
-    const QList<QMenu*> menus = form->menus();
+    const QList<QMenu*> menus = form ? form->menus() : design->menus();
     if (!menus.isEmpty() && !menus.front()->actions().contains(m_actions.Exit1)) {
         menus.front()->addSeparator();
         menus.front()->addAction(m_actions.New1);
@@ -283,7 +333,8 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     QAction* before = m_fileMenu->menuAction();
     for (QMenu* menu : menus)
         m_childMenus.push_back(menuBar()->insertMenu(before, menu));
-    form->FormActivate();
+    if (form)
+        form->FormActivate();
 }
 
 QAction* TFrameForm::runAction(display::RunButton button) const
@@ -488,6 +539,11 @@ void TFrameForm::messageWindowClosed()
 
 void TFrameForm::SaveClick()
 {
+    // With the design window active the Save button is its "Save As".
+    if (m_modelForm && m_mdiArea->activeSubWindow() && m_mdiArea->activeSubWindow()->widget() == m_modelForm) {
+        m_modelForm->Save1Click();
+        return;
+    }
     // With a display window active the Save button opens the pop-up menu just below the tool bars.
     const QPoint below = m_toolBar1->mapToGlobal(QPoint(m_toolBar1->widgetForAction(m_actions.Save)->x(),
                                                         m_toolBar1->height()));

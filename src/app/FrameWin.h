@@ -5,6 +5,8 @@
 #include "app/MessageLog.h"
 #include "app/MessageWindow.h"
 #include "app/ProgressDialog.h"
+#include "designer/DesignFrame.h"
+#include "designer/ModelWnd.h"
 #include "display/FrameControls.h"
 #include "display/WorkingWnd.h"
 #include "records/ResultArrays.h"
@@ -32,7 +34,10 @@ namespace k2d::app {
 
 class HelpAccess;
 
-class TFrameForm : public QMainWindow, public platform::CopyDataReceiver, public display::FrameControls {
+class TFrameForm : public QMainWindow,
+                   public platform::CopyDataReceiver,
+                   public display::FrameControls,
+                   public designer::DesignFrame {
     Q_OBJECT
 public:
     // `engine` is the engine entry that display windows run (none: runs end at once).
@@ -56,6 +61,15 @@ public:
     display::TDrawForm* createDisplayWindow();
     // The display window, or null.
     display::TDrawForm* displayWindow() const { return m_drawForm; }
+    // Creates the design window (at most one exists); returns it, or the existing one.
+    designer::TModelForm* createDesignWindow();
+    // The design window, or null.
+    designer::TModelForm* designWindow() const { return m_modelForm; }
+    // The drawing tool bar (tool bar 4): the design window's tools, symmetry and colour buttons.
+    QToolBar* toolBar4() const { return m_toolBar4; }
+    // DesignFrame
+    void designWindowDestroyed() override;
+
     // Opens a file given on the command line in the display window as "Data/Movie Files" would.
     void openFileOnStart(const QString& path);
 
@@ -138,6 +152,7 @@ private:
     QTimer* m_clock = nullptr;
     QToolBar* m_toolBar1 = nullptr;
     QToolBar* m_toolBar3 = nullptr;
+    QToolBar* m_toolBar4 = nullptr;
     QActionGroup* m_runGroup = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_fileMenu = nullptr;
@@ -147,6 +162,7 @@ private:
     QPointer<TMessageWindow> m_messageWindow;
     QPointer<TProgressDialog> m_progressDialog;
     QPointer<display::TDrawForm> m_drawForm;
+    QPointer<designer::TModelForm> m_modelForm;
     QList<QAction*> m_childMenus; // menu bar entries of the active display window
     engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;

@@ -72,4 +72,25 @@ void drawPolygonPath(DeviceContext& dc, std::span<const Point> points, COLORREF 
     dc.polygon(points);
 }
 
+void drawFilledBox(DeviceContext& dc, const Rect& box, COLORREF outline, COLORREF fill, int width)
+{
+    MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, width, outline));
+    MyGDIObject brush(dc, platform::createSolidBrush(fill));
+    dc.rectangle(box.left, box.top, box.right, box.bottom);
+}
+
+void drawPie(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width, int style,
+             Fill fill)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject brush(dc, brushFor(fill, colour));
+    dc.pie(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
+}
+
+void drawArc(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width, int style)
+{
+    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    dc.arc(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
+}
+
 } // namespace k2d::plot

@@ -38,5 +38,15 @@ void drawText(DeviceContext& dc, int x, int y, std::string_view text, const LogF
 // Closed polygon through the points; Fill::Solid fills it (even-odd) with the colour.
 void drawPolygonPath(DeviceContext& dc, std::span<const Point> points, COLORREF colour, int width = 1,
                      int style = platform::PS_SOLID, Fill fill = Fill::None);
+// Box outlined in one colour and filled with another (marks and handles).
+void drawFilledBox(DeviceContext& dc, const Rect& box, COLORREF outline, COLORREF fill, int width = 1);
+// Sector of the ellipse inscribed in the box, counter-clockwise from the radial through `start` to the one
+// through `end`; Fill::Solid fills it with the colour.
+void drawPie(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width = 1,
+             int style = platform::PS_SOLID, Fill fill = Fill::None);
+// Arc of the ellipse inscribed in the box, counter-clockwise from the radial through `start` to the one
+// through `end`.
+void drawArc(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width = 1,
+             int style = platform::PS_SOLID);
 
 } // namespace k2d::plot

@@ -1,0 +1,173 @@
+#include "designer/DesignDrawing.h"
+
+#include "plot/Axes.h"
+#include "plot/PlotLayout.h"
+#include "plot/drawTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace k2d::designer {
+
+using platform::COLORREF;
+using platform::DeviceContext;
+using plot::truncateToInt;
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+int rounded(double value) { return truncateToInt(value + 0.5); }
+
+// Screen angle of a line, counter-clockwise with y up (0 for a zero-length line).
+double lineAngle(Point start, Point end)
+{
+    if (start == end)
+        return 0;
+    return std::atan2(static_cast<double>(start.y - end.y), static_cast<double>(end.x - start.x));
+}
+
+Rect markBox(Point p) { return Rect{p.x - 4, p.y - 4, p.x + 4, p.y + 4}; }
+
+} // namespace
+
+Rect designClipRect(const Rect& plotRect)
+{
+    return Rect{plotRect.left, plotRect.top, plotRect.right + 1, plotRect.bottom + 1};
+}
+
+std::array<Point, 4> edgeBand(Point start, Point end)
+{
+    const double theta = lineAngle(start, end);
+    const Point o{truncateToInt(kBandWidth * std::sin(theta)), truncateToInt(kBandWidth * std::cos(theta))};
+    return {start, Point{start.x + o.x, start.y + o.y}, Point{end.x + o.x, end.y + o.y}, end};
+}
+
+void drawObjectBody(DeviceContext& dc, int kind, const ObjectScreen& shape, COLORREF lineColour, const Rect& plotRect)
+{
+    const Rect box = shape.box();
+    switch (static_cast<model::ModelKind>(kind)) {
+    case model::ModelKind::ArcHole: {
+        const int saved = dc.saveDC();
+        dc.selectClipRect(designClipRect(plotRect), platform::RGN_AND);
+        dc.selectClipEllipse(box, platform::RGN_DIFF);
+        const Rect band{box.left - kBandWidth, box.top - kBandWidth, box.right + kBandWidth, box.bottom + kBandWidth};
+        plot::drawPie(dc, band, shape.start, shape.end, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        dc.restoreDC(saved);
+        plot::drawArc(dc, box, shape.start, shape.end, lineColour);
+        break;
+    }
+    case model::ModelKind::ArcDisc:
+        plot::drawPie(dc, box, shape.start, shape.end, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        plot::drawArc(dc, box, shape.start, shape.end, lineColour);
+        break;
+    case model::ModelKind::Edge: {
+        const std::array<Point, 4> band = edgeBand(shape.start, shape.end);
+        plot::drawPolygonPath(dc, band, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        plot::drawLine(dc, shape.start.x, shape.start.y, shape.end.x, shape.end.y, lineColour);
+        break;
+    }
+    case model::ModelKind::Fracture:
+        plot::drawLine(dc, shape.start.x, shape.start.y, shape.end.x, shape.end.y, lineColour);
+        break;
+    default: break; // kinds that no command creates are not drawn
+    }
+}
+
+void drawElementTicks(DeviceContext& dc, const ObjectScreen& shape, int nume)
+{
+    // A count from a file is bounded before it sizes the loop; ticks closer than a pixel show nothing more.
+    const int count = std::clamp(nume, 0, kMaxTicks);
+    if (!shape.arc) {
+        const double theta = lineAngle(shape.start, shape.end);
+        const double length = std::hypot(shape.end.x - shape.start.x, shape.end.y - shape.start.y);
+        const double element = count == 0 ? length : length / count;
+        const double ux = std::cos(theta);
+        const double uy = -std::sin(theta); // screen y grows downwards
+        const double px = std::sin(theta) * 5;
+        const double py = std::cos(theta) * 5;
+        for (int i = 0; i <= count; ++i) {
+            const double x = shape.start.x + i * element * ux;
+            const double y = shape.start.y + i * element * uy;
+            plot::drawLine(dc, rounded(x - px), rounded(y - py), rounded(x + px), rounded(y + py), 0);
+        }
+        return;
+    }
+    const double s = angleAround(shape.centre, shape.start);
+    const double e = angleAround(shape.centre, shape.end);
+    const double difference = e - s;
+    const double sweep = difference > 0 ? difference : kTwoPi - std::fabs(difference);
+    const double step = count == 0 ? sweep : sweep / count;
+    const double r = shape.radius;
+    // A full circle's last tick would fall on its first.
+    for (int i = shape.fullCircle() ? 1 : 0; i <= count; ++i) {
+        const double a = s + i * step;
+        const double c = std::cos(a);
+        const double sn = std::sin(a);
+        plot::drawLine(dc, rounded(shape.centre.x + (r - 3) * c), rounded(shape.centre.y - (r - 3) * sn),
+                       rounded(shape.centre.x + (r + 3) * c), rounded(shape.centre.y - (r + 3) * sn), kTickColour);
+    }
+}
+
+void drawSelectionMarks(DeviceContext& dc, const ObjectScreen& shape)
+{
+    if (!shape.arc) {
+        plot::drawFilledBox(dc, markBox(shape.start), 0, kYellow);
+        plot::drawFilledBox(dc, markBox(shape.end), 0, kYellow);
+        return;
+    }
+    const Rect box = handleBox(shape);
+    for (const Point corner : {Point{box.left, box.top}, Point{box.right, box.top}, Point{box.right, box.bottom},
+                               Point{box.left, box.bottom}})
+        plot::drawFilledBox(dc, markBox(corner), kTickColour, 0xFFFFFF);
+    if (shape.fullCircle())
+        return;
+    const Point c = shape.centre;
+    plot::drawLine(dc, c.x, c.y, shape.start.x, shape.start.y, 0, 1, platform::PS_DOT);
+    plot::drawLine(dc, c.x, c.y, shape.end.x, shape.end.y, kGreen, 1, platform::PS_DOT);
+    plot::drawFilledBox(dc, markBox(shape.start), 0, kYellow);
+    plot::drawFilledBox(dc, markBox(shape.end), 0, kYellow);
+}
+
+void drawSymmetryLines(DeviceContext& dc, int code, Point s, const Rect& plotRect)
+{
+    const bool vertical = code == 1 || code == 3 || code == 4;
+    const bool horizontal = code == 2 || code == 3 || code == 4;
+    if (vertical)
+        plot::drawLine(dc, s.x, plotRect.top, s.x, plotRect.bottom, kSymmetryLineColour, 1, platform::PS_DOT);
+    if (horizontal)
+        plot::drawLine(dc, plotRect.left, s.y, plotRect.right, s.y, kSymmetryLineColour, 1, platform::PS_DOT);
+}
+
+void paintDesign(DeviceContext& dc, const model::PropertyParams& model, const plot::DATAPARAS& view,
+                 const Rect& plotRect, bool symmetricLines)
+{
+    plot::DATAPARAS paras = view;
+    paras.AxisXMin = paras.XMin;
+    paras.AxisXMax = paras.XMax;
+    paras.AxisYMin = paras.YMin;
+    paras.AxisYMax = paras.YMax;
+    plot::drawFrameAndAxes(dc, plotRect, paras);
+
+    if (model.Objects.empty())
+        return;
+    dc.selectClipRect(designClipRect(plotRect));
+    const DesignMapping mapping{view, plotRect};
+    const Point s = symmetryPoint(model, mapping);
+    if (symmetricLines && model.Symmetry != 0)
+        drawSymmetryLines(dc, model.Symmetry, s, plotRect);
+    for (const model::ModelInfo& object : model.Objects) {
+        const ObjectScreen shape = screenGeometry(object, mapping);
+        drawObjectBody(dc, object.Kind, shape, object.Colour, plotRect);
+        for (const ObjectScreen& image : symmetryImages(shape, model.Symmetry, s))
+            drawObjectBody(dc, object.Kind, image, 0, plotRect);
+        // Ticks and marks over the images, so that an image never hides them.
+        drawElementTicks(dc, shape, object.nume);
+        if (object.Selected)
+            drawSelectionMarks(dc, shape);
+    }
+    dc.removeClip();
+}
+
+} // namespace k2d::designer

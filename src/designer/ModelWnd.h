@@ -1,0 +1,142 @@
+// The design window: one model drawn and edited with the mouse and the keyboard over a framed plot of
+// the model window. A child of the frame window's workspace; at most one exists at a time. The rules
+// live in DesignInteraction and the picture in paintDesign; this class routes events to them.
+#pragma once
+
+#include "designer/DesignFrame.h"
+#include "designer/DesignInteraction.h"
+#include "model/PropertyParams.h"
+#include "platform/Gdi.h"
+#include "plot/DATAPARAS.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace k2d::platform {
+class DeviceContext;
+}
+
+namespace k2d::designer {
+
+class TModelForm : public QWidget, private DesignHost {
+    Q_OBJECT
+public:
+    // `frame` (may be null) must outlive the window.
+    explicit TModelForm(DesignFrame* frame = nullptr, QWidget* parent = nullptr);
+    ~TModelForm() override;
+
+    // True while a design window exists.
+    static bool designWindowOpen();
+
+    // The model being edited, the plot parameters kept in step with it, and the plot rectangle (pixels).
+    model::PropertyParams Model;
+    plot::DATAPARAS View;
+    platform::Rect PlotRect;
+    // Model file last opened (full path) or saved (name only).
+    std::string FileName;
+
+    DesignInteraction& interaction() { return m_rules; }
+    const DesignInteraction& interaction() const { return m_rules; }
+
+    struct Actions {
+        QAction* Arc1 = nullptr;     // "Shapes" > "Arc" > "Arc - Hole"
+        QAction* PieDisc1 = nullptr; // "Shapes" > "Arc" > "Arc - &Disc"
+        QAction* Edge1 = nullptr;    // "Shapes" > "Line" > "&Edge"
+        QAction* Fracture1 = nullptr;
+        QAction* NoneSymmetryAction = nullptr;          // code 0
+        QAction* AgainstXAxisSymmetryAction = nullptr;  // code 2: about y = SymY
+        QAction* AgainstYAxisSymmetryAction = nullptr;  // code 1: about x = SymX
+        QAction* AgainstPointSymmetryAction = nullptr;  // code 3
+        QAction* AgainstXYAxesSymmetryAction = nullptr; // code 4
+        QAction* SymmetricLines1 = nullptr; // "&View" > "Symmetric Lines"
+        QAction* ChangeColor1 = nullptr;    // "Setup" > "Change Color"; the frame's colour button
+        QAction* Save1 = nullptr;           // "&File" > "&Save As ..."
+        QAction* Close1 = nullptr;          // "&File" > "&Close"
+    };
+    const Actions& actions() const { return m_actions; }
+    // The window's menus, for the frame's menu bar while the window is active.
+    QList<QMenu*> menus() const;
+    // The context menu.
+    QMenu* PopupMenu1() const { return m_popup; }
+    // The buttons of the frame's drawing tool bar: the four tools, the five symmetry buttons, the colour
+    // button, with separators between the groups (the same actions as the window's menus, so their
+    // states are one).
+    QList<QAction*> toolBar4Actions() const;
+
+    // Tools (the frame's tool buttons trigger the same actions).
+    void Arc1Click();
+    void PieDisc1Click();
+    void Edge1Click();
+    void Fracture1Click();
+    // Symmetry: stores the code, presses its button, repaints.
+    void setSymmetry(int code);
+    // Presses the button of Model.Symmetry (any other code: "None ").
+    void synchroniseSymmetryControls();
+    void SymmetricLines1Click();
+    // With a selection: the colour dialog, then the object's colour. Repaints in every case.
+    void ChangeColor1Click();
+    // The save dialog, then the model file; false when cancelled or not written.
+    bool Save1Click();
+    // Closes the window (asking to save when there are objects).
+    void Close1Click();
+
+    // Applies the model's extents, grid counts and texts to View.
+    void applyModelToView();
+    // Lays out PlotRect for the client size and repaints.
+    void FormResize();
+    // Draws the whole picture into dc with the current PlotRect.
+    void PaintDesign(platform::DeviceContext& dc);
+    // The picture of the last paint (without the rubber band).
+    const QImage& image() const { return m_buffer; }
+    // The cursor last set by the rules.
+    DesignCursor designCursorShape() const { return m_cursor; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // DesignHost
+    void setPointer(DesignCursor cursor) override;
+    void pictureChanged() override;
+    void rubberBandChanged() override;
+    void setColourButtonEnabled(bool enabled) override;
+    void log(const std::string& line) override;
+    void toolChanged(DesignTool tool) override;
+
+    void createActions();
+    void createMenus();
+    void renderBuffer();
+    void showObjectCount();
+
+    DesignFrame* m_frame = nullptr;
+    DesignInteraction m_rules;
+    Actions m_actions;
+    QActionGroup* m_symmetryGroup = nullptr;
+    QAction* m_toolSeparator = nullptr;
+    QAction* m_symmetrySeparator = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_setupMenu = nullptr;
+    QMenu* m_shapesMenu = nullptr;
+    QMenu* m_popup = nullptr;
+    QImage m_buffer;
+    bool m_dirty = true;
+    DesignCursor m_cursor = DesignCursor::Default;
+    bool m_closeAsked = false;
+};
+
+} // namespace k2d::designer
