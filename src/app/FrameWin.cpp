@@ -253,10 +253,10 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     connect(form, &QObject::destroyed, this, [this] {
         m_actions.New1->setEnabled(true);
         m_actions.Kelvor2D1->setEnabled(true);
-        for (QAction* menu : std::as_const(m_childMenus))
-            menuBar()->removeAction(menu);
-        m_childMenus.clear();
-        m_fileMenu->menuAction()->setVisible(true);
+        // Its menus went with it; the entries of an active design window stay.
+        m_childMenus.removeIf([](const QPointer<QAction>& menu) { return menu.isNull(); });
+        if (m_childMenus.isEmpty())
+            m_fileMenu->menuAction()->setVisible(true);
         m_toolBar3->setVisible(false);
     });
     sub->showMaximized();
@@ -290,7 +290,7 @@ void TFrameForm::designWindowDestroyed()
     // Its menus die with it; another child's menus stay.
     bool itsMenusShown = false;
     for (auto it = m_childMenus.begin(); it != m_childMenus.end();) {
-        if ((*it)->menu() && (*it)->menu()->parent() == m_modelForm.data()) {
+        if (it->isNull() || ((*it)->menu() && (*it)->menu()->parent() == m_modelForm.data())) {
             menuBar()->removeAction(*it);
             it = m_childMenus.erase(it);
             itsMenusShown = true;
@@ -312,8 +312,10 @@ void TFrameForm::openFileOnStart(const QString& path)
 
 void TFrameForm::subWindowActivated(QMdiSubWindow* window)
 {
-    for (QAction* menu : std::as_const(m_childMenus))
-        menuBar()->removeAction(menu);
+    for (const QPointer<QAction>& menu : std::as_const(m_childMenus)) {
+        if (menu)
+            menuBar()->removeAction(menu);
+    }
     m_childMenus.clear();
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
     auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;

@@ -163,7 +163,8 @@ private:
     QPointer<TProgressDialog> m_progressDialog;
     QPointer<display::TDrawForm> m_drawForm;
     QPointer<designer::TModelForm> m_modelForm;
-    QList<QAction*> m_childMenus; // menu bar entries of the active display window
+    // Menu bar entries of the active child; an entry turns null when its child (and menu) is destroyed.
+    QList<QPointer<QAction>> m_childMenus;
     engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
     std::unique_ptr<HelpAccess> m_help;
