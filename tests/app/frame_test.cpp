@@ -82,6 +82,9 @@ TEST(FrameForm, ToolButtonsActOnTheDisplayWindow)
     k2d::display::TDrawForm* form = frame.displayWindow();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(frame.actions().New1->isEnabled()); // one display window at a time
+    // The "Model Design" tool button and menu item are one command: enabled together, and both work.
+    EXPECT_TRUE(frame.actions().ModelDesign->isEnabled());
+    EXPECT_TRUE(frame.actions().ModelDesign1->isEnabled());
 
     frame.actions().NextFrame->setEnabled(true);
     frame.actions().NextFrame->trigger();
