@@ -44,8 +44,9 @@ struct Segment {
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// True when the two segments cross at a point inside both: an end that only touches the other segment
-// (an edge crack starting on a boundary, two fractures meeting) does not count. `tol` is a length.
+// True when fracture a passes through boundary element b: a's ends lie on either side of b's line, and b's
+// ends on either side of a's line or one of them on it (a boundary vertex that a passes through). A
+// fracture that ends on the boundary (an edge crack) does not count. `tol` is a length.
 bool crossInside(const Segment& a, const Segment& b, double tol)
 {
     const double ax = a.x2 - a.x1, ay = a.y2 - a.y1, bx = b.x2 - b.x1, by = b.y2 - b.y1;
@@ -57,7 +58,10 @@ bool crossInside(const Segment& a, const Segment& b, double tol)
     const double b2 = cross(ax, ay, b.x2 - a.x1, b.y2 - a.y1) / la;
     const double a1 = cross(bx, by, a.x1 - b.x1, a.y1 - b.y1) / lb;
     const double a2 = cross(bx, by, a.x2 - b.x1, a.y2 - b.y1) / lb;
-    return ((b1 > tol && b2 < -tol) || (b1 < -tol && b2 > tol)) && ((a1 > tol && a2 < -tol) || (a1 < -tol && a2 > tol));
+    const bool aStraddles = (a1 > tol && a2 < -tol) || (a1 < -tol && a2 > tol);
+    const bool bStraddles = (b1 > tol && b2 < -tol) || (b1 < -tol && b2 > tol);
+    const bool bVertexOnA = (std::fabs(b1) <= tol) != (std::fabs(b2) <= tol);
+    return aStraddles && (bStraddles || bVertexOnA);
 }
 
 // True when the two segments lie on one line and share a stretch longer than `tol`.

@@ -477,6 +477,10 @@ std::pair<int, std::string> readBlocks(std::string_view text, PropertyParams& mo
         if (!problem.empty())
             return {number, std::move(problem)};
     }
+    // The presence check may have met the keyword inside another block's line; without a set the model
+    // could not be written back readable.
+    if (model.Fractures.empty())
+        return {0, "the file has no property set: a PROPERIES keyword line followed by its value line"};
     return {0, {}};
 }
 
@@ -578,7 +582,8 @@ std::string readProblemText(const ReadResult& result, const std::string& path)
     if (!result.keywordsPresent)
         return path + " has no " + result.missingKeyword + " block";
     if (!result.error.empty())
-        return path + ", line " + std::to_string(result.errorLine) + ": " + result.error;
+        return path + (result.errorLine > 0 ? ", line " + std::to_string(result.errorLine) : std::string()) + ": "
+               + result.error;
     return {};
 }
 

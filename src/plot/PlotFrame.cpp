@@ -93,7 +93,11 @@ Point plotToScreen(const DATAPARAS& paras, const Rect& plot, double x, double y)
     const double yRange = static_cast<double>(paras.YMin) - paras.YMax;
     const double fx = xRange == 0 ? 0.0 : (plot.right - plot.left) / xRange;
     const double fy = yRange == 0 ? 0.0 : (plot.bottom - plot.top) / yRange;
-    return {truncateToInt(plot.left + (x - paras.XMin) * fx + 0.5), truncateToInt(plot.top + (y - paras.YMax) * fy + 0.5)};
+    // Pixels far outside any device are held at +-2^26: a line there still points the right way, and the
+    // painters' offsets (radii, arrow heads, labels) cannot overflow an int.
+    static constexpr double kFar = double(1 << 26);
+    const auto pixel = [](double v) { return truncateToInt(std::isnan(v) ? 0.0 : std::clamp(v, -kFar, kFar)); };
+    return {pixel(plot.left + (x - paras.XMin) * fx + 0.5), pixel(plot.top + (y - paras.YMax) * fy + 0.5)};
 }
 
 WorldPoint screenToPlot(const DATAPARAS& paras, const Rect& plot, int px, int py)

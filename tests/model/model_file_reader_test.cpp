@@ -294,7 +294,8 @@ TEST_P(ModelFileReaderRefuses, NamesTheLineAndKeepsTheModel)
     EXPECT_EQ(result.errorLine, GetParam().line);
     EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
     EXPECT_EQ(modelFileText(model), modelFileText(previousModel()));
-    EXPECT_EQ(readProblemText(result, "m.dat").rfind("m.dat, line " + std::to_string(GetParam().line) + ": ", 0), 0u);
+    const std::string where = GetParam().line > 0 ? "m.dat, line " + std::to_string(GetParam().line) + ": " : "m.dat: ";
+    EXPECT_EQ(readProblemText(result, "m.dat").rfind(where, 0), 0u);
 }
 
 // kHeader holds lines 1 to 10.
@@ -317,6 +318,9 @@ const RefusedCase kRefusedCases[] = {
     {"BlankValueLine", withHeader("EDGE\n\n4 0 0 1 1 1 0 0"), 12, "the line ends after 0 values"},
     {"KeywordForAValueLine", withHeader("PROPERIES\nSTRESSES\n0 0 0"), 12, "'STRESSES' is not a whole number"},
     {"PropertyKeywordOnTheLastLine", withHeader("PROPERIES"), 11, "the PROPERIES keyword has no value line after it"},
+    {"PropertyKeywordOnlyInTheTitle",
+     "TITLE\nPROPERIES of granite\nSYMMETRY\n0 0 0\nMODULUS\n0.25 4e10\nSTRESSES\n0 0 0\n", 0,
+     "the file has no property set"},
     {"EdgeKeywordOnTheLastLine", withHeader("EDGE"), 11, "the EDGE keyword has no value line after it"},
     {"LongValueLineStartingBlank", withHeader("SWINDOW\n" + std::string(1023, ' ') + "1 2 3 4 5 6"), 12,
      "SWINDOW takes"},
