@@ -155,18 +155,19 @@ void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
     ValueRange x = m_modelWindow.x;
     ValueRange y = m_modelWindow.y;
     // A window that is not finite cannot be drawn or numbered: the results' own extent stands in for it
-    // (the model window), and the unit square when that is not finite either.
+    // (the model window), widened to one metre where it is a point, and the unit square when that is not
+    // finite either.
     if (!finiteRange(x.min, x.max))
         x = {0, 1};
     if (!finiteRange(y.min, y.max))
         y = {0, 1};
     if (!finiteRange(m_paras.FullXMin, m_paras.FullXMax)) {
         m_paras.FullXMin = x.min;
-        m_paras.FullXMax = x.max;
+        m_paras.FullXMax = x.max > x.min ? x.max : x.min + 1;
     }
     if (!finiteRange(m_paras.FullYMin, m_paras.FullYMax)) {
         m_paras.FullYMin = y.min;
-        m_paras.FullYMax = y.max;
+        m_paras.FullYMax = y.max > y.min ? y.max : y.min + 1;
     }
     m_modelCorners = {WorldPoint{x.min, y.min}, WorldPoint{x.max, y.min}, WorldPoint{x.max, y.max},
                       WorldPoint{x.min, y.max}};
