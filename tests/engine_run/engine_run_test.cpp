@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <fstream>
 
 using namespace k2d;
@@ -309,4 +311,41 @@ TEST(SavedRun, DamagedFilesAreRefused)
         writeText(folder.file("cut.sav"), text.substr(0, cut));
         EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
     }
+
+    // Values the solver cannot take are refused by name, not met later as a singular system.
+    struct Change {
+        const char* from;
+        const char* to;
+        const char* problem;
+    } const changes[] = {
+        {"FARFIELD -1.5 0 0", "FARFIELD inf 0 0", "a value that is not a finite number"},
+        {"FARFIELD -1.5 0 0", "FARFIELD -1.5 nan 0", "a value that is not a finite number"},
+        {"1.5 -2 0\n", "1.5 -inf 0\n", "a value that is not a finite number"},
+        {"FARFIELD -1.5 0 0", "FARFIELD 1e999 0 0", "damaged or incomplete"},
+        {"FARFIELD -1.5 0 0", "FARFIELD 0x10 0 0", "damaged or incomplete"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.to);
+        std::string changed = text;
+        ASSERT_NE(changed.find(c.from), std::string::npos);
+        changed.replace(changed.find(c.from), std::strlen(c.from), c.to);
+        EXPECT_FALSE(solver::SavedRun::parse(changed, back, problem));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
+TEST(EngineRun, ASavedRunWithAValueThatIsNotFiniteIsRefusedByName)
+{
+    ScratchFolder folder;
+    solver::SavedRun run;
+    run.modelText = model::modelFileText(tunnelModel());
+    run.sxx = std::numeric_limits<double>::infinity();
+    run.elements.resize(38);
+    ASSERT_TRUE(solver::SavedRun::write(folder.file("inf.sav"), run));
+    EngineHarness engine;
+    engine.start(folder.file("inf.sav"), folder.file("inf.mvi"));
+    ASSERT_TRUE(engine.join(std::chrono::seconds(10)));
+    ASSERT_FALSE(engine.errors().empty());
+    EXPECT_NE(engine.errors().front().find("cannot resume the saved run"), std::string::npos);
+    EXPECT_NE(engine.errors().front().find("not a finite number"), std::string::npos) << engine.errors().front();
 }
