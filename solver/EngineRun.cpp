@@ -168,10 +168,8 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
     } else {
         model::PropertyParams model;
         const model::ReadResult read = model::readModel(input, model);
-        if (!read.opened)
-            error("cannot open the model file " + input);
-        else if (!read.keywordsPresent)
-            error("the model file " + input + " has no " + read.missingKeyword + " block");
+        if (!read.ok())
+            error(model::readProblemText(read, "the model file " + input));
         else
             loaded = loadModel(model, input);
     }
@@ -184,7 +182,8 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
 
 bool EngineRun::loadModel(const model::PropertyParams& model, const std::string& source)
 {
-    ModelElements built = buildModelElements(model);
+    // The element count is checked before any element is built (a mistyped nume must not cost memory).
+    ModelElements built = buildModelElements(model, m_shared.geometryCapacity);
     for (const std::string& line : built.errors)
         error(line + " in " + source);
     if (!built.errors.empty())
@@ -205,8 +204,9 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     m_header.WindowYMin = model.yll;
     m_header.WindowXMax = model.xur;
     m_header.WindowYMax = model.yur;
-    m_header.GridNumX = std::max(model.numx, 0) + 1;
-    m_header.GridNumY = std::max(model.numy, 0) + 1;
+    // Bounded so that the point count below cannot overflow; the capacity check refuses large grids.
+    m_header.GridNumX = std::clamp(model.numx, 0, 1 << 24) + 1;
+    m_header.GridNumY = std::clamp(model.numy, 0, 1 << 24) + 1;
     m_header.CycleCount = std::max(model.Cycles, 1);
     if (!(model.xur > model.xll && model.yur > model.yll)) {
         error("the sampling window of " + source + " is empty (SWINDOW xll < xur and yll < yur)");
@@ -243,8 +243,9 @@ bool EngineRun::loadSavedRun(const std::string& path)
         return false;
     }
     model::PropertyParams model;
-    if (!model::readModelText(saved.modelText, model).ok()) {
-        error("the saved run " + path + " holds no readable model");
+    const model::ReadResult read = model::readModelText(saved.modelText, model);
+    if (!read.ok()) {
+        error("the saved run " + path + " holds no readable model: " + model::readProblemText(read, "its model"));
         return false;
     }
     if (!loadModel(model, path))
@@ -408,6 +409,10 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
         applyStressChangeFile();
         break;
     case CommandFarFieldIncrement:
+        if (!(std::isfinite(shared.DeltaSxx) && std::isfinite(shared.DeltaSyy) && std::isfinite(shared.DeltaSxy))) {
+            error("the far-field stress increment has a value that is not a finite number; nothing was changed");
+            break;
+        }
         m_solver->addFarFieldIncrement(shared.DeltaSxx, shared.DeltaSyy, shared.DeltaSxy);
         m_header.Sxx = float(m_solver->farField().sxx);
         m_header.Syy = float(m_solver->farField().syy);
@@ -417,6 +422,10 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
             formatNumber(m_header.Syy) + ", Sxy = " + formatNumber(m_header.Sxy) + " Pa.");
         break;
     case CommandBoundaryIncrement:
+        if (!(std::isfinite(shared.DeltaSs) && std::isfinite(shared.DeltaSn))) {
+            error("the boundary increment has a value that is not a finite number; nothing was changed");
+            break;
+        }
         m_solver->addBoundaryIncrement(shared.DeltaSs, shared.DeltaSn);
         m_dirty = true;
         log("Kelvor: boundary values changed by " + formatNumber(shared.DeltaSs) + " (shear) and " +

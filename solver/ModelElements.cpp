@@ -1,9 +1,12 @@
 #include "ModelElements.h"
 
+#include "core/BoundaryOrientation.h"
 #include "core/Discretisation.h"
 #include "model/ModelKinds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace k2d::solver {
 
@@ -22,11 +25,194 @@ std::string objectName(std::size_t index, int kind)
     return "object " + std::to_string(index + 1) + " (" + model::kindPropertyString(kind) + ")";
 }
 
+std::string text(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+bool isElementKind(int kind)
+{
+    return kind == int(model::ModelKind::Fracture) || kind == int(model::ModelKind::Edge)
+           || kind == int(model::ModelKind::ArcHole) || kind == int(model::ModelKind::ArcDisc);
+}
+
+struct Segment {
+    double x1, y1, x2, y2;
+};
+
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// True when fracture a passes through boundary element b: a's ends lie on either side of b's line, and b's
+// ends on either side of a's line or one of them on it (a boundary vertex that a passes through). A
+// fracture that ends on the boundary (an edge crack) does not count. `tol` is a length.
+bool crossInside(const Segment& a, const Segment& b, double tol)
+{
+    const double ax = a.x2 - a.x1, ay = a.y2 - a.y1, bx = b.x2 - b.x1, by = b.y2 - b.y1;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0 && lb > 0))
+        return false;
+    // Signed distances of each segment's ends from the other's line.
+    const double b1 = cross(ax, ay, b.x1 - a.x1, b.y1 - a.y1) / la;
+    const double b2 = cross(ax, ay, b.x2 - a.x1, b.y2 - a.y1) / la;
+    const double a1 = cross(bx, by, a.x1 - b.x1, a.y1 - b.y1) / lb;
+    const double a2 = cross(bx, by, a.x2 - b.x1, a.y2 - b.y1) / lb;
+    const bool aStraddles = (a1 > tol && a2 < -tol) || (a1 < -tol && a2 > tol);
+    const bool bStraddles = (b1 > tol && b2 < -tol) || (b1 < -tol && b2 > tol);
+    const bool bVertexOnA = (std::fabs(b1) <= tol) != (std::fabs(b2) <= tol);
+    return aStraddles && (bStraddles || bVertexOnA);
+}
+
+// True when the two segments lie on one line and share a stretch longer than `tol`.
+bool overlap(const Segment& a, const Segment& b, double tol)
+{
+    const double ax = a.x2 - a.x1, ay = a.y2 - a.y1;
+    const double la = std::hypot(ax, ay);
+    if (!(la > 0))
+        return false;
+    const double d1 = cross(ax, ay, b.x1 - a.x1, b.y1 - a.y1) / la;
+    const double d2 = cross(ax, ay, b.x2 - a.x1, b.y2 - a.y1) / la;
+    if (std::fabs(d1) > tol || std::fabs(d2) > tol)
+        return false;
+    const double t1 = ((b.x1 - a.x1) * ax + (b.y1 - a.y1) * ay) / la;
+    const double t2 = ((b.x2 - a.x1) * ax + (b.y2 - a.y1) * ay) / la;
+    const double shared = std::min(la, std::max(t1, t2)) - std::max(0.0, std::min(t1, t2));
+    return shared > tol;
+}
+
+// Crossing-number test against the closed polygon through the start points of the loop's elements.
+bool insideLoop(const std::vector<Element>& elements, const std::vector<int>& loop, double x, double y)
+{
+    bool inside = false;
+    for (int index : loop) {
+        const Element& e = elements[std::size_t(index)];
+        if ((e.y1 > y) != (e.y2 > y)) {
+            const double at = e.x1 + (y - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1);
+            if (x < at)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// The checks between objects, once every object has been divided: fractures against the boundary, the
+// holes, and one another. Fractures are compared as the straight lines they are drawn as.
+void checkFracturePlacement(const model::PropertyParams& model, ModelElements& out)
+{
+    std::vector<std::size_t> fractures;
+    for (std::size_t i = 0; i < model.Objects.size(); ++i)
+        if (model.Objects[i].Kind == int(model::ModelKind::Fracture))
+            fractures.push_back(i);
+    if (fractures.empty())
+        return;
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    for (const Element& e : out.elements) {
+        xmin = std::min({xmin, e.x1, e.x2});
+        xmax = std::max({xmax, e.x1, e.x2});
+        ymin = std::min({ymin, e.y1, e.y2});
+        ymax = std::max({ymax, e.y1, e.y2});
+    }
+    // Model files carry six significant digits: ends meant to touch may miss by that much.
+    const double tol = 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
+    auto segmentOf = [&](std::size_t i) {
+        const model::ModelInfo& o = model.Objects[i];
+        return Segment{o.X1, o.Y1, o.X2, o.Y2};
+    };
+
+    std::vector<Element> boundary;
+    for (const Element& e : out.elements)
+        if (e.isBoundary())
+            boundary.push_back(e);
+    for (std::size_t f : fractures) {
+        const Segment s = segmentOf(f);
+        for (const Element& e : boundary) {
+            if (crossInside(s, Segment{e.x1, e.y1, e.x2, e.y2}, tol)) {
+                out.errors.push_back(objectName(f, model.Objects[f].Kind) + " crosses the boundary of "
+                                     + objectName(std::size_t(e.object), e.type));
+                break;
+            }
+        }
+    }
+    if (!out.errors.empty())
+        return;
+
+    if (!boundary.empty()) {
+        std::vector<Element> oriented = boundary;
+        const BoundaryOrientation orientation = orientBoundary(oriented);
+        for (const BoundaryChain& chain : orientation.chains) {
+            if (chain.kind != BoundaryChain::ClosedLoop || chain.rockInside)
+                continue;
+            for (std::size_t f : fractures) {
+                const Segment s = segmentOf(f);
+                if (insideLoop(oriented, chain.elements, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2))
+                    out.errors.push_back(objectName(f, model.Objects[f].Kind) + " lies inside the hole of "
+                                         + objectName(std::size_t(oriented[std::size_t(chain.elements.front())].object),
+                                                      oriented[std::size_t(chain.elements.front())].type));
+            }
+        }
+    }
+
+    // Sorted by their smaller x, so that only fractures whose x ranges meet are compared.
+    std::sort(fractures.begin(), fractures.end(), [&](std::size_t a, std::size_t b) {
+        const Segment sa = segmentOf(a), sb = segmentOf(b);
+        return std::min(sa.x1, sa.x2) < std::min(sb.x1, sb.x2);
+    });
+    for (std::size_t i = 0; i < fractures.size(); ++i) {
+        const Segment a = segmentOf(fractures[i]);
+        const double aRight = std::max(a.x1, a.x2) + tol;
+        for (std::size_t j = i + 1; j < fractures.size(); ++j) {
+            const Segment b = segmentOf(fractures[j]);
+            if (std::min(b.x1, b.x2) > aRight)
+                break;
+            if (overlap(a, b, tol) || overlap(b, a, tol)) {
+                const std::size_t first = std::min(fractures[i], fractures[j]);
+                const std::size_t second = std::max(fractures[i], fractures[j]);
+                out.errors.push_back(objectName(second, model.Objects[second].Kind) + " lies on "
+                                     + objectName(first, model.Objects[first].Kind));
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
-ModelElements buildModelElements(const model::PropertyParams& model)
+int64_t countModelElements(const model::PropertyParams& model)
+{
+    int64_t count = 0;
+    for (const model::ModelInfo& object : model.Objects)
+        if (isElementKind(object.Kind) && object.nume > 0)
+            count += object.nume;
+    return count;
+}
+
+ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit)
 {
     ModelElements out;
+    const int64_t requested = countModelElements(model);
+    if (requested > elementLimit) {
+        out.errors.push_back("the model has " + std::to_string(requested) + " elements, more than the "
+                             + std::to_string(elementLimit) + " the display window holds (Other Options)");
+        return out;
+    }
+    if (model.Symmetry > uint8_t(model::SymmetryKind::BothLines))
+        out.errors.push_back("symmetry code " + std::to_string(int(model.Symmetry)) + " is not known (0 to 4)");
+    if (model.Cycles < 1)
+        out.errors.push_back("the cycle count (CYCL) must be at least 1 (it is " + std::to_string(model.Cycles) + ")");
+    if (!finite({model.xll, model.xur, model.yll, model.yur}))
+        out.errors.push_back("the sampling window (SWINDOW) has a value that is not a finite number");
+    if (!finite({model.sxx, model.syy, model.sxy}))
+        out.errors.push_back("the far-field stresses (STRESSES) have a value that is not a finite number");
+    for (std::size_t m = 0; m < model.Fractures.size(); ++m) {
+        const model::FractureProperty& set = model.Fractures[m];
+        const std::string name = "property set " + std::to_string(m + 1);
+        if (!finite({set.kn, set.ks, set.coh, set.phi}))
+            out.errors.push_back(name + " has a value that is not a finite number");
+        else if (set.kn < 0 || set.ks < 0)
+            out.errors.push_back(name + " has a negative joint stiffness (kn = " + text(set.kn) + ", ks = "
+                                 + text(set.ks) + ")");
+    }
     out.rock.young = model.Young;
     out.rock.poisson = model.Poisson;
     if (!(model.Young > 0) || !std::isfinite(model.Young))
@@ -40,8 +226,7 @@ ModelElements buildModelElements(const model::PropertyParams& model)
     for (std::size_t i = 0; i < model.Objects.size(); ++i) {
         const model::ModelInfo& object = model.Objects[i];
         const int kind = object.Kind;
-        if (kind != int(model::ModelKind::Fracture) && kind != int(model::ModelKind::Edge) && kind != int(model::ModelKind::ArcHole)
-            && kind != int(model::ModelKind::ArcDisc))
+        if (!isElementKind(kind))
             continue;
         const std::string name = objectName(i, kind);
         if (object.nume <= 0) {
@@ -92,6 +277,8 @@ ModelElements buildModelElements(const model::PropertyParams& model)
     }
     if (out.elements.empty() && out.errors.empty())
         out.errors.push_back("the model has no elements: it needs at least one edge, arc or fracture");
+    if (out.errors.empty())
+        checkFracturePlacement(model, out);
     return out;
 }
 

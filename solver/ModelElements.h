@@ -4,6 +4,7 @@
 #include "core/SolverTypes.h"
 #include "model/PropertyParams.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,16 @@ struct ModelElements {
     int fractureCount = 0;
 };
 
+// The elements the model asks for (the sum of nume over edges, fractures and arcs), counted without
+// building any: a mistyped count is refused before memory is spent on it.
+int64_t countModelElements(const model::PropertyParams& model);
+
 // Edges and fractures are divided into nume equal elements, arc holes and discs into nume chords; objects
 // of other kinds are skipped. Objects are numbered from 1 in messages, in model order.
-ModelElements buildModelElements(const model::PropertyParams& model);
+// Besides each object's values it checks what the engine cannot compute: a model asking for more than
+// `elementLimit` elements (nothing is built then), an unknown symmetry code, a cycle count below 1,
+// non-finite window or stresses, negative or non-finite joint properties, and fractures that cross a
+// boundary, lie inside a closed hole or coincide with another fracture.
+ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit = 16000);
 
 } // namespace k2d::solver

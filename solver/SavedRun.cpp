@@ -1,5 +1,7 @@
 #include "SavedRun.h"
 
+#include "model/ModelNumbers.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 
 namespace k2d::solver {
 
@@ -45,9 +48,20 @@ public:
         std::string w;
         if (!word(w))
             return false;
-        const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), out);
-        return error == std::errc() && end == w.data() + w.size();
+        if constexpr (std::is_floating_point_v<T>) {
+            // Reals by the model number rule: no "inf" or "nan", which the solver cannot take.
+            if (model::readRealWord(w, out) != model::NumberProblem::None) {
+                m_nonFinite = m_nonFinite || w.find_first_of("iInN") != std::string::npos;
+                return false;
+            }
+            return true;
+        } else {
+            const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), out);
+            return error == std::errc() && end == w.data() + w.size();
+        }
     }
+    // A real was refused because it was infinite or not a number.
+    bool sawNonFinite() const { return m_nonFinite; }
     // The rest of the current line after one blank.
     bool restOfLine(std::string& out)
     {
@@ -74,6 +88,7 @@ public:
 private:
     std::string m_text;
     std::size_t m_pos = 0;
+    bool m_nonFinite = false;
 };
 
 } // namespace
@@ -122,6 +137,11 @@ bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem
         return false;
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return parse(text, run, problem);
+}
+
+bool SavedRun::parse(const std::string& text, SavedRun& run, std::string& problem)
+{
     if (text.rfind(kMagic, 0) != 0) {
         problem = "it is not a saved run of this engine";
         return false;
@@ -141,6 +161,10 @@ bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem
         result.elements.push_back(e);
     }
     ok = ok && in.expect("MODEL") && in.value(modelBytes) && in.bytes(modelBytes, result.modelText);
+    if (!ok && in.sawNonFinite()) {
+        problem = "the file holds a value that is not a finite number";
+        return false;
+    }
     if (!ok || result.cycle < 0 || result.cycleCount < 0) {
         problem = "the file is damaged or incomplete";
         return false;

@@ -37,6 +37,8 @@ struct SavedRun {
     static bool write(const std::string& path, const SavedRun& run);
     // Reads strictly; `problem` says what is wrong when it returns false.
     static bool read(const std::string& path, SavedRun& run, std::string& problem);
+    // The same for the file's whole text.
+    static bool parse(const std::string& text, SavedRun& run, std::string& problem);
 };
 
 } // namespace k2d::solver

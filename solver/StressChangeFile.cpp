@@ -1,5 +1,7 @@
 #include "StressChangeFile.h"
 
+#include "model/ModelNumbers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -26,27 +28,31 @@ std::vector<std::string> words(const std::string& line)
     return result;
 }
 
-// A whole word that is a number; std::from_chars is locale-independent.
+// A whole word that is a number by the model number rule: C locale, no "inf" or "nan".
 bool number(const std::string& word, double& value)
 {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const auto [next, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && next == end;
+    return model::readRealWord(word, value) == model::NumberProblem::None;
 }
 
 } // namespace
 
 StressChangeResult readStressChangeFile(const std::string& path, int objectCount)
 {
-    StressChangeResult result;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
+        StressChangeResult result;
         result.error = "cannot open the file";
         return result;
     }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return readStressChangeText(text.str(), objectCount);
+}
+
+StressChangeResult readStressChangeText(const std::string& text, int objectCount)
+{
+    StressChangeResult result;
+    std::istringstream file(text);
     bool versionSeen = false;
     int lineNumber = 0;
     for (std::string line; std::getline(file, line);) {
@@ -72,7 +78,7 @@ StressChangeResult readStressChangeFile(const std::string& path, int objectCount
         for (std::size_t i = 1; i < w.size(); ++i) {
             double value = 0;
             if (!number(w[i], value))
-                return fail("'" + w[i] + "' is not a number");
+                return fail(model::numberProblemText(w[i], model::readRealWord(w[i], value), false));
             values.push_back(value);
         }
         if (keyword == "FARFIELD") {
@@ -99,6 +105,15 @@ StressChangeResult readStressChangeFile(const std::string& path, int objectCount
     }
     if (!versionSeen) {
         result.error = "the file is empty";
+        return result;
+    }
+    const StressChange& c = result.change;
+    bool finite = std::isfinite(c.dsxx) && std::isfinite(c.dsyy) && std::isfinite(c.dsxy) && std::isfinite(c.dss)
+                  && std::isfinite(c.dsn);
+    for (const StressChange::ObjectChange& o : c.objects)
+        finite = finite && std::isfinite(o.dss) && std::isfinite(o.dsn);
+    if (!finite) {
+        result.error = "the changes add up to a value beyond the range of numbers";
         return result;
     }
     result.ok = true;

@@ -25,5 +25,7 @@ struct StressChangeResult {
 // Reads the whole file strictly; `objectCount` bounds OBJECT numbers. Nothing is partly applied: callers
 // use `change` only when `ok`.
 StressChangeResult readStressChangeFile(const std::string& path, int objectCount);
+// The same for the file's whole text.
+StressChangeResult readStressChangeText(const std::string& text, int objectCount);
 
 } // namespace k2d::solver

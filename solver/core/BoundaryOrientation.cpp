@@ -116,13 +116,24 @@ BoundaryOrientation orientBoundary(std::vector<Element>& elements)
     // Points are hashed into cells of the tolerance's size; matches are looked for in the 3 x 3 cells around.
     const double diagonal = std::hypot(xmax - xmin, ymax - ymin);
     const double cell = tol > 0 ? tol : (diagonal > 0 ? 1e-12 * diagonal : 1.0);
-    auto cellKey = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
-    std::unordered_map<long long, std::vector<int>> grid;
+    // Unsigned arithmetic: the key may wrap, which only merges cells that the distance test then tells apart.
+    auto cellKey = [](long long cx, long long cy) {
+        return (static_cast<unsigned long long>(cx) * 73856093ULL) ^ (static_cast<unsigned long long>(cy) * 19349663ULL);
+    };
+    // A model spanning more cells than a 64-bit index holds shares the outermost cells; the clamp keeps the
+    // conversion defined (and a NaN in cell 0).
+    auto cellIndex = [cell](double offset) {
+        const double index = std::floor(offset / cell);
+        constexpr double limit = 4.0e18;
+        return index > -limit && index < limit ? static_cast<long long>(index) : (index > 0 ? 4'000'000'000'000'000'000LL
+                                                                                             : (index < 0 ? -4'000'000'000'000'000'000LL : 0LL));
+    };
+    std::unordered_map<unsigned long long, std::vector<int>> grid;
     grid.reserve(np);
     UnionFind nodes(np);
     for (int p = 0; p < np; ++p) {
-        const long long cx = (long long)std::floor((pointX(p) - xmin) / cell);
-        const long long cy = (long long)std::floor((pointY(p) - ymin) / cell);
+        const long long cx = cellIndex(pointX(p) - xmin);
+        const long long cy = cellIndex(pointY(p) - ymin);
         for (long long dx = -1; dx <= 1; ++dx) {
             for (long long dy = -1; dy <= 1; ++dy) {
                 const auto found = grid.find(cellKey(cx + dx, cy + dy));

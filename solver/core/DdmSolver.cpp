@@ -223,9 +223,11 @@ bool DdmSolver::assemble(ProgressGate& gate)
     abb.rightCols(nr - 2 * nb).setZero();
     abb.bottomRows(nr - 2 * nb).setZero();
     m_abf.resize(nr, 2 * nf);
-    m_abf.bottomRows(nr - 2 * nb).setZero();
     m_af.resize(2 * nf, nr + 2 * nf);
-    m_af.middleCols(2 * nb, nr - 2 * nb).setZero();
+    if (nf > 0) { // blocks of an empty matrix would offset its null data pointer
+        m_abf.bottomRows(nr - 2 * nb).setZero();
+        m_af.middleCols(2 * nb, nr - 2 * nb).setZero();
+    }
     const KernelConstants k = KernelConstants::of(m_rock.young, m_rock.poisson);
     const ReceiverArrays boundaryReceivers = m_boundaryReceivers.view();
     const ReceiverArrays fractureReceivers = m_fractureReceivers.view();

@@ -1,13 +1,15 @@
 #include "model/ModelFile.h"
 
+#include "model/ModelNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
+#include <type_traits>
+#include <vector>
 #include <memory>
 #include <utility>
 
@@ -161,94 +163,74 @@ std::size_t findIgnoringCase(std::string_view line, std::string_view keyword)
     return std::string_view::npos;
 }
 
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
-
-// Reads the values of one line one after another with the rules of sscanf's "%d", "%g" and "%s": blanks
-// before a value are skipped, and the first value that does not convert stops the scan, leaving that target
-// and all later ones as they were. Reals are read in the C locale. An integer beyond the 32-bit range is
-// stored as the nearest 32-bit value.
-class ValueScanner {
+// One value line read by the model number rule (model/ModelNumbers.h): each value is one blank-separated
+// word, and the first word that is missing, not a number or out of range stops the line with a problem
+// that names it. Words after the last value are ignored (a trailing comment).
+class ValueLine {
 public:
-    explicit ValueScanner(const std::string& line)
-        : m_p(line.c_str())
+    ValueLine(const std::string& line, const char* block, const char* layout)
+        : m_block(block)
+        , m_layout(layout)
     {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && isScanSpace(line[i]))
+                ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !isScanSpace(line[i]))
+                ++i;
+            if (i > start)
+                m_words.emplace_back(line, start, i - start);
+        }
     }
 
-    ValueScanner& operator>>(std::int32_t& value)
+    ValueLine& operator>>(std::int32_t& value) { return take(value, true); }
+    ValueLine& operator>>(float& value) { return take(value, false); }
+
+    // Passes over one word without reading it.
+    ValueLine& skipWord()
     {
-        if (!start())
-            return *this;
-        const char* p = m_p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        if (*p < '0' || *p > '9')
-            return fail();
-        constexpr std::int64_t limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-        std::int64_t magnitude = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            magnitude = std::min(limit, magnitude * 10 + (*p - '0'));
-        const std::int64_t signedValue = negative ? -magnitude : magnitude;
-        value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            signedValue, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-        m_p = p;
+        if (m_problem.empty() && m_next < m_words.size())
+            ++m_next;
         return *this;
     }
+    bool atEnd() const { return m_next >= m_words.size(); }
 
-    ValueScanner& operator>>(float& value)
-    {
-        if (!start())
-            return *this;
-        char* end = nullptr;
-        const locale_t locale = cLocale();
-        const float parsed = locale ? strtof_l(m_p, &end, locale) : std::strtof(m_p, &end);
-        if (end == m_p)
-            return fail();
-        value = parsed;
-        m_p = end;
-        return *this;
-    }
-
-    // Passes over one word ("%s" into a buffer that is then ignored).
-    ValueScanner& skipWord()
-    {
-        if (!start())
-            return *this;
-        if (*m_p == '\0')
-            return fail();
-        while (*m_p != '\0' && !isScanSpace(*m_p))
-            ++m_p;
-        return *this;
-    }
-
-    bool ok() const { return m_ok; }
+    const std::string& problem() const { return m_problem; }
 
 private:
-    bool start()
+    template <typename T>
+    ValueLine& take(T& value, bool whole)
     {
-        if (!m_ok)
-            return false;
-        while (isScanSpace(*m_p))
-            ++m_p;
-        if (*m_p == '\0') {
-            m_ok = false;
-            return false;
+        if (!m_problem.empty())
+            return *this;
+        if (m_next >= m_words.size()) {
+            m_problem = std::string(m_block) + " takes " + m_layout + ", but the line ends after "
+                        + std::to_string(m_next) + (m_next == 1 ? " value" : " values");
+            return *this;
         }
-        return true;
-    }
-
-    ValueScanner& fail()
-    {
-        m_ok = false;
+        const std::string& word = m_words[m_next];
+        T parsed = value;
+        NumberProblem problem;
+        if constexpr (std::is_same_v<T, std::int32_t>)
+            problem = readIntegerWord(word, parsed);
+        else
+            problem = readRealWord(word, parsed);
+        if (problem != NumberProblem::None) {
+            m_problem = numberProblemText(word, problem, whole) + " (value " + std::to_string(m_next + 1)
+                        + "; " + m_block + " takes " + m_layout + ")";
+            return *this;
+        }
+        value = parsed;
+        ++m_next;
         return *this;
     }
 
-    const char* m_p;
-    bool m_ok = true;
+    const char* m_block;
+    const char* m_layout;
+    std::vector<std::string> m_words;
+    std::size_t m_next = 0;
+    std::string m_problem;
 };
 
 // One required keyword, looked for from the start of the text. Comment lines ("!" or ";") do not count, and
@@ -300,7 +282,7 @@ Block classify(const std::string& upperLine)
     return Block::None;
 }
 
-ModelInfo readArch(const std::string& value)
+std::string readArch(const std::string& value, ModelInfo& arc)
 {
     const ModelInfo fresh = makeFreshObject();
     std::int32_t nume = fresh.nume;
@@ -312,9 +294,12 @@ ModelInfo readArch(const std::string& value)
     std::int32_t kode = fresh.kode;
     float ss = fresh.bvs;
     float sn = fresh.bvn;
-    ValueScanner(value) >> nume >> xcen >> ycen >> diam >> ang1 >> ang2 >> kode >> ss >> sn;
+    ValueLine line(value, "ARCH", "nume xcen ycen diam ang1 ang2 kode ss sn");
+    line >> nume >> xcen >> ycen >> diam >> ang1 >> ang2 >> kode >> ss >> sn;
+    if (!line.problem().empty())
+        return line.problem();
 
-    ModelInfo arc = fresh;
+    arc = fresh;
     arc.Kind = static_cast<std::uint8_t>(ModelKind::ArcHole);
     arc.nume = nume;
     arc.setArcBox(xcen, ycen, diam / 2);
@@ -327,74 +312,130 @@ ModelInfo readArch(const std::string& value)
     arc.kode = kode;
     arc.bvs = ss;
     arc.bvn = sn;
-    return arc;
+    return {};
 }
 
-void readValueLine(Block block, const std::string& value, PropertyParams& model)
+const char* blockName(Block block)
+{
+    switch (block) {
+    case Block::Title: return "TITLE";
+    case Block::Symmetry: return "SYMMETRY";
+    case Block::Modulus: return "MODULUS";
+    case Block::Properties: return "PROPERIES";
+    case Block::Stresses: return "STRESSES";
+    case Block::Toughness: return "TOUGHNESS";
+    case Block::SWindow: return "SWINDOW";
+    case Block::RockStrength: return "ROCK STRENGTH";
+    case Block::IWindow: return "IWINDOW";
+    case Block::Fracture: return "FRACTURE";
+    case Block::Edge: return "EDGE";
+    case Block::Arch: return "ARCH";
+    case Block::Cycles: return "CYCL";
+    case Block::None: break;
+    }
+    return "";
+}
+
+// Reads one value line into the model; returns what is wrong with it (empty when it was read).
+std::string readValueLine(Block block, const std::string& value, PropertyParams& model)
 {
     switch (block) {
     case Block::Title: {
         const std::size_t end = value.find_last_not_of(" \r\n\t");
         model.Title = end == std::string::npos ? std::string() : value.substr(0, end + 1);
-        break;
+        return {};
     }
     case Block::Symmetry: {
         std::int32_t code = model.Symmetry;
-        ValueScanner(value) >> code >> model.SymX >> model.SymY;
+        float x = model.SymX, y = model.SymY;
+        ValueLine line(value, "SYMMETRY", "code x y");
+        line >> code >> x >> y;
+        if (!line.problem().empty())
+            return line.problem();
+        if (code < 0 || code > 255)
+            return "symmetry code " + std::to_string(code) + " is out of range";
         model.Symmetry = static_cast<std::uint8_t>(code);
-        break;
+        model.SymX = x;
+        model.SymY = y;
+        return {};
     }
-    case Block::Modulus:
-        ValueScanner(value) >> model.Poisson >> model.Young;
-        break;
+    case Block::Modulus: {
+        ValueLine line(value, "MODULUS", "Poisson's ratio and Young's modulus");
+        line >> model.Poisson >> model.Young;
+        return line.problem();
+    }
     case Block::Properties: {
         std::int32_t mat = 0; // renumbered by file order
         FractureProperty set{0, 0, 0, 0};
-        ValueScanner(value) >> mat >> set.kn >> set.ks >> set.phi >> set.coh;
+        ValueLine line(value, "PROPERIES", "mat kn ks phi coh");
+        line >> mat >> set.kn >> set.ks >> set.phi >> set.coh;
+        if (!line.problem().empty())
+            return line.problem();
         model.Fractures.push_back(set);
-        break;
+        return {};
     }
-    case Block::Stresses:
-        ValueScanner(value) >> model.sxx >> model.syy >> model.sxy;
-        break;
-    case Block::Toughness:
-        ValueScanner(value) >> model.Gic >> model.Giic;
-        break;
-    case Block::SWindow:
-        ValueScanner(value) >> model.xll >> model.xur >> model.yll >> model.yur >> model.numx >> model.numy;
-        break;
-    case Block::RockStrength:
-        ValueScanner(value) >> model.rphi >> model.rcoh >> model.sigt;
-        break;
-    case Block::IWindow:
-        ValueScanner(value) >> model.IWindow[0] >> model.IWindow[1] >> model.IWindow[2] >> model.IWindow[3];
-        break;
+    case Block::Stresses: {
+        ValueLine line(value, "STRESSES", "sxx syy sxy");
+        line >> model.sxx >> model.syy >> model.sxy;
+        return line.problem();
+    }
+    case Block::Toughness: {
+        ValueLine line(value, "TOUGHNESS", "Gic Giic");
+        line >> model.Gic >> model.Giic;
+        return line.problem();
+    }
+    case Block::SWindow: {
+        ValueLine line(value, "SWINDOW", "xll xur yll yur numx numy");
+        line >> model.xll >> model.xur >> model.yll >> model.yur >> model.numx >> model.numy;
+        return line.problem();
+    }
+    case Block::RockStrength: {
+        ValueLine line(value, "ROCK STRENGTH", "rphi rcoh sigt");
+        line >> model.rphi >> model.rcoh >> model.sigt;
+        return line.problem();
+    }
+    case Block::IWindow: {
+        ValueLine line(value, "IWINDOW", "xmin xmax ymin ymax");
+        line >> model.IWindow[0] >> model.IWindow[1] >> model.IWindow[2] >> model.IWindow[3];
+        return line.problem();
+    }
     case Block::Fracture: {
         ModelInfo fracture = makeFreshObject();
         fracture.Kind = static_cast<std::uint8_t>(ModelKind::Fracture);
-        ValueScanner(value) >> fracture.nume >> fracture.X1 >> fracture.Y1 >> fracture.X2 >> fracture.Y2 >>
-            fracture.kode >> fracture.mat;
+        ValueLine line(value, "FRACTURE", "nume xbeg ybeg xend yend kode mat");
+        line >> fracture.nume >> fracture.X1 >> fracture.Y1 >> fracture.X2 >> fracture.Y2 >> fracture.kode >>
+            fracture.mat;
+        if (!line.problem().empty())
+            return line.problem();
         model.Objects.push_back(fracture);
-        break;
+        return {};
     }
     case Block::Edge: {
         ModelInfo edge = makeFreshObject();
         edge.Kind = static_cast<std::uint8_t>(ModelKind::Edge);
-        ValueScanner(value) >> edge.nume >> edge.X1 >> edge.Y1 >> edge.X2 >> edge.Y2 >> edge.kode >> edge.bvs >>
-            edge.bvn;
+        ValueLine line(value, "EDGE", "nume xbeg ybeg xend yend kode bvs bvn");
+        line >> edge.nume >> edge.X1 >> edge.Y1 >> edge.X2 >> edge.Y2 >> edge.kode >> edge.bvs >> edge.bvn;
+        if (!line.problem().empty())
+            return line.problem();
         model.Objects.push_back(edge);
-        break;
+        return {};
     }
-    case Block::Arch:
-        model.Objects.push_back(readArch(value));
-        break;
+    case Block::Arch: {
+        ModelInfo arc;
+        std::string problem = readArch(value, arc);
+        if (problem.empty())
+            model.Objects.push_back(arc);
+        return problem;
+    }
     case Block::Cycles:
     case Block::None:
         break;
     }
+    return {};
 }
 
-void readBlocks(std::string_view text, PropertyParams& model)
+// Reads the blocks into model; on a malformed line stops and returns its number and what is wrong.
+std::pair<int, std::string> readBlocks(std::string_view text, PropertyParams& model)
 {
     model.Fractures.clear();
     model.Objects.clear();
@@ -404,7 +445,9 @@ void readBlocks(std::string_view text, PropertyParams& model)
     LineReader lines(text);
     std::string line;
     std::string value;
+    int number = 0; // of the piece in hand, counted as the line reader hands pieces out
     while (lines.next(line)) {
+        ++number;
         const std::size_t start = line.find_first_not_of(" \n\r\t");
         if (start == std::string::npos)
             continue;
@@ -415,14 +458,30 @@ void readBlocks(std::string_view text, PropertyParams& model)
         if (block == Block::None)
             continue;
         if (block == Block::Cycles) {
-            ValueScanner(body).skipWord() >> model.Cycles;
+            // "CYCL" alone keeps the count; anything after the first word must be the count.
+            ValueLine cycles(body, "CYCL", "the cycle count after the keyword");
+            cycles.skipWord();
+            if (cycles.atEnd())
+                continue;
+            std::int32_t count = model.Cycles;
+            cycles >> count;
+            if (!cycles.problem().empty())
+                return {number, cycles.problem()};
+            model.Cycles = count;
             continue;
         }
-        // A keyword on the last line has no value line: there is nothing to read for it.
         if (!lines.next(value))
-            break;
-        readValueLine(block, value, model);
+            return {number, std::string("the ") + blockName(block) + " keyword has no value line after it"};
+        ++number;
+        std::string problem = readValueLine(block, value, model);
+        if (!problem.empty())
+            return {number, std::move(problem)};
     }
+    // The presence check may have met the keyword inside another block's line; without a set the model
+    // could not be written back readable.
+    if (model.Fractures.empty())
+        return {0, "the file has no property set: a PROPERIES keyword line followed by its value line"};
+    return {0, {}};
 }
 
 } // namespace
@@ -488,7 +547,15 @@ ReadResult readModelText(std::string_view text, PropertyParams& model)
         }
     }
     result.keywordsPresent = true;
-    readBlocks(text, model);
+    // Read into a copy: a file refused half-way must leave the caller's model as it was.
+    PropertyParams read = model;
+    auto [line, problem] = readBlocks(text, read);
+    if (!problem.empty()) {
+        result.errorLine = line;
+        result.error = std::move(problem);
+        return result;
+    }
+    model = std::move(read);
     return result;
 }
 
@@ -506,6 +573,18 @@ ReadResult readModel(const std::string& path, PropertyParams& model)
     if (std::ferror(file.get()))
         return {};
     return readModelText(text, model);
+}
+
+std::string readProblemText(const ReadResult& result, const std::string& path)
+{
+    if (!result.opened)
+        return "cannot open " + path;
+    if (!result.keywordsPresent)
+        return path + " has no " + result.missingKeyword + " block";
+    if (!result.error.empty())
+        return path + (result.errorLine > 0 ? ", line " + std::to_string(result.errorLine) : std::string()) + ": "
+               + result.error;
+    return {};
 }
 
 } // namespace k2d::model

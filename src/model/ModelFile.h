@@ -13,9 +13,15 @@ struct ReadResult {
     bool opened = false;          // the file could be opened and read
     bool keywordsPresent = false; // the presence check passed, so the blocks were read
     std::string missingKeyword;   // the first required keyword found absent, when the check failed
+    int errorLine = 0;            // 1-based line of the first malformed line, when error is set
+    std::string error;            // what is wrong with that line ("'O' is not a number (value 2; ...)")
 
-    bool ok() const { return opened && keywordsPresent; }
+    bool ok() const { return opened && keywordsPresent && error.empty(); }
 };
+
+// One sentence for the user about a read that is not ok(), naming the file: "cannot open FILE",
+// "FILE has no PROPERIES block", "FILE, line 4: 'O' is not a number (...)". Empty when ok().
+std::string readProblemText(const ReadResult& result, const std::string& path);
 
 // The exact text the writer puts in a file for a model: "\n" line ends, C-locale "%g" numbers, arcs
 // normalised on a copy, last line "ENDFILE" without a line end.
@@ -26,7 +32,9 @@ std::string modelFileText(const PropertyParams& model);
 bool writeModel(const std::string& path, const PropertyParams& model);
 
 // Runs the presence check on text and, if it passes, reads its blocks into model. Lines end with "\n" or
-// "\r\n"; numbers are read in the C locale whatever the process locale. The result has opened = true.
+// "\r\n"; numbers follow the rule of model/ModelNumbers.h. A value line with a value missing, not a
+// number or out of range, and a keyword with no value line after it, refuse the whole file: the result
+// names the line, and model is left as it was. The result has opened = true.
 ReadResult readModelText(std::string_view text, PropertyParams& model);
 
 // Reads the file at path as readModelText does. A file that cannot be opened or read leaves model untouched.

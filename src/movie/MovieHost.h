@@ -47,6 +47,10 @@ public:
 
     virtual void setMoviePlotTitle(const std::string& title) = 0;
     virtual void movieLog(const std::string& line) = 0;
+    // The file cannot be played (header) or is damaged at a frame: `message` names the file and what is
+    // wrong. Called once per playback; a window shows it to the user (a message box) and stays usable.
+    // By default it goes to the log as an error line.
+    virtual void movieFileDamaged(const std::string& message) { movieLog("Error: " + message); }
     virtual void recomputeMovieRanges(bool copyToModelWindow) = 0;
     // Enables the frame's Run button exactly when its Pause button is down.
     virtual void followRunToPause() = 0;

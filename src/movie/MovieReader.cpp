@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include <stdio.h>
 
@@ -24,6 +26,30 @@ int32_t boundedCount(int32_t count, std::size_t capacity)
     return int32_t(std::clamp<int64_t>(count, 0, int64_t(capacity)));
 }
 
+// The reals of a record, which are all its fields but the geometry's four whole numbers.
+bool finiteReals(const KELVOR2DMODELGEOMETRY& e)
+{
+    return std::isfinite(e.x1) && std::isfinite(e.y1) && std::isfinite(e.x2) && std::isfinite(e.y2) && e.material >= 0;
+}
+
+template <typename T>
+bool finiteReals(const T& record)
+{
+    static_assert(sizeof(T) % sizeof(float) == 0);
+    float values[sizeof(T) / sizeof(float)];
+    std::memcpy(values, &record, sizeof values);
+    for (float v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+const char* recordName(const KELVOR2DMODELGEOMETRY*) { return "an element"; }
+const char* recordName(const KELVOR2D_AE*) { return "an emission record"; }
+const char* recordName(const KELVOR2DSTRESSDATA*) { return "a stress record"; }
+const char* recordName(const KELVOR2D_JOINT*) { return "a joint record"; }
+const char* recordName(const KELVOR2D_PERMEABILITY*) { return "a conductivity record"; }
+
 template <typename T>
 void copyRecords(const std::vector<T>& from, std::vector<T>& to, int32_t count)
 {
@@ -33,13 +59,36 @@ void copyRecords(const std::vector<T>& from, std::vector<T>& to, int32_t count)
 
 } // namespace
 
+bool MovieReader::fail(const std::string& what, int64_t at)
+{
+    m_error = "the movie " + m_path + (at >= 0 ? " is damaged at byte " + std::to_string(at) + ": " : ": ") + what;
+    return false;
+}
+
+template <typename T>
+bool MovieReader::checkRecords(const T* records, int32_t count, int64_t at)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (!finiteReals(records[i]))
+            return fail(std::string(recordName(records)) + " (number " + std::to_string(i + 1) + ") holds "
+                            + (std::is_same_v<T, KELVOR2DMODELGEOMETRY>
+                                   ? "a value that is not a finite number or a negative material"
+                                   : "a value that is not a finite number"),
+                        at);
+    return true;
+}
+
 bool MovieReader::open(const std::string& path, int version)
 {
     close();
+    m_path = path;
+    m_error.clear();
     m_owner.reset(std::fopen(path.c_str(), "rb"));
     m_file = m_owner.get();
-    if (!m_file)
+    if (!m_file) {
+        m_error = "cannot open the movie " + path;
         return false;
+    }
     std::setvbuf(m_file, nullptr, _IOFBF, 1 << 18);
     m_version = version;
     return true;
@@ -70,15 +119,18 @@ bool MovieReader::skip(int64_t size)
 
 bool MovieReader::readHeader(KELVOR2DRUNHEADER& header)
 {
-    if (!seek(0))
-        return false;
-    if (m_version >= 1 && !skip(kMarker + kTagPayload + kMarker))
-        return false;
+    m_error.clear();
+    if (!seek(0) || (m_version >= 1 && !skip(kMarker + kTagPayload + kMarker)))
+        return fail("it is too short for a movie", -1);
     unsigned char record[kMarker + 4 * sizeof(float) + kMarker];
     if (!readExact(record, sizeof record))
-        return false;
+        return fail("it is too short for a movie: its window record is missing", -1);
     float window[4]; // xmin, xmax, ymin, ymax
     std::memcpy(window, record + kMarker, sizeof window);
+    // Nothing can be drawn in a window that is not finite; the header is left as it was.
+    for (float v : window)
+        if (!std::isfinite(v))
+            return fail("its window is not a range of finite numbers", -1);
     header.WindowXMin = window[0];
     header.WindowXMax = window[1];
     header.WindowYMin = window[2];
@@ -96,12 +148,17 @@ bool MovieReader::readCount(int32_t& count, std::size_t capacity)
 {
     unsigned char record[kMarker + sizeof(int32_t) + kMarker];
     if (!readExact(record, sizeof record))
-        return false;
+        return fail("the file ends inside a frame", position());
     int32_t n = 0;
     std::memcpy(&n, record + kMarker, sizeof n);
     // A count the array cannot hold never reaches the header, so no reader can be sent past the end.
-    if (n < 0 || std::size_t(n) > capacity)
-        return false;
+    const int64_t at = position() - int64_t(sizeof record);
+    if (n < 0)
+        return fail("a record count is negative (" + std::to_string(n) + ")", at);
+    if (std::size_t(n) > capacity)
+        return fail("a frame holds " + std::to_string(n) + " records where the display window holds "
+                        + std::to_string(capacity) + " (Other Options)",
+                    at);
     count = n;
     return true;
 }
@@ -117,7 +174,7 @@ bool MovieReader::readRecords(T* target, int32_t count)
         const std::size_t n = std::min(kChunkRecords, total - done);
         m_chunk.resize(n * stride);
         if (!readExact(m_chunk.data(), m_chunk.size()))
-            return false;
+            return fail("the file ends inside a frame", position());
         for (std::size_t i = 0; i < n; ++i)
             std::memcpy(static_cast<void*>(&target[done + i]), m_chunk.data() + i * stride + kMarker, sizeof(T));
         done += n;
@@ -128,8 +185,10 @@ bool MovieReader::readRecords(T* target, int32_t count)
 bool MovieReader::readTitle(KELVOR2DRUNHEADER& header)
 {
     int32_t length = 0;
-    if (!readExact(&length, sizeof length) || length < 0)
-        return false;
+    if (!readExact(&length, sizeof length))
+        return fail("the file ends inside a frame", position());
+    if (length < 0)
+        return fail("the run title has a negative length", position() - int64_t(sizeof length));
     char text[KELVOR2D_TITLE_SIZE] = {};
     const std::size_t kept = std::min<std::size_t>(std::size_t(length), KELVOR2D_TITLE_SIZE - 1);
     if (!readExact(text, kept))
@@ -137,7 +196,7 @@ bool MovieReader::readTitle(KELVOR2DRUNHEADER& header)
     // Seeking past the end succeeds; the trailing marker's read then tells that the payload was short.
     char marker[kMarker];
     if (!skip(int64_t(length) - int64_t(kept)) || !readExact(marker, sizeof marker))
-        return false;
+        return fail("the file ends inside a frame", position());
     std::string_view title(text, strnlen(text, kept));
     const std::size_t first = title.find_first_not_of(' ');
     title = first == std::string_view::npos ? std::string_view() : title.substr(first);
@@ -152,6 +211,12 @@ bool MovieReader::readValues(void* fields, std::size_t size)
     if (size > 4 * sizeof(float) || !readExact(record, kMarker + size + kMarker))
         return false;
     std::memcpy(fields, record + kMarker, size);
+    for (std::size_t i = 0; i < size / sizeof(float); ++i) {
+        float v = 0;
+        std::memcpy(&v, static_cast<const unsigned char*>(fields) + i * sizeof v, sizeof v);
+        if (!std::isfinite(v) && size != 2 * sizeof(int32_t)) // the cycle record holds whole numbers
+            return fail("a frame's stresses or creep values are not finite numbers", position());
+    }
     return true;
 }
 
@@ -163,24 +228,35 @@ bool MovieReader::readFrame(engine::ResultArrays& target)
     h.StressCount2 = 0;
     h.JointCount = 0;
     h.ConductivityCount = 0;
+    m_error.clear();
     if (!m_file)
         return false;
+    // The end of the file where a frame would start is the movie's normal end, not damage.
+    const int next = std::fgetc(m_file);
+    if (next == EOF)
+        return false;
+    std::ungetc(next, m_file);
 
-    if (!readCount(h.ElementCount, target.geometry.size())
-        || !readRecords(target.geometry.data(), h.ElementCount))
+    const auto block = [&](int32_t& count, auto& records) {
+        const int64_t at = position();
+        return readCount(count, records.size()) && readRecords(records.data(), count)
+               && checkRecords(records.data(), count, at);
+    };
+    if (!block(h.ElementCount, target.geometry))
         return false;
     int32_t emissions = 0;
-    if (!readCount(emissions, target.emissions.size()) || emissions != h.ElementCount
-        || !readRecords(target.emissions.data(), emissions))
+    const int64_t emissionsAt = position();
+    if (!block(emissions, target.emissions))
         return false;
-    if (!readCount(h.StressCount1, target.stress.size()) || !readRecords(target.stress.data(), h.StressCount1))
+    if (emissions != h.ElementCount)
+        return fail("the frame has " + std::to_string(h.ElementCount) + " elements but " + std::to_string(emissions)
+                        + " emission records",
+                    emissionsAt);
+    if (!block(h.StressCount1, target.stress))
         return false;
-    if (m_version >= 1
-        && (!readCount(h.JointCount, target.joints.size()) || !readRecords(target.joints.data(), h.JointCount)))
+    if (m_version >= 1 && !block(h.JointCount, target.joints))
         return false;
-    if (m_version >= 3
-        && (!readCount(h.ConductivityCount, target.conductivity.size())
-            || !readRecords(target.conductivity.data(), h.ConductivityCount)))
+    if (m_version >= 3 && !block(h.ConductivityCount, target.conductivity))
         return false;
     if (m_version >= 2) {
         float stresses[3];

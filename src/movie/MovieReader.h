@@ -42,6 +42,13 @@ public:
     int64_t position() const;
     bool seek(int64_t offset);
 
+    // Why the last open, readHeader or readFrame failed, as one sentence for the user that names the file
+    // and what is wrong ("the movie F is damaged at byte 96: ..."). Empty after a success, and after a
+    // readFrame that found the end of the file where a frame would start (the normal end of a movie).
+    // Checked: the window is finite; counts are not negative and fit the arrays; every real of a record is
+    // finite; material numbers are not negative.
+    const std::string& error() const { return m_error; }
+
 private:
     bool readExact(void* buffer, std::size_t size);
     bool skip(int64_t size);
@@ -50,6 +57,9 @@ private:
     bool readRecords(T* target, int32_t count);
     bool readTitle(KELVOR2DRUNHEADER& header);
     bool readValues(void* fields, std::size_t size);
+    bool fail(const std::string& what, int64_t at);
+    template <typename T>
+    bool checkRecords(const T* records, int32_t count, int64_t at);
 
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
@@ -58,6 +68,8 @@ private:
     std::FILE* m_file = nullptr;
     int m_version = 0;
     std::vector<unsigned char> m_chunk;
+    std::string m_path;
+    std::string m_error;
 };
 
 // Copies what a movie frame of `version` carries from `from` into `to`: the five counts and their

@@ -73,8 +73,10 @@ void TMovieThread::run()
 bool TMovieThread::playFile()
 {
     MovieReader reader;
-    if (!reader.open(m_path, m_version) || !reader.readHeader(m_staged->header))
+    if (!reader.open(m_path, m_version) || !reader.readHeader(m_staged->header)) {
+        reportDamage(reader);
         return false;
+    }
 
     const std::string fileName = std::filesystem::path(m_path).filename().string();
     onUiThread([&] {
@@ -87,6 +89,9 @@ bool TMovieThread::playFile()
     bool framesInPass = false;
     while (!m_host.stopRequested()) {
         if (!readNextFrame(reader, true)) {
+            // A movie whose first frame is damaged has nothing to show: the playback ends (reported).
+            if (!framesInPass && frameNumber() == 0 && !reader.error().empty())
+                return false;
             // A movie of one or two frames would otherwise never be drawn at all.
             if (framesInPass && frameNumber() <= 2)
                 onUiThread([&] { m_host.layoutAndRepaintNow(); });
@@ -118,10 +123,22 @@ void TMovieThread::restart(MovieReader& reader)
     m_emissionCounts.clear();
 }
 
+void TMovieThread::reportDamage(const MovieReader& reader)
+{
+    // Once per playback: a movie damaged half-way is still played up to the damage, over and over.
+    if (reader.error().empty() || m_damageReported)
+        return;
+    m_damageReported = true;
+    const std::string message = reader.error();
+    onUiThread([&] { m_host.movieFileDamaged(message); });
+}
+
 bool TMovieThread::readNextFrame(MovieReader& reader, bool wait)
 {
-    if (!reader.readFrame(*m_staged))
+    if (!reader.readFrame(*m_staged)) {
+        reportDamage(reader);
         return false;
+    }
     m_frameOffsets.push_back(reader.position());
     if (wait && m_haveLastFrame)
         sleepUntil(m_lastFrameTime + std::chrono::milliseconds(m_intervalMs));

@@ -59,6 +59,8 @@ private:
     void stepNext(MovieReader& reader);
     void stepPrevious(MovieReader& reader);
     void restart(MovieReader& reader);
+    // Tells the host, once, what is wrong with the file when the reader failed on damage.
+    void reportDamage(const MovieReader& reader);
     // Sleeps until `until` or until the stop request, whichever comes first.
     void sleepUntil(Clock::time_point until) const;
     void onUiThread(const std::function<void()>& work) const;
@@ -82,6 +84,7 @@ private:
     bool m_haveLastFrame = false;
     // Where the last "Go to Next Frame" failed (-1: none since).
     int64_t m_failedNextAt = -1;
+    bool m_damageReported = false;
 };
 
 } // namespace k2d::movie

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace k2d::plot {
@@ -81,6 +82,9 @@ TickStep tickStep(double va, double vb, int count)
 {
     if (va == vb)
         return {1, 1.0, va};
+    // A range from a damaged file or a failed run: one tick at a finite end (or 0), no step to repeat.
+    if (!std::isfinite(va) || !std::isfinite(vb) || !std::isfinite(vb - va))
+        return {1, 1.0, std::isfinite(va) ? va : (std::isfinite(vb) ? vb : 0.0)};
     const double lo = std::min(va, vb);
     const double hi = std::max(va, vb);
     const int n = std::max(count, 2);
@@ -142,8 +146,11 @@ AxisLayout layoutAxis(const AxisSpec& axis, const TextMetrics& metrics, const Te
     const double start = first + firstIndex * step;
     layout.start = start;
 
+    // Without a finite range and step there is nothing to number: the axis is its line and title.
+    const bool numbered = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo) && std::isfinite(start)
+                          && std::isfinite(step) && step > 0;
     std::vector<double> values;
-    for (int k = 0;; ++k) {
+    for (int k = 0; numbered; ++k) {
         double t = start + k * step;
         if (t > hi + endTol || k > kMaxNumberedTicks + 1)
             break;
@@ -241,7 +248,9 @@ AxisLayout layoutAxis(const AxisSpec& axis, const TextMetrics& metrics, const Te
     if (axis.minorTicks > 0 && !axis.logarithmic && !values.empty()) {
         const double minorStep = step / axis.minorTicks;
         const double base = start - axis.minorTicks * minorStep - minorStep;
-        for (int k = 0; layout.minorTicks.size() < kMaxMinorTicks; ++k) {
+        // The count bounds the loop too: a step lost in the rounding of a huge value never reaches the end.
+        const std::int64_t lastK = std::int64_t(kMaxMinorTicks) + 2 * std::int64_t(axis.minorTicks) + 2;
+        for (std::int64_t k = 0; layout.minorTicks.size() < kMaxMinorTicks && k <= lastK; ++k) {
             const double t = base + k * minorStep;
             if (t > hi + endTol)
                 break;

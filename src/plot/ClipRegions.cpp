@@ -229,14 +229,26 @@ void ClipRegions::collectSegments(std::span<const KELVOR2DMODELGEOMETRY> element
     if (!m_modelBuilt)
         m_modelSegments.points.clear();
 
+    // Material numbers come from the engine or a movie file. A list cannot hold more materials than it has
+    // boundary elements, so that count bounds the lists made for them: an absurd number read from a damaged
+    // file must not size an allocation.
+    std::int32_t materialLimit = 0;
     if (!m_materialBuilt) {
         std::int32_t materials = 0;
         for (const KELVOR2DMODELGEOMETRY& e : elements) {
-            if (e.type != KELVOR2D_FRACTURE_TYPE)
+            if (e.type != KELVOR2D_FRACTURE_TYPE) {
+                ++materialLimit;
                 materials = std::max(materials, e.material);
+            }
+        }
+        if (materials > materialLimit) {
+            logLine(m_log, "Material " + std::to_string(materials) + " is beyond the " + std::to_string(materialLimit)
+                               + " materials of the model's boundary elements; such elements get no background !");
+            materials = materialLimit;
         }
         m_materialSegments.assign(static_cast<std::size_t>(materials), FCLIPREGN{});
     }
+    const auto materialCount = static_cast<std::int32_t>(m_materialSegments.size());
 
     for (std::int32_t i = m_elementsCollected; i < count; ++i) {
         const KELVOR2DMODELGEOMETRY& e = elements[static_cast<std::size_t>(i)];
@@ -244,7 +256,7 @@ void ClipRegions::collectSegments(std::span<const KELVOR2DMODELGEOMETRY> element
         FPOINT end{e.x2, e.y2};
         mapping.rotate(start.x, start.y);
         mapping.rotate(end.x, end.y);
-        if (e.type != KELVOR2D_FRACTURE_TYPE && e.material > 0 && !m_materialBuilt) {
+        if (e.type != KELVOR2D_FRACTURE_TYPE && e.material > 0 && e.material <= materialCount && !m_materialBuilt) {
             auto& list = m_materialSegments[static_cast<std::size_t>(e.material - 1)].points;
             list.push_back(start);
             list.push_back(end);

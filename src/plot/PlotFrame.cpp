@@ -11,15 +11,22 @@ using platform::Rect;
 
 namespace {
 
-void widen(ValueRange& range, float value, bool first)
+// Grows the range by a value; `seen` tells whether the range holds one yet. Values that are not finite
+// (a damaged movie, a failed run) are passed over, so that one of them cannot make every range NaN.
+void widen(ValueRange& range, float value, bool& seen)
 {
-    if (first) {
+    if (!std::isfinite(value))
+        return;
+    if (!seen) {
         range = {value, value};
+        seen = true;
         return;
     }
     range.min = std::min(range.min, value);
     range.max = std::max(range.max, value);
 }
+
+bool finiteRange(float a, float b) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(double(b) - a); }
 
 } // namespace
 
@@ -27,31 +34,33 @@ DataRanges dataRangesOf(const engine::ResultArrays& arrays)
 {
     DataRanges ranges;
     const int stressCount = std::min<int>(arrays.stressCount(), static_cast<int>(arrays.stress.size()));
+    bool x = false, y = false, sigma1 = false, sigma2 = false, tauMax = false, disp = false;
     for (int i = 0; i < stressCount; ++i) {
         const auto& s = arrays.stress[static_cast<std::size_t>(i)];
-        const bool first = i == 0;
-        widen(ranges.x, s.x, first);
-        widen(ranges.y, s.y, first);
-        widen(ranges.sigma1, s.sigma1, first);
-        widen(ranges.sigma2, s.sigma2, first);
-        widen(ranges.tauMax, std::fabs(s.tauMax), first);
-        widen(ranges.disp, std::fabs(s.disp), first);
+        widen(ranges.x, s.x, x);
+        widen(ranges.y, s.y, y);
+        widen(ranges.sigma1, s.sigma1, sigma1);
+        widen(ranges.sigma2, s.sigma2, sigma2);
+        widen(ranges.tauMax, std::fabs(s.tauMax), tauMax);
+        widen(ranges.disp, std::fabs(s.disp), disp);
     }
     const int jointCount = std::min<int>(arrays.jointCount(), static_cast<int>(arrays.joints.size()));
+    bool shearDisp = false, normalDisp = false, aperture = false;
     for (int i = 0; i < jointCount; ++i) {
         const auto& j = arrays.joints[static_cast<std::size_t>(i)];
-        widen(ranges.shearDisp, j.shearDisp, i == 0);
-        widen(ranges.normalDisp, j.normalDisp, i == 0);
-        widen(ranges.aperture, j.aperture, i == 0);
+        widen(ranges.shearDisp, j.shearDisp, shearDisp);
+        widen(ranges.normalDisp, j.normalDisp, normalDisp);
+        widen(ranges.aperture, j.aperture, aperture);
     }
     const int conductivityCount =
         std::min<int>(arrays.conductivityCount(), static_cast<int>(arrays.conductivity.size()));
+    bool cx = false, cy = false, cr = false, cs = false;
     for (int i = 0; i < conductivityCount; ++i) {
         const auto& c = arrays.conductivity[static_cast<std::size_t>(i)];
-        widen(ranges.cx, c.cx, i == 0);
-        widen(ranges.cy, c.cy, i == 0);
-        widen(ranges.cr, c.cr, i == 0);
-        widen(ranges.cs, c.cs, i == 0);
+        widen(ranges.cx, c.cx, cx);
+        widen(ranges.cy, c.cy, cy);
+        widen(ranges.cr, c.cr, cr);
+        widen(ranges.cs, c.cs, cs);
     }
     return ranges;
 }
@@ -84,7 +93,11 @@ Point plotToScreen(const DATAPARAS& paras, const Rect& plot, double x, double y)
     const double yRange = static_cast<double>(paras.YMin) - paras.YMax;
     const double fx = xRange == 0 ? 0.0 : (plot.right - plot.left) / xRange;
     const double fy = yRange == 0 ? 0.0 : (plot.bottom - plot.top) / yRange;
-    return {truncateToInt(plot.left + (x - paras.XMin) * fx + 0.5), truncateToInt(plot.top + (y - paras.YMax) * fy + 0.5)};
+    // Pixels far outside any device are held at +-2^26: a line there still points the right way, and the
+    // painters' offsets (radii, arrow heads, labels) cannot overflow an int.
+    static constexpr double kFar = double(1 << 26);
+    const auto pixel = [](double v) { return truncateToInt(std::isnan(v) ? 0.0 : std::clamp(v, -kFar, kFar)); };
+    return {pixel(plot.left + (x - paras.XMin) * fx + 0.5), pixel(plot.top + (y - paras.YMax) * fy + 0.5)};
 }
 
 WorldPoint screenToPlot(const DATAPARAS& paras, const Rect& plot, int px, int py)
@@ -139,8 +152,23 @@ void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
     m_paras.FullYMin = header.WindowYMin;
     m_paras.FullYMax = header.WindowYMax;
 
-    const ValueRange& x = m_modelWindow.x;
-    const ValueRange& y = m_modelWindow.y;
+    ValueRange x = m_modelWindow.x;
+    ValueRange y = m_modelWindow.y;
+    // A window that is not finite cannot be drawn or numbered: the results' own extent stands in for it
+    // (the model window), widened to one metre where it is a point, and the unit square when that is not
+    // finite either.
+    if (!finiteRange(x.min, x.max))
+        x = {0, 1};
+    if (!finiteRange(y.min, y.max))
+        y = {0, 1};
+    if (!finiteRange(m_paras.FullXMin, m_paras.FullXMax)) {
+        m_paras.FullXMin = x.min;
+        m_paras.FullXMax = x.max > x.min ? x.max : x.min + 1;
+    }
+    if (!finiteRange(m_paras.FullYMin, m_paras.FullYMax)) {
+        m_paras.FullYMin = y.min;
+        m_paras.FullYMax = y.max > y.min ? y.max : y.min + 1;
+    }
     m_modelCorners = {WorldPoint{x.min, y.min}, WorldPoint{x.max, y.min}, WorldPoint{x.max, y.max},
                       WorldPoint{x.min, y.max}};
     for (std::size_t i = 0; i < m_modelCorners.size(); ++i) {

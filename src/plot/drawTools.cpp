@@ -1,5 +1,9 @@
 #include "plot/drawTools.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/MyGDIObject.h"
 
 namespace k2d::plot {
@@ -38,7 +42,12 @@ void drawEllipse(DeviceContext& dc, const Rect& box, COLORREF colour, int width,
 
 Rect circleBox(int cx, int cy, int radius)
 {
-    return Rect{cx - radius, cy - radius, cx + radius, cy + radius};
+    // In 64 bits, held to the int range: a centre or radius near the limits must not overflow.
+    const auto clamped = [](int64_t v) {
+        return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    const int64_t x = cx, y = cy, r = radius;
+    return Rect{clamped(x - r), clamped(y - r), clamped(x + r), clamped(y + r)};
 }
 
 void drawCircle(DeviceContext& dc, int cx, int cy, int radius, COLORREF colour, int width, int style, Fill fill)

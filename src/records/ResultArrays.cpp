@@ -100,7 +100,8 @@ void setRunTitle(KELVOR2DRUNHEADER& header, std::string_view title)
 {
     std::memset(header.RunTitle, 0, sizeof header.RunTitle);
     title = title.substr(0, KELVOR2D_TITLE_SIZE - 1);
-    std::memcpy(header.RunTitle, title.data(), title.size());
+    if (!title.empty()) // an empty view may carry a null pointer, which memcpy must not be given
+        std::memcpy(header.RunTitle, title.data(), title.size());
 }
 
 void callEngine(KelvorEntry entry, ResultArrays& arrays)

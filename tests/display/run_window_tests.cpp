@@ -395,22 +395,27 @@ TEST_F(RunWindow, ClosingWithoutARunSavesTheOpenFilterIndex)
 // A run that ends on an engine error says why in the box that ends it; one that ends well says nothing more.
 TEST_F(RunWindow, TheTerminatedBoxGivesTheEnginesReason)
 {
-    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) {
-        engine.nextCommand();
-        SetErrorMsg("the model file " + engine.path1 + " has no ENDFILE keyword", false);
-    });
-    openCase1();
-    ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
-    k2d::testing::pumpEvents(20ms);
-    EXPECT_EQ(responder.last().request.text,
-              "Kelvor2D process is terminated!\n\nReason: the model file " + case1 + " has no ENDFILE keyword");
-
-    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) { engine.nextCommand(); });
-    responder.clear();
-    openCase1();
-    ASSERT_TRUE(waitUntil([this] { return form->RunThread()->isFinished(); }));
-    k2d::testing::pumpEvents(20ms);
-    EXPECT_EQ(responder.last().request.text, "Kelvor2D process is terminated!");
+    struct Case {
+        std::string error; // empty: the run ends without one
+        std::string text;
+    } const cases[] = {
+        {"the model file " + case1 + " has no ENDFILE keyword",
+         "Kelvor2D process is terminated!\n\nReason: the model file " + case1 + " has no ENDFILE keyword"},
+        {"", "Kelvor2D process is terminated!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedEngine::setScript([error = c.error](k2d::testing::EngineContext&) {
+            if (!error.empty())
+                SetErrorMsg(error, false);
+        });
+        responder.clear();
+        responder.enqueue(PromptAnswer::file(case1));
+        form->DataMovieFiles1Click();
+        ASSERT_TRUE(waitUntil([this] { return form->RunThread() && form->RunThread()->isFinished(); }));
+        k2d::testing::pumpEvents(20ms);
+        EXPECT_EQ(responder.last().request.text, c.text);
+    }
 }
 
 // The open dialog starts where the last file came from, showing that file, not in the working folder.

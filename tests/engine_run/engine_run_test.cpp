@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <fstream>
 
 using namespace k2d;
@@ -221,6 +223,58 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
         {"unknown set", withObject([](model::ModelInfo& o) { o.mat = 3; }), "uses property set 3"},
         {"too many elements", withObject([](model::ModelInfo& o) { o.nume = 200; }), "more than the 100",
          {100, 64, 64}},
+        // Counts are checked before any element is built: these return at once and allocate nothing.
+        {"mistyped element count", withObject([](model::ModelInfo& o) { o.nume = 50000000; }),
+         "has 50000032 elements, more than the 2000"},
+        {"element count near the 32-bit limit", withObject([](model::ModelInfo& o) { o.nume = 2000000000; }),
+         "has 2000000032 elements, more than the 2000"},
+        {"malformed value line",
+         [](const ScratchFolder& f) {
+             std::string text = model::modelFileText(tunnelModel());
+             text.replace(text.find("0 0 0\nMODULUS"), 5, "2 O 360");
+             writeText(f.file("typo.dat"), text);
+             return f.file("typo.dat");
+         },
+         "typo.dat, line 4: 'O' is not a number (value 2; SYMMETRY takes code x y)"},
+        {"infinite window",
+         [](const ScratchFolder& f) {
+             std::string text = model::modelFileText(tunnelModel());
+             text.replace(text.find("-3 3 -3 3 10 10"), 15, "-1e39 1e39 -3 3 10 10");
+             writeText(f.file("inf.dat"), text);
+             return f.file("inf.dat");
+         },
+         "'-1e39' is out of range"},
+        {"symmetry code 9",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             m.Symmetry = 9;
+             return write(f, "sym.dat", m);
+         },
+         "symmetry code 9 is not known"},
+        {"no cycles",
+         [](const ScratchFolder& f) { return write(f, "c0.dat", tunnelModel(0)); },
+         "cycle count (CYCL) must be at least 1 (it is 0)"},
+        {"negative joint stiffness",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             m.Fractures[0].ks = -1e13f;
+             return write(f, "kn.dat", m);
+         },
+         "property set 1 has a negative joint stiffness"},
+        {"fracture crossing the hole", withObject([](model::ModelInfo& o) { o.X1 = 0.5f, o.Y1 = 0.1f; }),
+         "object 2 (Fracture) crosses the boundary of object 1"},
+        {"fracture inside the hole", withObject([](model::ModelInfo& o) { o.X1 = -0.5f, o.Y1 = 0, o.X2 = 0.5f, o.Y2 = 0.2f; }),
+         "object 2 (Fracture) lies inside the hole of object 1"},
+        {"coincident fractures",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             model::ModelInfo copy = m.Objects[1];
+             copy.X1 = (copy.X1 + copy.X2) / 2; // half of it, on the same line
+             copy.Y1 = (copy.Y1 + copy.Y2) / 2;
+             m.addObject(copy);
+             return write(f, "twice.dat", m);
+         },
+         "object 3 (Fracture) lies on object 2 (Fracture)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,4 +318,41 @@ TEST(SavedRun, DamagedFilesAreRefused)
         writeText(folder.file("cut.sav"), text.substr(0, cut));
         EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
     }
+
+    // Values the solver cannot take are refused by name, not met later as a singular system.
+    struct Change {
+        const char* from;
+        const char* to;
+        const char* problem;
+    } const changes[] = {
+        {"FARFIELD -1.5 0 0", "FARFIELD inf 0 0", "a value that is not a finite number"},
+        {"FARFIELD -1.5 0 0", "FARFIELD -1.5 nan 0", "a value that is not a finite number"},
+        {"1.5 -2 0\n", "1.5 -inf 0\n", "a value that is not a finite number"},
+        {"FARFIELD -1.5 0 0", "FARFIELD 1e999 0 0", "damaged or incomplete"},
+        {"FARFIELD -1.5 0 0", "FARFIELD 0x10 0 0", "damaged or incomplete"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.to);
+        std::string changed = text;
+        ASSERT_NE(changed.find(c.from), std::string::npos);
+        changed.replace(changed.find(c.from), std::strlen(c.from), c.to);
+        EXPECT_FALSE(solver::SavedRun::parse(changed, back, problem));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
+TEST(EngineRun, ASavedRunWithAValueThatIsNotFiniteIsRefusedByName)
+{
+    ScratchFolder folder;
+    solver::SavedRun run;
+    run.modelText = model::modelFileText(tunnelModel());
+    run.sxx = std::numeric_limits<double>::infinity();
+    run.elements.resize(38);
+    ASSERT_TRUE(solver::SavedRun::write(folder.file("inf.sav"), run));
+    EngineHarness engine;
+    engine.start(folder.file("inf.sav"), folder.file("inf.mvi"));
+    ASSERT_TRUE(engine.join(std::chrono::seconds(10)));
+    ASSERT_FALSE(engine.errors().empty());
+    EXPECT_NE(engine.errors().front().find("cannot resume the saved run"), std::string::npos);
+    EXPECT_NE(engine.errors().front().find("not a finite number"), std::string::npos) << engine.errors().front();
 }

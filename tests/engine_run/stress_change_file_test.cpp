@@ -26,6 +26,12 @@ TEST(StressChangeFile, ReadsStrictlyWithLineNumbers)
         {"KELVOR STRESS CHANGE 1\nOBJECT 1.5 1 1\n", false, "not an object"},
         {"KELVOR STRESS CHANGE 1\nSTRESS 1 2 3\n", false, "unknown keyword 'STRESS'"},
         {"KELVOR STRESS CHANGE 1\nFARFIELD 1,5 0 0\n", false, "'1,5' is not a number"},
+        {"KELVOR STRESS CHANGE 1\nFARFIELD nan 0 0\n", false, "line 2: 'nan' is not a number"},
+        {"KELVOR STRESS CHANGE 1\nBOUNDARY 0 -inf\n", false, "line 2: '-inf' is not a number"},
+        {"KELVOR STRESS CHANGE 1\nBOUNDARY 0x10 0\n", false, "'0x10' is not a number"},
+        {"KELVOR STRESS CHANGE 1\nFARFIELD 1e999 0 0\n", false, "'1e999' is out of range"},
+        {"KELVOR STRESS CHANGE 1\nFARFIELD 1e308 0 0\nFARFIELD 1e308 0 0\n", false, "add up to a value beyond"},
+        {"KELVOR STRESS CHANGE 1\nFARFIELD 1e-400 0 0\n", true, ""},
     };
     const std::string path = ::testing::TempDir() + "stress_change_test.str";
     for (const Case& c : cases) {

@@ -184,19 +184,16 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(disc.Ang1, 10.0f);
          EXPECT_EQ(disc.Ang2, 80.0f);
      }},
-    {"NonFiniteAndHugeArcAnglesDoNotHang",
-     withHeader("ARCH\n10 0 0 2 nan inf 1 0 0\nARCH\n10 0 0 2 1e30 -5 1 0 0\nARCH\n10 0 0 2 -inf 1e38 1 0 0"),
+    {"HugeArcAnglesDoNotHang",
+     withHeader("ARCH\n10 0 0 2 1e30 -5 1 0 0\nARCH\n10 0 0 2 -3e38 1e38 1 0 0"),
      [](const PropertyParams& m) {
-         ASSERT_EQ(m.Objects.size(), 3u);
-         EXPECT_EQ(m.Objects[0].Kind, 2);
-         EXPECT_TRUE(std::isnan(m.Objects[0].Ang1));
-         EXPECT_EQ(m.Objects[0].Ang2, kInf);
-         EXPECT_EQ(m.Objects[1].Kind, 1);
-         EXPECT_EQ(m.Objects[1].Ang1, -5.0f);
-         EXPECT_EQ(m.Objects[1].Ang2, 120.0f); // the float 1e30 mod 360
-         EXPECT_EQ(m.Objects[2].Ang1, -kInf);
-         EXPECT_GT(m.Objects[2].Ang2, 0.0f);
-         EXPECT_LE(m.Objects[2].Ang2, 360.0f);
+         ASSERT_EQ(m.Objects.size(), 2u);
+         EXPECT_EQ(m.Objects[0].Kind, 1);
+         EXPECT_EQ(m.Objects[0].Ang1, -5.0f);
+         EXPECT_EQ(m.Objects[0].Ang2, 120.0f); // the float 1e30 mod 360
+         EXPECT_EQ(m.Objects[1].Ang1, -3e38f);
+         EXPECT_GT(m.Objects[1].Ang2, 0.0f);
+         EXPECT_LE(m.Objects[1].Ang2, 360.0f);
      }},
     {"CyclesOnTheKeywordLine", withHeader("CYCL 250\nENDFILE"),
      [](const PropertyParams& m) { EXPECT_EQ(m.Cycles, 250); }},
@@ -229,68 +226,28 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(m.Fractures[1].coh, 40.0f);
          EXPECT_EQ(m.Fractures[2].kn, 50.0f);
      }},
-    {"ShortValueLinesKeepPreviousOrFreshValues",
-     withHeader("MODULUS\n0.7 junk\nPROPERIES\n1 5e12\nFRACTURE\n7 1 2\nARCH\n3 1 1\nSWINDOW\n-5 5 x 1 2 3\n"
-                "EDGE\n\nSYMMETRY\nfour 1 1"),
-     [](const PropertyParams& m) {
-         EXPECT_EQ(m.Poisson, 0.7f);
-         EXPECT_EQ(m.Young, 5e10f); // from the first MODULUS block
-         ASSERT_EQ(m.Fractures.size(), 2u);
-         EXPECT_EQ(m.Fractures[1].kn, 5e12f);
-         EXPECT_EQ(m.Fractures[1].ks, 0.0f);
-         EXPECT_EQ(m.Fractures[1].phi, 0.0f);
-         EXPECT_EQ(m.Fractures[1].coh, 0.0f);
-         ASSERT_EQ(m.Objects.size(), 3u);
-         const ModelInfo& f = m.Objects[0];
-         EXPECT_EQ(f.nume, 7);
-         EXPECT_EQ(f.X1, 1.0f);
-         EXPECT_EQ(f.Y1, 2.0f);
-         EXPECT_EQ(f.X2, 0.0f);
-         EXPECT_EQ(f.kode, 1);
-         EXPECT_EQ(f.mat, 1);
-         const ModelInfo& a = m.Objects[1];
-         EXPECT_EQ(a.Kind, 2);
-         EXPECT_EQ(a.nume, 3);
-         EXPECT_EQ(a.X1, 1.0f);
-         EXPECT_EQ(a.Y2, 1.0f);
-         EXPECT_EQ(a.kode, 1);
-         EXPECT_EQ(m.Objects[2].Kind, 4);
-         EXPECT_EQ(m.Objects[2].nume, 0);
-         EXPECT_EQ(m.xll, -5.0f);
-         EXPECT_EQ(m.xur, 5.0f);
-         EXPECT_EQ(m.yll, -8.0f);
-         EXPECT_EQ(m.numx, 11);
-         EXPECT_EQ(m.Symmetry, 1); // from the header
-         EXPECT_EQ(m.SymX, 2.0f);
-     }},
-    {"IntegersOutOfRangeAreStoredAsTheNearestValue",
-     withHeader("FRACTURE\n99999999999999999999999 0 0 1 1 -99999999999 2147483648\nSYMMETRY\n260 7 8\n"
-                "SWINDOW\n0 1 0 1 -2147483648 2147483647\nCYCL 1e9"),
-     [](const PropertyParams& m) {
-         ASSERT_EQ(m.Objects.size(), 1u);
-         EXPECT_EQ(m.Objects[0].nume, std::numeric_limits<std::int32_t>::max());
-         EXPECT_EQ(m.Objects[0].X2, 1.0f);
-         EXPECT_EQ(m.Objects[0].kode, std::numeric_limits<std::int32_t>::min());
-         EXPECT_EQ(m.Objects[0].mat, std::numeric_limits<std::int32_t>::max());
-         EXPECT_EQ(m.Symmetry, 260 % 256); // the code is 8 bits
-         EXPECT_EQ(m.SymX, 7.0f);
-         EXPECT_EQ(m.numx, std::numeric_limits<std::int32_t>::min());
-         EXPECT_EQ(m.numy, std::numeric_limits<std::int32_t>::max());
-         EXPECT_EQ(m.Cycles, 1); // "%d" stops at the 'e'
-     }},
-    {"KeywordOnTheLastLineReadsNothing", withHeader("EDGE"),
-     [](const PropertyParams& m) {
-         EXPECT_TRUE(m.Objects.empty());
-         EXPECT_EQ(m.Title, "Case");
-     }},
     {"LongLinesAreTakenInPieces",
      "TITLE\n" + std::string(1500, 'a') + "\n" + kHeader.substr(11) + "\n" + std::string(1023, 'x') +
-         "CYCL 42\nSWINDOW\n" + std::string(1023, ' ') + "1 2 3 4 5 6\n",
+         "CYCL 42\n",
      [](const PropertyParams& m) {
          EXPECT_EQ(m.Title, std::string(1023, 'a'));
          EXPECT_EQ(m.Cycles, 42);
-         EXPECT_EQ(m.xll, -9.0f); // the value line's first piece is blank
-         EXPECT_EQ(m.numy, 12);
+     }},
+    {"ValuesAfterTheLastAreIgnoredAndSignsAndPointsRead",
+     withHeader("SWINDOW\n-5 +5 .5 5. 1 +2 ! the window\nCYCL 7 cycles"),
+     [](const PropertyParams& m) {
+         EXPECT_EQ(m.xll, -5.0f);
+         EXPECT_EQ(m.xur, 5.0f);
+         EXPECT_EQ(m.yll, 0.5f);
+         EXPECT_EQ(m.yur, 5.0f);
+         EXPECT_EQ(m.numy, 2);
+         EXPECT_EQ(m.Cycles, 7);
+     }},
+    {"TinyValuesReadAsTheNearestFloat", withHeader("STRESSES\n1e-50 -1e-9999 1e-40"),
+     [](const PropertyParams& m) {
+         EXPECT_EQ(m.sxx, 0.0f);
+         EXPECT_EQ(m.syy, 0.0f);
+         EXPECT_GT(m.sxy, 0.0f);
      }},
     {"CrLfLineEnds", crlf(defaultWithOneFractureText()),
      [](const PropertyParams& m) {
@@ -310,6 +267,66 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelFileReader, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A malformed value line refuses the whole file: the line and what is wrong are named, and the model in
+// hand is left as it was (nothing is read half-way).
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    int line;
+    const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ModelFileReaderRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ModelFileReaderRefuses, NamesTheLineAndKeepsTheModel)
+{
+    PropertyParams model = previousModel();
+    const ReadResult result = readModelText(GetParam().text, model);
+    EXPECT_TRUE(result.keywordsPresent);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.errorLine, GetParam().line);
+    EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
+    EXPECT_EQ(modelFileText(model), modelFileText(previousModel()));
+    const std::string where = GetParam().line > 0 ? "m.dat, line " + std::to_string(GetParam().line) + ": " : "m.dat: ";
+    EXPECT_EQ(readProblemText(result, "m.dat").rfind(where, 0), 0u);
+}
+
+// kHeader holds lines 1 to 10.
+const RefusedCase kRefusedCases[] = {
+    {"LetterForADigit", withHeader("SYMMETRY\n2 O 360"), 12, "'O' is not a number (value 2; SYMMETRY takes code x y)"},
+    {"NumberRunIntoLetters", withHeader("FRACTURE\n10 0 0 1 1 1 2O"), 12, "'2O' is not a whole number"},
+    {"RealWhereAWholeNumberIsDue", withHeader("SWINDOW\n0 1 0 1 3.5 4"), 12, "'3.5' is not a whole number"},
+    {"CycleCountWithAnExponent", withHeader("CYCL 1e9"), 11, "'1e9' is not a whole number"},
+    {"CycleCountThatIsAWord", withHeader("; CYCL count"), 11, "'CYCL' is not a whole number"},
+    {"WordInAValueLine", withHeader("MODULUS\n0.7 junk"), 12, "'junk' is not a number"},
+    {"NotANumberWord", withHeader("ARCH\n10 0 0 2 nan 90 1 0 0"), 12, "'nan' is not a number"},
+    {"InfinityWord", withHeader("STRESSES\ninf 0 0"), 12, "'inf' is not a number"},
+    {"HexadecimalNumber", withHeader("STRESSES\n0x10 0 0"), 12, "'0x10' is not a number"},
+    {"DecimalComma", withHeader("MODULUS\n0,25 4e10"), 12, "'0,25' is not a number"},
+    {"RealBeyondTheFloatRange", withHeader("SWINDOW\n-1e39 1e39 -1 1 10 10"), 12, "'-1e39' is out of range"},
+    {"WholeNumberBeyond32Bits", withHeader("EDGE\n99999999999 0 0 1 1 1 0 0"), 12, "'99999999999' is out of range"},
+    {"SymmetryCodeBeyond8Bits", withHeader("SYMMETRY\n260 7 8"), 12, "symmetry code 260 is out of range"},
+    {"ShortValueLine", withHeader("FRACTURE\n7 1 2"), 12,
+     "FRACTURE takes nume xbeg ybeg xend yend kode mat, but the line ends after 3 values"},
+    {"BlankValueLine", withHeader("EDGE\n\n4 0 0 1 1 1 0 0"), 12, "the line ends after 0 values"},
+    {"KeywordForAValueLine", withHeader("PROPERIES\nSTRESSES\n0 0 0"), 12, "'STRESSES' is not a whole number"},
+    {"PropertyKeywordOnTheLastLine", withHeader("PROPERIES"), 11, "the PROPERIES keyword has no value line after it"},
+    {"PropertyKeywordOnlyInTheTitle",
+     "TITLE\nPROPERIES of granite\nSYMMETRY\n0 0 0\nMODULUS\n0.25 4e10\nSTRESSES\n0 0 0\n", 0,
+     "the file has no property set"},
+    {"EdgeKeywordOnTheLastLine", withHeader("EDGE"), 11, "the EDGE keyword has no value line after it"},
+    {"LongValueLineStartingBlank", withHeader("SWINDOW\n" + std::string(1023, ' ') + "1 2 3 4 5 6"), 12,
+     "SWINDOW takes"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelFileReaderRefuses, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 
 using k2d::engine::ResultArrays;
@@ -296,3 +298,102 @@ TEST(MovieFrameCopy, CopiesWhatTheVersionCarriesAndKeepsTheRest)
 }
 
 } // namespace
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+// Every refusal names the file and what is wrong, so that the window can show it; the normal end of a
+// movie is no error.
+TEST_F(MovieFiles, DamagedFramesAreRefusedWithTheFileAndWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        void (*change)(MovieFixtureFrame&);
+        const char* message; // part of error(); empty: the frame is read
+    };
+    const Case cases[] = {
+        {"sound frame", [](MovieFixtureFrame&) {}, ""},
+        {"absurd material number", [](MovieFixtureFrame& f) { f.geometry[0].material = 2000000000; }, ""},
+        {"coordinate not a number", [](MovieFixtureFrame& f) { f.geometry[1].x2 = kNaN; },
+         "is damaged at byte 44: an element (number 2) holds a value that is not a finite number"},
+        {"negative material", [](MovieFixtureFrame& f) { f.geometry[0].material = -1; }, "or a negative material"},
+        {"infinite emission", [](MovieFixtureFrame& f) { f.emissions[0].magnitude = kInf; }, "an emission record (number 1)"},
+        {"infinite stress", [](MovieFixtureFrame& f) { f.stress[2].sigma1 = -kInf; }, "a stress record (number 3)"},
+        {"joint not a number", [](MovieFixtureFrame& f) { f.joints[0].aperture = kNaN; }, "a joint record"},
+        {"conductivity not a number", [](MovieFixtureFrame& f) { f.conductivity[0].cr = kNaN; }, "a conductivity record"},
+        {"far-field stress not a number", [](MovieFixtureFrame& f) { f.stresses[1] = kNaN; },
+         "stresses or creep values are not finite"},
+        {"count above the capacity", [](MovieFixtureFrame& f) { f = sampleMovieFrame(1, 5); },
+         "a frame holds 5 records where the display window holds 4 (Other Options)"},
+        {"negative count", [](MovieFixtureFrame& f) { f.stressCount = -2; }, "a record count is negative (-2)"},
+        {"emission count differs", [](MovieFixtureFrame& f) { f.emissionCount = 1; },
+         "the frame has 2 elements but 1 emission records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieFixtureFrame frame = sampleMovieFrame(1, 2);
+        c.change(frame);
+        const std::string path = save(MovieFixture(3).frame(frame));
+        ResultArrays arrays(kSmall);
+        MovieReader reader;
+        ASSERT_TRUE(reader.open(path, 3));
+        ASSERT_TRUE(reader.readHeader(arrays.header));
+        const bool read = reader.readFrame(arrays);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(read) << reader.error();
+            EXPECT_FALSE(reader.readFrame(arrays)) << "the end of the file";
+            EXPECT_EQ(reader.error(), "") << "the end of a movie is not damage";
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(reader.error().rfind("the movie " + path, 0), 0u) << reader.error();
+        EXPECT_NE(reader.error().find(c.message), std::string::npos) << reader.error();
+    }
+}
+
+TEST_F(MovieFiles, WindowsThatAreNotFiniteAndShortFilesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::array<float, 4> window;
+        std::size_t length;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"window not a number", {kNaN, 1, 0, 1}, std::string::npos, "its window is not a range of finite numbers"},
+        {"infinite window", {-kInf, kInf, -1, 1}, std::string::npos, "its window is not a range of finite numbers"},
+        {"window record cut short", {0, 1, 0, 1}, 30, "too short for a movie: its window record is missing"},
+        {"tag cut short", {0, 1, 0, 1}, 6, "too short for a movie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = save(MovieFixture(2, c.window).sampleFrames(1), c.length);
+        ResultArrays arrays(kSmall);
+        arrays.header.WindowXMin = 7;
+        MovieReader reader;
+        ASSERT_TRUE(reader.open(path, 2));
+        EXPECT_FALSE(reader.readHeader(arrays.header));
+        EXPECT_EQ(arrays.header.WindowXMin, 7.0f) << "the header is left as it was";
+        EXPECT_EQ(reader.error().rfind("the movie " + path + ": ", 0), 0u) << reader.error();
+        EXPECT_NE(reader.error().find(c.message), std::string::npos) << reader.error();
+    }
+    MovieReader reader;
+    EXPECT_FALSE(reader.open((folder.path() / "none.mvi").string(), 0));
+    EXPECT_NE(reader.error().find("cannot open the movie"), std::string::npos);
+}
+
+TEST_F(MovieFiles, AFileEndingInsideAFrameSaysSo)
+{
+    const MovieFixture movie = MovieFixture(1).sampleFrames(2);
+    ResultArrays arrays(kSmall);
+    MovieReader reader;
+    ASSERT_TRUE(reader.open(save(movie, movie.frameEnd(2) - 3), 1));
+    ASSERT_TRUE(reader.readHeader(arrays.header));
+    ASSERT_TRUE(reader.readFrame(arrays));
+    EXPECT_FALSE(reader.readFrame(arrays));
+    EXPECT_NE(reader.error().find("the file ends inside a frame"), std::string::npos) << reader.error();
+}

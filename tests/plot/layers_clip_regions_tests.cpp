@@ -291,6 +291,15 @@ TEST_F(LayersClipRegions, CollectsModelAndMaterialSegmentsOnce)
     EXPECT_EQ(regions.materialSegments()[0].points.size(), 16u);
 }
 
+TEST_F(LayersClipRegions, AbsurdMaterialNumbersCannotSizeTheMaterialLists)
+{
+    elements.push_back(element({1, 1}, {2, 2}, 6, 2000000000)); // from a damaged movie
+    regions.collectSegments(elements, mapping);
+    EXPECT_EQ(regions.materialCount(), int(elements.size()));
+    EXPECT_EQ(regions.materialSegments()[0].points.size(), 16u);
+    EXPECT_FALSE(log.lines.empty());
+}
+
 TEST_F(LayersClipRegions, MaterialListsStayWholeUntilTheirRegionsAreBuilt)
 {
     // The model regions are built at the first paint; the material fill is switched on only later.

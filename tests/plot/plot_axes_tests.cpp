@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -200,6 +203,34 @@ TEST(AxisGeometry, DegenerateAxesStayBounded)
     const AxisLayout bounded = layoutAxis(fine, kTick, kWidth);
     EXPECT_LE(bounded.ticks.size(), 20u);
     EXPECT_LE(bounded.minorTicks.size(), 20000u);
+}
+
+// Ranges from a damaged file: every layout ends, with no numbers where there is no finite range.
+TEST(AxisGeometry, RangesThatAreNotFiniteEndWithoutNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double va, vb, interval;
+    } const cases[] = {
+        {"NaN start", nan, 10, 0},        {"NaN end", 0, nan, 2},          {"both NaN", nan, nan, 0},
+        {"infinite end", 0, inf, 0},      {"both infinite", -inf, inf, 0}, {"NaN interval", 0, 10, nan},
+        {"range beyond double", -1.7e308, 1.7e308, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisSpec axis = horizontalAxis(c.va, c.vb, c.interval);
+        axis.minorTicks = 5;
+        const AxisLayout layout = layoutAxis(axis, kTick, kWidth);
+        EXPECT_LE(layout.ticks.size(), 1002u);
+        EXPECT_LE(layout.minorTicks.size(), 20000u);
+        for (const AxisTick& tick : layout.ticks)
+            EXPECT_TRUE(std::isfinite(tick.value));
+        const TickStep step = tickStep(c.va, c.vb, 6);
+        EXPECT_TRUE(std::isfinite(step.first));
+        EXPECT_GE(step.count, 1);
+    }
 }
 
 namespace {

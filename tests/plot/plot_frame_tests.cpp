@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 
 using namespace k2d::plot;
 using k2d::platform::Point;
@@ -297,6 +300,56 @@ TEST(PlotFullExtent, RotationWidensTheFullExtentToTheTurnedModelCorners)
         EXPECT_EQ(p.YMax, p.FullYMax) << c.name;
         EXPECT_EQ(frame.modelCorners()[2], (WorldPoint{10, 5})) << c.name;
     }
+}
+
+// Values that are not finite (a damaged movie, a failed run) leave the ranges and extents finite.
+TEST(PlotFullExtent, WindowsAndValuesThatAreNotFiniteFallBackToFiniteExtents)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float xmin, xmax, ymin, ymax;
+        bool nanStress; // one stress record at NaN coordinates too
+        float fullXMin, fullXMax, fullYMin, fullYMax;
+    } const cases[] = {
+        {"NaN window: the results' extent", nan, nan, 0, 5, false, 0, 10, 0, 5},
+        {"infinite window", -inf, inf, -inf, inf, false, 0, 10, 0, 5},
+        {"NaN record is passed over", 0, 10, 0, 5, true, 0, 10, 0, 5},
+        {"nothing finite at all: the unit square", nan, 1, nan, 1, true, 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto arrays = smallArrays();
+        arrays.header.WindowXMin = c.xmin;
+        arrays.header.WindowXMax = c.xmax;
+        arrays.header.WindowYMin = c.ymin;
+        arrays.header.WindowYMax = c.ymax;
+        if (c.nanStress)
+            arrays.stress[0].x = arrays.stress[0].y = nan;
+        if (c.fullXMax == 1) // no finite record either
+            for (auto& s : arrays.stress)
+                s.x = s.y = nan;
+        PlotFrame frame;
+        frame.updateFromResults(arrays, true);
+        const DATAPARAS& p = frame.paras();
+        EXPECT_EQ(p.FullXMin, c.fullXMin);
+        EXPECT_EQ(p.FullXMax, c.fullXMax);
+        EXPECT_EQ(p.FullYMin, c.fullYMin);
+        EXPECT_EQ(p.FullYMax, c.fullYMax);
+        EXPECT_TRUE(std::isfinite(frame.dataRanges().sigma1.min));
+    }
+}
+
+TEST(PlotTransform, FarPointsAreHeldWhereOffsetsCannotOverflow)
+{
+    DATAPARAS paras = displayWindowPlotParas();
+    paras.XMin = 0, paras.XMax = 1, paras.YMin = 0, paras.YMax = 1;
+    const Rect plot{0, 0, 100, 100};
+    const Point far = plotToScreen(paras, plot, 1e30, -1e30);
+    EXPECT_EQ(far.x, 1 << 26);
+    EXPECT_EQ(far.y, 1 << 26);
+    EXPECT_EQ(plotToScreen(paras, plot, std::nan(""), 0.5).x, 0);
 }
 
 TEST(PlotParas, DisplayWindowDefaultsAndAxisSettingsFillTheTopAndRightCopies)

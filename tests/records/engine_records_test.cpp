@@ -62,6 +62,10 @@ TEST(ResultArrays, BadLimitsFallBackToDefaults)
         {"[Other Options]\nMaxElements=-5\nMaxNX=0\nMaxNY=abc\n", 16000, 512, 512},
         {"[Other Options]\nMaxNX=100000\nMaxNY=100000\n", 16000, 512, 512}, // beyond a 32-bit cell
         {"[Other Options]\nMaxNX=10\nMaxNY=20\n", 16000, 10, 20},
+        // Within 32 bits, but arrays of tens of gigabytes: a typo, not a model size.
+        {"[Other Options]\nMaxNX=40000\nMaxNY=40000\n", 16000, 512, 512},
+        {"[Other Options]\nMaxElements=1000000000\n", 16000, 512, 512},
+        {"[Other Options]\nMaxElements=200000\nMaxNX=2048\nMaxNY=2048\n", 200000, 2048, 2048},
     };
     for (const Case& c : cases) {
         k2d::testing::TempHome home;

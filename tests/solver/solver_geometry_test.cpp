@@ -243,6 +243,32 @@ TEST(SolverOrientation, OpenChainKeepsDrawnDirectionAndBranchesStayAsDrawn)
     EXPECT_EQ(fracture[0].x1, before.x1) << "fractures keep their direction";
 }
 
+// Node cells are the tolerance's size: a model spanning far more cells than a 64-bit index holds (tiny
+// elements beside huge ones, or values near the float limit) is oriented without overflow, and the end
+// points that meet are still joined.
+TEST(SolverOrientation, ModelsOfAbsurdExtentStillFormTheirChains)
+{
+    struct Case {
+        const char* name;
+        double far;   // where the far edge lies, m
+        double small; // length of the tiny edges, m
+    } const cases[] = {
+        {"1e12 element lengths", 1e12, 1},
+        {"near the float limit", 3e38, 1e-3},
+        {"beyond any 64-bit cell index", 1e300, 1e-300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Element> elements;
+        addEdge(elements, 0, 0, c.small, 0, 1);
+        addEdge(elements, c.small, 0, c.small, c.small, 1);
+        addEdge(elements, c.small, c.small, 0, 0, 1);
+        addEdge(elements, c.far, 0, c.far, 1, 1);
+        const BoundaryOrientation o = orientBoundary(elements);
+        EXPECT_FALSE(o.chains.empty());
+    }
+}
+
 struct RockCase {
     const char* name;
     double x, y;

@@ -143,3 +143,61 @@ TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
     }
     EXPECT_FALSE(fs::exists(m_home.path() / "p.png"));
 }
+
+namespace {
+
+// A saved run of a hole (8 chords) with a two-element crack, saved at cycle `cycle` of `count`.
+std::string savedRunText(int cycle, int count)
+{
+    k2d::model::PropertyParams m;
+    m.Title = "Saved hole";
+    m.xll = m.yll = -3;
+    m.xur = m.yur = 3;
+    m.numx = m.numy = 3;
+    m.Cycles = count;
+    k2d::model::ModelInfo hole = k2d::model::makeFreshObject();
+    hole.Kind = uint8_t(k2d::model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = 0;
+    hole.Ang2 = 360;
+    hole.nume = 8;
+    m.addObject(hole);
+    k2d::model::ModelInfo crack = k2d::model::makeFreshObject();
+    crack.Kind = uint8_t(k2d::model::ModelKind::Fracture);
+    crack.X1 = 1.2f, crack.Y1 = 0, crack.X2 = 2, crack.Y2 = 0.5f;
+    crack.nume = 2;
+    m.addObject(crack);
+    const std::string model = k2d::model::modelFileText(m);
+    std::string text = "KELVOR SAVED RUN 1\nCYCLE " + std::to_string(cycle) + " " + std::to_string(count) +
+                       "\nFARFIELD -10000000 -20000000 0\nCREEP 0 0 0 0 0 0 0 0 0 0\nTITLE Saved hole\nELEMENTS 10\n";
+    for (int i = 0; i < 10; ++i)
+        text += "0 0 0\n";
+    return text + "MODEL " + std::to_string(model.size()) + "\n" + model;
+}
+
+} // namespace
+
+// A resumed run waits paused for a command; with no one to give it, the tool goes on to the saved cycle
+// count (or for --cycles more) and stops one that has none left.
+TEST_F(K2dplotRun, ASavedRunIsResumedAndReturns)
+{
+    struct Case {
+        int cycle, count;
+        const char* arguments;
+        const char* expected;
+    } const cases[] = {
+        {1, 3, "", "completed 3 cycles"},
+        {1, 3, " --cycles 4", "completed 5 cycles"},
+        {3, 3, "", "stopped at cycle 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const fs::path saved = m_home.path() / "run.sav";
+        std::ofstream(saved, std::ios::binary) << savedRunText(c.cycle, c.count);
+        const ProgramRun result =
+            run("run " + quoted(saved) + c.arguments + " --movie " + quoted(m_home.path() / "resumed.mvi"));
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_NE(result.out.find("resumed at cycle " + std::to_string(c.cycle)), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+    }
+}

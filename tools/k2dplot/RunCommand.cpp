@@ -35,7 +35,7 @@ void printLogLine(const char* line, void*)
 
 int usage()
 {
-    std::fputs("usage: k2dplot run MODEL [--cycles N] [--movie OUT]\n", stderr);
+    std::fputs("usage: k2dplot run MODEL|SAVED_RUN [--cycles N] [--movie OUT]\n", stderr);
     return 2;
 }
 
@@ -69,6 +69,19 @@ private:
 
 } // namespace
 
+// A saved run starts with this line; the engine resumes it paused, waiting for a command.
+static bool isSavedRun(const std::string& path)
+{
+    static constexpr char magic[] = "KELVOR SAVED RUN 1\n";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char head[sizeof magic - 1] = {};
+    const bool match = std::fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head, magic, sizeof head) == 0;
+    std::fclose(file);
+    return match;
+}
+
 int runRunCommand(int argc, char** argv)
 {
     std::string input;
@@ -100,15 +113,16 @@ int runRunCommand(int argc, char** argv)
     if (movie.empty())
         movie = fs::path(input).replace_extension(".mvi").string();
 
-    // Another cycle count means a copy of the model with that count; the original stays untouched.
+    // Another cycle count means a copy of the model with that count; the original stays untouched. A saved
+    // run is resumed as it is and given the count when the engine waits at its start.
     std::string runInput = fs::absolute(input).string();
     fs::path temporary;
-    if (cycles > 0) {
+    const bool resumed = isSavedRun(input);
+    if (cycles > 0 && !resumed) {
         k2d::model::PropertyParams model;
         const k2d::model::ReadResult read = k2d::model::readModel(input, model);
         if (!read.ok()) {
-            std::fprintf(stderr, "k2dplot run: %s is not a model file%s%s\n", input.c_str(),
-                         read.missingKeyword.empty() ? "" : ": no ", read.missingKeyword.c_str());
+            std::fprintf(stderr, "k2dplot run: %s\n", k2d::model::readProblemText(read, input).c_str());
             return 1;
         }
         model.Cycles = cycles;
@@ -139,11 +153,24 @@ int runRunCommand(int argc, char** argv)
         finished = true;
     });
     ProgressBar progress;
+    bool answeredPause = false;
     while (!finished) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const int32_t event = GetKelvorMessage();
         if (k2d::engine::isResultEvent(event))
             progress.show(arrays.header.Cycle, arrays.header.CycleCount);
+        if (event == k2d::engine::EventPaused && !answeredPause) {
+            // No one here can press Run: a resumed run goes on to its saved cycle count (or for --cycles
+            // more), and one that has none left is stopped. Asked once; a later pause is the engine's own.
+            answeredPause = true;
+            const int32_t left = cycles > 0 ? cycles : arrays.header.CycleCount - arrays.header.Cycle;
+            int32_t command = k2d::engine::CommandStop;
+            if (left > 0) {
+                arrays.header.CycleLimit = left;
+                command = k2d::engine::CommandRestart;
+            }
+            WindowMessageOut(&command);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     engine.join();

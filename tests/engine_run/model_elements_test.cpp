@@ -1,0 +1,135 @@
+// What the engine refuses in a model before it builds a solver, one row per class of fault, and the
+// placements next to those faults that it must still accept.
+#include "ModelElements.h"
+#include "model/ModelInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace k2d;
+
+namespace {
+
+model::ModelInfo line(model::ModelKind kind, float x1, float y1, float x2, float y2, int nume = 4)
+{
+    model::ModelInfo o = model::makeFreshObject();
+    o.Kind = uint8_t(kind);
+    o.X1 = x1, o.Y1 = y1, o.X2 = x2, o.Y2 = y2;
+    o.nume = nume;
+    return o;
+}
+
+// A hole of radius 1 at the origin (32 chords, one vertex at (1, 0)) and a fracture beside it.
+model::PropertyParams holeWithFracture()
+{
+    model::PropertyParams m;
+    model::ModelInfo hole = model::makeFreshObject();
+    hole.Kind = uint8_t(model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = 0;
+    hole.Ang2 = 360;
+    hole.nume = 32;
+    m.addObject(hole);
+    m.addObject(line(model::ModelKind::Fracture, 1.5f, 0, 2.5f, 0));
+    return m;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(model::PropertyParams&)> change;
+    const char* error; // part of the first error; empty: the model is accepted
+};
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(ModelElements, RefusesWhatCannotBeComputedAndAcceptsTheNeighbours)
+{
+    const Case cases[] = {
+        {"the plain model", [](model::PropertyParams&) {}, ""},
+        {"count beyond the limit", [](model::PropertyParams& m) { m.Objects[1].nume = 2000000000; },
+         "the model has 2000000032 elements, more than the 16000"},
+        {"counts that overflow 32 bits together",
+         [](model::PropertyParams& m) {
+             m.Objects[0].nume = 2000000000;
+             m.Objects[1].nume = 2000000000;
+         },
+         "has 4000000000 elements"},
+        {"unknown symmetry", [](model::PropertyParams& m) { m.Symmetry = 9; }, "symmetry code 9 is not known (0 to 4)"},
+        {"every known symmetry", [](model::PropertyParams& m) { m.Symmetry = 4; }, ""},
+        {"zero cycles", [](model::PropertyParams& m) { m.Cycles = 0; }, "must be at least 1 (it is 0)"},
+        {"negative cycles", [](model::PropertyParams& m) { m.Cycles = -3; }, "must be at least 1 (it is -3)"},
+        {"infinite window", [](model::PropertyParams& m) { m.xur = kInf; }, "the sampling window (SWINDOW) has a value"},
+        {"window not a number", [](model::PropertyParams& m) { m.yll = kNaN; }, "the sampling window (SWINDOW)"},
+        {"infinite stress", [](model::PropertyParams& m) { m.syy = -kInf; }, "far-field stresses (STRESSES)"},
+        {"stress not a number", [](model::PropertyParams& m) { m.sxy = kNaN; }, "far-field stresses (STRESSES)"},
+        {"negative normal stiffness", [](model::PropertyParams& m) { m.Fractures[0].kn = -1; },
+         "property set 1 has a negative joint stiffness (kn = -1, ks = 1e+13)"},
+        {"zero stiffness", [](model::PropertyParams& m) { m.Fractures[0].kn = 0; }, ""},
+        {"joint property not finite", [](model::PropertyParams& m) { m.Fractures[0].phi = kNaN; },
+         "property set 1 has a value that is not a finite number"},
+        {"fracture through the hole wall",
+         [](model::PropertyParams& m) { m.Objects[1] = line(model::ModelKind::Fracture, 0.5f, 0.1f, 2, 0.1f); },
+         "object 2 (Fracture) crosses the boundary of object 1 (Arc Hole)"},
+        {"fracture through a vertex of the hole's chords",
+         [](model::PropertyParams& m) { m.Objects[1] = line(model::ModelKind::Fracture, 0.5f, 0, 2, 0); },
+         "object 2 (Fracture) crosses the boundary of object 1"},
+        {"fracture across an edge (through its element ends)",
+         [](model::PropertyParams& m) {
+             m.addObject(line(model::ModelKind::Edge, 2, -1, 2, 1));
+         },
+         "object 2 (Fracture) crosses the boundary of object 3 (Edge)"},
+        {"edge crack starting on the wall",
+         [](model::PropertyParams& m) { m.Objects[1] = line(model::ModelKind::Fracture, 1, 0, 2, 0); }, ""},
+        {"fracture ending on an edge",
+         [](model::PropertyParams& m) { m.addObject(line(model::ModelKind::Edge, 2.5f, -1, 2.5f, 1)); }, ""},
+        {"fracture inside the hole",
+         [](model::PropertyParams& m) { m.Objects[1] = line(model::ModelKind::Fracture, -0.5f, 0, 0.5f, 0.3f); },
+         "object 2 (Fracture) lies inside the hole of object 1 (Arc Hole)"},
+        {"fracture inside a disc",
+         [](model::PropertyParams& m) {
+             m.Objects[0].Kind = uint8_t(model::ModelKind::ArcDisc);
+             m.Objects[1] = line(model::ModelKind::Fracture, -0.5f, 0, 0.5f, 0.3f);
+         },
+         ""},
+        {"the same fracture twice", [](model::PropertyParams& m) { m.addObject(m.Objects[1]); },
+         "object 3 (Fracture) lies on object 2 (Fracture)"},
+        {"fractures overlapping on one line, drawn the other way",
+         [](model::PropertyParams& m) { m.addObject(line(model::ModelKind::Fracture, 3, 0, 2, 0)); },
+         "object 3 (Fracture) lies on object 2 (Fracture)"},
+        {"fractures meeting end to end",
+         [](model::PropertyParams& m) { m.addObject(line(model::ModelKind::Fracture, 2.5f, 0, 3.5f, 0)); }, ""},
+        {"parallel fractures close by",
+         [](model::PropertyParams& m) { m.addObject(line(model::ModelKind::Fracture, 1.5f, 0.01f, 2.5f, 0.01f)); }, ""},
+        {"crossing fractures", [](model::PropertyParams& m) { m.addObject(line(model::ModelKind::Fracture, 2, -0.5f, 2, 0.5f)); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::PropertyParams m = holeWithFracture();
+        c.change(m);
+        const solver::ModelElements built = solver::buildModelElements(m, 16000);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(built.errors.empty()) << built.errors.front();
+            EXPECT_FALSE(built.elements.empty());
+            continue;
+        }
+        ASSERT_FALSE(built.errors.empty());
+        EXPECT_NE(built.errors.front().find(c.error), std::string::npos) << built.errors.front();
+    }
+}
+
+TEST(ModelElements, CountsAreCheckedBeforeAnyElementIsBuilt)
+{
+    model::PropertyParams m = holeWithFracture();
+    m.Objects[1].nume = 50000000;
+    EXPECT_EQ(solver::countModelElements(m), 50000032);
+    const solver::ModelElements built = solver::buildModelElements(m, 16000);
+    EXPECT_TRUE(built.elements.empty());
+    EXPECT_EQ(built.elements.capacity(), 0u);
+    ASSERT_EQ(built.errors.size(), 1u);
+}
+
+} // namespace

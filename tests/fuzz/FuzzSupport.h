@@ -1,0 +1,43 @@
+// Helpers of the fuzz targets: the input as a file for readers that take a path, and a check that ends
+// the run with a report when a property fails (libFuzzer keeps the input as a crash).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace k2d::fuzz {
+
+// One file per process and target, rewritten for every input.
+inline const std::string& inputFile(const char* target)
+{
+    static const std::string path = [target] {
+        const char* dir = std::getenv("TMPDIR");
+        return std::string(dir && *dir ? dir : "/tmp") + "/k2d-fuzz-" + target + "-" + std::to_string(getpid());
+    }();
+    return path;
+}
+
+inline const std::string& writeInput(const char* target, const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = inputFile(target);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+    return path;
+}
+
+[[noreturn]] inline void fail(const char* what, const std::string& detail = {})
+{
+    std::fprintf(stderr, "property failed: %s\n%s\n", what, detail.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace k2d::fuzz

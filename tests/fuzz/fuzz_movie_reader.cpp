@@ -1,0 +1,44 @@
+// The movie reader and what a frame goes on to: the data ranges, the plot frame and axes, the clip
+// regions and every layer painted on a recording device. The first byte picks the version 0..3.
+#include "FuzzSupport.h"
+#include "movie/MovieReader.h"
+#include "platform/RecordingDC.h"
+#include "plot/ResultPlot.h"
+#include "records/ResultCapacities.h"
+
+#include <memory>
+
+using namespace k2d;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int version = data[0] % 4;
+    const std::string& path = k2d::fuzz::writeInput("movie", data + 1, size - 1);
+    engine::ResultCapacities capacities;
+    capacities.MaxElements = 64;
+    capacities.MaxNX = 8;
+    capacities.MaxNY = 8;
+    auto arrays = std::make_shared<engine::ResultArrays>(capacities);
+    movie::MovieReader reader;
+    if (!reader.open(path, version))
+        return 0;
+    if (!reader.readHeader(arrays->header)) {
+        if (reader.error().empty())
+            k2d::fuzz::fail("a refused header without an error text");
+        return 0;
+    }
+    plot::EmissionHistory history;
+    plot::PlotSettings settings = plot::defaultPlotSettings();
+    settings.view.fillMaterialBackgrounds = true;
+    plot::ResultPlot resultPlot(arrays, history, settings);
+    for (int frame = 1; frame <= 4 && reader.readFrame(*arrays); ++frame) {
+        history.append(arrays->emissions.data(), arrays->emissionCount());
+        resultPlot.updateFromResults(frame <= 2);
+        platform::RecordingDC dc(320, 240);
+        resultPlot.layout(dc, 320, 240);
+        resultPlot.paint(dc, 320, 240);
+    }
+    return 0;
+}
