@@ -226,10 +226,12 @@ void TDrawForm::openFileOnStart(const std::string& path)
         m_movieVersion = kind.version;
         log("Open Movie File: " + path);
         discardFields();
-        const std::string problem = movie::movieProblem(path, kind.version, m_arrays->capacities());
+        const movie::MovieProblem problem = movie::movieProblem(path, kind.version, m_arrays->capacities());
         if (!problem.empty()) {
             // Nothing to play: the window stays out of movie mode and says why.
-            const std::string text = "The movie file " + path + " cannot be played: " + problem + ".";
+            std::string text = "The movie file " + path + " cannot be played: " + problem.reason + ".";
+            if (!problem.detail.empty())
+                text += "\n\n" + problem.detail;
             log("Error: " + text);
             showMessage(text);
             return;

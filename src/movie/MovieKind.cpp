@@ -46,16 +46,16 @@ MovieKind movieTest(const std::string& path)
     return {platform::equalsIgnoreCase(extension, ".mvi"), 0};
 }
 
-std::string movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities)
+MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities)
 {
     MovieReader reader;
     if (!reader.open(path, version))
-        return "it cannot be opened";
+        return {"it cannot be opened", reader.error()};
     auto arrays = std::make_unique<engine::ResultArrays>(capacities);
     if (!reader.readHeader(arrays->header))
-        return "its header is damaged or incomplete";
+        return {"its header is damaged or incomplete", reader.error()};
     if (!reader.readFrame(*arrays))
-        return "it has no readable frame";
+        return {"it has no readable frame", reader.error()};
     return {};
 }
 

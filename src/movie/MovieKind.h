@@ -19,8 +19,14 @@ struct MovieKind {
 // Missing, unreadable and shorter-than-4-byte files are not movies.
 MovieKind movieTest(const std::string& path);
 
-// Why the movie cannot be played, or empty when its header and first frame read within `capacities`
-// (the host's array limits): "it cannot be opened", "its header is damaged", "it has no readable frame".
-std::string movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
+// Why a movie cannot be played: empty when its header and first frame read within the host's array
+// limits; else the reason ("it cannot be opened", "its header is damaged or incomplete", "it has no
+// readable frame") and the reader's account of the damage, when it has one.
+struct MovieProblem {
+    std::string reason;
+    std::string detail;
+    bool empty() const { return reason.empty(); }
+};
+MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
 
 } // namespace k2d::movie

@@ -435,11 +435,12 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayAreReportedAndLeaveTheWindowIdle)
         const char* name;
         std::string bytes;
         const char* reason;
+        bool damaged;
     } const cases[] = {
-        {"short.mvi", std::string(10, '\0'), "its header is damaged or incomplete"},
-        {"empty.mvi", std::string(24, '\0'), "it has no readable frame"},
+        {"short.mvi", std::string(10, '\0'), "its header is damaged or incomplete", true},
+        {"empty.mvi", std::string(24, '\0'), "it has no readable frame", false},
         {"noise.mvi", std::string("\x13\x07\xff\x01garbage that is no movie at all") + std::string(300, '\x5a'),
-         "it has no readable frame"},
+         "it has no readable frame", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,7 +459,11 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayAreReportedAndLeaveTheWindowIdle)
         ASSERT_GE(responder.count(), 1u);
         const auto shown = responder.last();
         EXPECT_EQ(shown.request.kind, PromptKind::ShowMessage);
-        EXPECT_EQ(shown.request.text, "The movie file " + path + " cannot be played: " + c.reason + ".");
+        const std::string first = "The movie file " + path + " cannot be played: " + c.reason + ".";
+        EXPECT_EQ(shown.request.text.substr(0, first.size()), first);
+        // Then the reader's account of the damage, naming the file, where there is damage to tell of (a
+        // file that simply ends before its first frame has none).
+        EXPECT_EQ(shown.request.text.find("the movie " + path) != std::string::npos, c.damaged) << shown.request.text;
         // The plot shows the new file's name and no records of the movie before.
         EXPECT_EQ(form->plotTitle(), c.name);
         EXPECT_EQ(form->arrays().geometryCount(), 0);
