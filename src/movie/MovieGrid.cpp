@@ -1,5 +1,7 @@
 #include "movie/MovieGrid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace k2d::movie {
@@ -28,6 +30,16 @@ void takeSamplingGrid(engine::ResultArrays& arrays)
         ++ny;
     }
     if (ny < 2)
+        return;
+    // The grid must span the window; rows cut short (an older engine wrote points outside the rock at the
+    // origin) say nothing about the grid.
+    const KELVOR2DRUNHEADER& h = arrays.header;
+    const double tolerance = 1e-3 * std::max(std::fabs(double(h.WindowXMax) - h.WindowXMin),
+                                             std::fabs(double(h.WindowYMax) - h.WindowYMin));
+    const KELVOR2DSTRESSDATA& last = p[int64_t(ny) * nx - 1];
+    const auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    if (!(tolerance > 0) || !near(p[0].x, h.WindowXMin) || !near(p[0].y, h.WindowYMin) || !near(last.x, h.WindowXMax) ||
+        !near(last.y, h.WindowYMax))
         return;
     arrays.header.GridNumX = nx;
     arrays.header.GridNumY = ny;

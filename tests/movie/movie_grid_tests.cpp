@@ -33,9 +33,14 @@ TEST(MovieGrid, RegularGridsAreFoundAndAnythingElseKeepsTheDefault)
     };
     std::vector<KELVOR2DSTRESSDATA> shuffled = grid(4, 3);
     std::swap(shuffled[1], shuffled[6]);
+    // Points outside the rock at the origin, as older engines wrote them, cut the rows short.
+    std::vector<KELVOR2DSTRESSDATA> holed = grid(5, 5);
+    holed[12].x = 0;
+    holed[12].y = 0;
     const Case cases[] = {
         {"31 x 31 with points beside the boundary", grid(31, 31, 64), 31, 31},
         {"wider than high", grid(5, 2), 5, 2},
+        {"rows cut short by a point at the origin", holed, 60, 60},
         {"one row", grid(6, 1), 60, 60},
         {"out of order", shuffled, 60, 60},
         {"too few", grid(1, 3), 60, 60},
@@ -43,6 +48,11 @@ TEST(MovieGrid, RegularGridsAreFoundAndAnythingElseKeepsTheDefault)
     };
     for (const Case& c : cases) {
         ResultArrays arrays(ResultCapacities{16, 40, 40});
+        // The window the grid of c.nx x c.ny points spans.
+        arrays.header.WindowXMin = 0;
+        arrays.header.WindowYMin = 0;
+        arrays.header.WindowXMax = float(c.nx == 60 ? 4 : c.nx - 1);
+        arrays.header.WindowYMax = float(c.ny == 60 ? 4 : c.ny - 1);
         arrays.header.GridNumX = 60;
         arrays.header.GridNumY = 60;
         for (std::size_t i = 0; i < c.points.size(); ++i)
