@@ -1,5 +1,6 @@
 #include "DdmSolver.h"
 
+#include "AvailableCpus.h"
 #include "DdKernel.h"
 #include "FieldSum.h"
 #include "ParallelFor.h"
@@ -42,7 +43,7 @@ DdmSolver::DdmSolver(const Rock& rock, std::vector<Element> elements, std::vecto
     : m_rock(rock), m_elements(std::move(elements)), m_joints(std::move(joints)),
       m_orientation(chainsOf(m_elements, orient)), m_region(m_elements)
 {
-    setThreads(int(std::thread::hardware_concurrency()));
+    setThreads(availableCpus());
     prepareGeometry();
 }
 
@@ -84,6 +85,7 @@ void DdmSolver::prepareGeometry()
     }
     m_states.assign(n, Elastic);
     m_signs.assign(n, 1);
+    m_pressure.assign(n, 0.0);
     m_results.assign(n, ElementResult{});
     m_ds.assign(n, 0.0);
     m_dn.assign(n, 0.0);
@@ -196,6 +198,18 @@ void DdmSolver::setState(int element, int state, int slipSign)
         return;
     m_states[element] = state;
     m_signs[element] = slipSign < 0 ? -1 : 1;
+}
+
+void DdmSolver::setFacePressure(int element, double pressure)
+{
+    if (element < 0 || element >= elementCount() || m_elements[element].isBoundary() || !std::isfinite(pressure))
+        return;
+    m_pressure[element] = pressure;
+}
+
+double DdmSolver::facePressure(int element) const
+{
+    return element >= 0 && element < elementCount() ? m_pressure[element] : 0.0;
 }
 
 const JointProperties& DdmSolver::joint(int element) const
@@ -353,7 +367,8 @@ void DdmSolver::buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) con
         double ts, tn;
         farFieldTraction(i, ts, tn);
         bF(2 * r) = -ts * m_scale[i];
-        bF(2 * r + 1) = -tn * m_scale[i];
+        // Fluid in the joint carries part of the load: the joint law sees total + pressure.
+        bF(2 * r + 1) = -(tn + m_pressure[i]) * m_scale[i];
     }
 }
 
@@ -385,7 +400,7 @@ bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& st
         const int i = m_fractures[r];
         const JointProperties& j = joint(i);
         const double ds = xBlock(nr + 2 * r), dn = xBlock(nr + 2 * r + 1);
-        const double ts = t(2 * r), tn = t(2 * r + 1);
+        const double ts = t(2 * r), tn = t(2 * r + 1) + m_pressure[i]; // effective normal stress
         const double tanPhi = std::tan(j.phi * pi / 180);
         const double limit = j.cohesion - std::min(tn, 0.0) * tanPhi;
         // A little hysteresis between the states keeps elements at a limit from flipping back and forth.

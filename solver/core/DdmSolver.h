@@ -62,6 +62,16 @@ public:
 
     // Sets a fracture element's state (and, for Slipping, the sign of the shear traction) ahead of a solve.
     void setState(int element, int state, int slipSign = 1);
+    // Fluid pressure on both faces of a fracture element, Pa, compression positive (0: dry). The joint law
+    // then acts on the effective normal stress, total + pressure.
+    void setFacePressure(int element, double pressure);
+    double facePressure(int element) const;
+
+    // Appends fracture elements (type 5 and above; others are ignored) and returns how many were added.
+    // Once the system has been assembled this is a bordered update: the boundary factorisation is kept,
+    // the new columns of its solve and the new rows and columns of the fracture Schur complement are
+    // formed, so k new elements cost O(N^2 k), not a new O(N^3) factorisation. New elements start Elastic.
+    int addFractureElements(const std::vector<Element>& added);
 
     // Solves with the current loading, iterating the fracture states at most maxIterations times. The hook
     // is called every ~20 ms; if it returns false the solve stops and changes nothing.
@@ -69,8 +79,12 @@ public:
     // State iterations of the last solve, and factorisations done so far (boundary block and fracture block).
     int iterations() const { return m_iterations; }
     int factorisations() const { return m_factorisations; }
+    // Bordered updates done by addFractureElements on an assembled system.
+    int borderUpdates() const { return m_borderUpdates; }
 
     const std::vector<Element>& elements() const { return m_elements; }
+    const Rock& rock() const { return m_rock; }
+    const std::vector<JointProperties>& jointSets() const { return m_joints; }
     const BoundaryOrientation& orientation() const { return m_orientation; }
     int elementCount() const { return int(m_elements.size()); }
     // Results of the last successful solve (zeros before it).
@@ -140,12 +154,14 @@ private:
     bool m_luSValid = false;
 
     std::vector<int> m_states, m_signs; // per element (boundary elements stay Elastic)
+    std::vector<double> m_pressure;     // per element: fluid pressure on the faces, Pa
     double m_stressScale = 1;           // typical stress of the loading, Pa, for the state tolerances
     std::vector<ElementResult> m_results;
     std::vector<double> m_ds, m_dn;     // per element, for field evaluation
 
     int m_iterations = 0;
     int m_factorisations = 0;
+    int m_borderUpdates = 0;
 };
 
 } // namespace k2d::solver

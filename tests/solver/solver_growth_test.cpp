@@ -1,0 +1,163 @@
+// Fracture growth against published behaviour: tip stress intensity factors, the critical load of a
+// straight crack, wing cracks in compression, and the bordered update against a full assembly.
+#include "SolverFixtures.h"
+
+#include "core/GrowthCycle.h"
+#include "core/Propagation.h"
+#include "core/TipIntensity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace k2d::solver;
+using namespace k2d::solver::testing;
+
+namespace {
+
+// A crack with open faces and stiff closed ones: kn, ks large, no cohesion.
+JointProperties crackJoint(double phi = 30)
+{
+    JointProperties j;
+    j.kn = 1e14;
+    j.ks = 1e14;
+    j.phi = phi;
+    return j;
+}
+
+// The stress intensity factors at both tips of a solved straight crack of nume elements.
+std::pair<TipState, TipState> tipStates(const DdmSolver& solver, const Toughness& toughness)
+{
+    const std::vector<FractureTip> tips = findTips(solver.elements());
+    EXPECT_EQ(tips.size(), 2u);
+    return {evaluateTip(solver, toughness, tips[0]), evaluateTip(solver, toughness, tips[1])};
+}
+
+} // namespace
+
+TEST(SolverGrowth, InclinedCrackStressIntensityFactors)
+{
+    // Uniaxial tension sigma along x; the crack makes the angle beta with it.
+    const Rock rock;
+    const double a = 1.0, sigma = 2e6;
+    for (double betaDeg : {30.0, 45.0, 60.0, 90.0}) {
+        const double beta = betaDeg * pi / 180;
+        DdmSolver solver(rock, straightCrack(a, beta, 40), {crackJoint()});
+        solver.setFarField({sigma, 0, 0});
+        ASSERT_EQ(solver.solve(), SolveStatus::Converged);
+        const double kI = sigma * std::sin(beta) * std::sin(beta) * std::sqrt(pi * a);
+        // Positive K_II moves the left face (seen from the tip) backwards; this load moves it forwards.
+        const double kII = -sigma * std::sin(beta) * std::cos(beta) * std::sqrt(pi * a);
+        const auto [start, end] = tipStates(solver, Toughness{});
+        for (const TipState& tip : {start, end}) {
+            EXPECT_NEAR(tip.factors.kI, kI, 0.05 * kI) << "beta " << betaDeg;
+            EXPECT_NEAR(tip.factors.kII, kII, 0.05 * std::abs(kII) + 1e-9) << "beta " << betaDeg;
+        }
+    }
+}
+
+TEST(SolverGrowth, StraightCrackGrowsAlongItsPlaneFromTheCriticalTension)
+{
+    const Rock rock;
+    const Toughness toughness;
+    const double a = 1.0, nume = 20, element = 2 * a / nume;
+    const double kIc = std::sqrt(rock.young * toughness.gic / (1 - rock.poisson * rock.poisson));
+    const double critical = kIc / std::sqrt(pi * a);
+    for (double factor : {0.95, 1.05}) {
+        DdmSolver solver(rock, straightCrack(a, 0.0, int(nume)), {crackJoint()});
+        solver.setFarField({0, factor * critical, 0});
+        GrowthSettings settings;
+        settings.toughness = toughness;
+        GrowthCycle cycle(solver, settings);
+        bool changed = false;
+        ASSERT_EQ(cycle.step({}, true, changed), SolveStatus::Converged);
+        EXPECT_EQ(cycle.added(), 0); // the first cycle only solves
+        ASSERT_EQ(cycle.step({}, false, changed), SolveStatus::Converged);
+        if (factor < 1) {
+            EXPECT_EQ(cycle.added(), 0) << "grew below the critical tension";
+            EXPECT_FALSE(changed);
+            continue;
+        }
+        ASSERT_EQ(cycle.added(), 2) << "both tips grow above the critical tension";
+        for (int i = int(nume); i < solver.elementCount(); ++i) {
+            const Element& e = solver.elements()[std::size_t(i)];
+            EXPECT_NEAR(std::hypot(e.x2 - e.x1, e.y2 - e.y1), element, 1e-9);
+            EXPECT_NEAR(e.y1, 0.0, 1e-3 * element);
+            EXPECT_NEAR(e.y2, 0.0, 1e-3 * element);
+            EXPECT_EQ(e.type, FractureType);
+            EXPECT_EQ(e.material, 1);
+        }
+        // New elements emit events, and the crack is longer at both ends.
+        EXPECT_GT(cycle.emissions()[std::size_t(nume)], -6.0f);
+        EXPECT_NEAR(solver.elements()[std::size_t(nume)].x1, -a - element, 1e-9);
+        EXPECT_NEAR(solver.elements()[std::size_t(nume) + 1].x2, a + element, 1e-9);
+    }
+}
+
+TEST(SolverGrowth, InclinedFlawInCompressionGrowsWingsTowardTheCompression)
+{
+    // Uniaxial compression along y on a flaw at 45 degrees: the flaw slips and tensile wings grow from both
+    // tips, kinking off the flaw and turning toward the y axis.
+    const Rock rock;
+    const double a = 0.5, beta = pi / 4;
+    DdmSolver solver(rock, straightCrack(a, beta, 20), {crackJoint(20)});
+    solver.setFarField({0, -10e6, 0});
+    GrowthCycle cycle(solver, GrowthSettings{});
+    bool changed = false;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NE(cycle.step({}, i == 0, changed), SolveStatus::Singular);
+    // Follow each wing from its root (an element that touches an end of the flaw) outwards.
+    const auto& elements = solver.elements();
+    ASSERT_GE(elements.size(), 24u);
+    std::vector<double> startAngles, endAngles;
+    auto offAxis = [](const Element& e) {
+        const double angle = std::atan2(e.y2 - e.y1, e.x2 - e.x1);
+        return std::abs(std::remainder(angle - pi / 2, pi)); // 0: along the compression
+    };
+    std::vector<const Element*> wingA, wingB;
+    for (std::size_t i = 20; i < elements.size(); ++i)
+        (elements[i].x1 + elements[i].x2 > 0 ? wingA : wingB).push_back(&elements[i]);
+    for (const auto* wing : {&wingA, &wingB}) {
+        ASSERT_GE(wing->size(), 2u) << "a wing grew from each tip";
+        const double first = offAxis(*wing->front()), last = offAxis(*wing->back());
+        EXPECT_GT(first, 10 * pi / 180) << "the wing kinks off the flaw";
+        EXPECT_LT(first, 45 * pi / 180);
+        EXPECT_LT(last, first) << "and turns toward the compression";
+        EXPECT_LT(last, 12 * pi / 180);
+    }
+}
+
+TEST(SolverGrowth, BorderedUpdateMatchesAFullAssembly)
+{
+    // A hole with a crack beside it, grown by three elements: the bordered system solves like a new one.
+    const Rock rock;
+    std::vector<Element> base = circularHole(1.0, 48);
+    divideLine(base, 1.3, 0.0, 1.9, 0.3, 6, fractureProto());
+    std::vector<Element> extra;
+    divideLine(extra, 1.9, 0.3, 2.2, 0.45, 3, fractureProto());
+    const StressTensor far{-10e6, -25e6, 3e6};
+
+    DdmSolver grown(rock, base, {crackJoint()});
+    grown.setFarField(far);
+    ASSERT_EQ(grown.solve(), SolveStatus::Converged);
+    const int factorised = grown.factorisations();
+    ASSERT_EQ(grown.addFractureElements(extra), 3);
+    ASSERT_EQ(grown.solve(), SolveStatus::Converged);
+    EXPECT_EQ(grown.borderUpdates(), 1);
+    // Only the fracture block was factorised again, never the boundary block.
+    EXPECT_LE(grown.factorisations() - factorised, 2);
+
+    std::vector<Element> all = grown.elements();
+    DdmSolver fresh(rock, all, {crackJoint()}, false);
+    fresh.setFarField(far);
+    ASSERT_EQ(fresh.solve(), SolveStatus::Converged);
+    ASSERT_EQ(fresh.elementCount(), grown.elementCount());
+    double scale = 0;
+    for (const ElementResult& r : fresh.elementResults())
+        scale = std::max({scale, std::abs(r.ds), std::abs(r.dn)});
+    for (int i = 0; i < fresh.elementCount(); ++i) {
+        EXPECT_NEAR(grown.elementResults()[std::size_t(i)].ds, fresh.elementResults()[std::size_t(i)].ds, 1e-9 * scale);
+        EXPECT_NEAR(grown.elementResults()[std::size_t(i)].dn, fresh.elementResults()[std::size_t(i)].dn, 1e-9 * scale);
+        EXPECT_EQ(grown.elementResults()[std::size_t(i)].state, fresh.elementResults()[std::size_t(i)].state);
+    }
+}
