@@ -37,6 +37,7 @@ SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, boo
     m_added = 0;
     m_creepStep = 0;
     const double timeBefore = m_creepTime;
+    m_before = m_solver.elementResults(); // of the elements before this cycle's growth
     if (m_solved) {
         m_added = grow();
         if (m_added == 0)
@@ -49,14 +50,14 @@ SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, boo
         m_emissions.assign(std::size_t(m_solver.elementCount()), kNoEmission);
         return SolveStatus::Converged;
     }
-    m_before = m_solved ? m_solver.elementResults() : std::vector<ElementResult>{};
-    m_before.resize(std::min(m_before.size(), std::size_t(m_solver.elementCount())));
-    if (!m_solved) // the first solve: every element counts as existing, so only state changes emit
-        m_before.assign(std::size_t(m_solver.elementCount()), ElementResult{});
     const SolveStatus status = solveWithWater(hook);
     if (status == SolveStatus::Cancelled || status == SolveStatus::Singular || status == SolveStatus::Empty)
         return status;
-    m_emissions = stepEmissions(m_solver.elements(), m_before, m_solver.elementResults(), m_growthEnergy);
+    // The first solve finds the in-situ equilibrium, the state every later event is measured from.
+    if (m_solved)
+        m_emissions = stepEmissions(m_solver.elements(), m_before, m_solver.elementResults(), m_growthEnergy);
+    else
+        m_emissions.assign(std::size_t(m_solver.elementCount()), kNoEmission);
     std::fill(m_growthEnergy.begin(), m_growthEnergy.end(), 0.0);
     m_solved = true;
     changed = true;

@@ -29,6 +29,9 @@ model::PropertyParams tunnelModel(int cycles = 10)
     m.numx = 10;
     m.numy = 10;
     m.Cycles = cycles;
+    // Tough rock: the fracture stays as drawn, so the counts below are those of the model.
+    m.Gic = 1e7f;
+    m.Giic = 1e7f;
     model::ModelInfo hole = model::makeFreshObject();
     hole.Kind = uint8_t(model::ModelKind::ArcHole);
     hole.setArcBox(0, 0, 1);
