@@ -241,6 +241,7 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
 
     m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
     m_solver->setThreads(availableCpus());
+    m_solver->setBoundaryFaceResults(false); // the records carry no boundary face values
     m_solver->setFarField({model.sxx, model.syy, model.sxy});
     GrowthSettings growth;
     growth.toughness = {model.Gic, model.Giic};

@@ -285,6 +285,7 @@ bool DdmSolver::assemble(ProgressGate& gate)
 
     // The boundary block is factorised here and now, then the Schur complement of the fracture block.
     ++m_factorisations;
+    m_zRhs.resize(0);
     switch (m_luB.factorise(std::move(abb), gate)) {
     case DenseLu::Result::Cancelled:
         return false;
@@ -459,8 +460,14 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
 
     Eigen::VectorXd bB, bF;
     buildRightHandSide(bB, bF);
-    Eigen::VectorXd z = bB;
-    m_luB.solve(z);
+    // The boundary solve of the loading alone does not change when fractures grow: a solve after growth
+    // reuses it while the boundary right-hand side is the same.
+    if (m_zRhs.size() != bB.size() || m_zRhs != bB) {
+        m_z = bB;
+        m_luB.solve(m_z);
+        m_zRhs = bB;
+    }
+    const Eigen::VectorXd& z = m_z;
     // The fracture equations less the boundary unknowns they would see without fracture unknowns.
     Eigen::VectorXd v = bF;
     if (nb > 0 && nf > 0)
@@ -543,7 +550,9 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
         results[m_fractures[r]].shearTraction = t(2 * r);
         results[m_fractures[r]].normalTraction = t(2 * r + 1);
     }
-    const bool done = parallelFor(nb, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+    // The rock face results of the boundary cost a field sum over every element at every boundary element.
+    const int faces = m_boundaryFaces ? nb : 0;
+    const bool done = parallelFor(faces, chunkFor(n), m_threads, gate, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const int i = m_boundary[r];
             double sxx, syy, sxy, ux, uy;

@@ -47,6 +47,9 @@ public:
     // Threads for assembly and sampling, and the most OpenBLAS threads the linear algebra may use.
     void setThreads(int threads);
     int threads() const { return m_threads; }
+    // Whether solves compute the rock face results of the boundary elements (tractions, us, un; on unless
+    // changed). A host that reads only fracture results saves a field sum over all elements per solve.
+    void setBoundaryFaceResults(bool on) { m_boundaryFaces = on; }
     // Least time between two calls of the progress hook (20 ms unless changed).
     void setProgressInterval(std::chrono::steady_clock::duration interval) { m_interval = interval; }
 
@@ -123,6 +126,7 @@ private:
     RockRegion m_region;
     StressTensor m_farField;
     int m_threads = 1;
+    bool m_boundaryFaces = true;
     std::chrono::steady_clock::duration m_interval = std::chrono::milliseconds(20);
 
     // The collocation points of one group of elements as arrays for the vectorised assembly.
@@ -147,6 +151,7 @@ private:
     Eigen::MatrixXd m_abf;    // boundary rows, fracture columns (consumed by factoriseBoundary)
     Eigen::MatrixXd m_af;     // fracture rows, all columns (boundary unknowns first), pure tractions
     DenseLu m_luB;            // boundary block
+    Eigen::VectorXd m_zRhs, m_z; // the boundary right-hand side last solved with m_luB, and its solution
     Eigen::MatrixXd m_w;      // boundary block inverse times boundary rows' fracture columns
     Eigen::MatrixXd m_s0;     // fracture Schur complement without stiffness or slip terms
     DenseLu m_luS;            // fracture block for m_luStates
