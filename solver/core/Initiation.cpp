@@ -37,7 +37,8 @@ Failure failureOf(const RockStrength& strength, double sxx, double syy, double s
     const double phi = strength.phi * pi / 180;
     const double mean = 0.5 * (principal.sigma1 + principal.sigma2);
     const double resistance = strength.cohesion * std::cos(phi) - mean * std::sin(phi);
-    if (resistance > 0) {
+    // Shear failure needs some compression; in tension the tensile strength is the cut-off.
+    if (resistance > 0 && principal.sigma1 < 0) {
         const double ratio = principal.tauMax / resistance;
         if (ratio > out.excess) {
             out.excess = ratio;

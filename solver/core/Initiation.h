@@ -26,7 +26,7 @@ struct Failure {
 
 // Of the stresses (Pa, tension positive) against the strength: the larger of the tensile ratio
 // sigma_max / T (plane normal to sigma_max) and the Mohr-Coulomb ratio tau_max / (c cos phi - s_mean sin phi)
-// (plane at 45 - phi / 2 degrees off the most compressive stress).
+// (plane at 45 - phi / 2 degrees off the most compressive stress, which must be a compression).
 Failure failureOf(const RockStrength& strength, double sxx, double syy, double sxy);
 
 // The most overstressed point of a grid of about 24 x 24 points over the window that lies in the rock and

@@ -161,3 +161,89 @@ TEST(SolverGrowth, BorderedUpdateMatchesAFullAssembly)
         EXPECT_EQ(grown.elementResults()[std::size_t(i)].state, fresh.elementResults()[std::size_t(i)].state);
     }
 }
+
+TEST(SolverGrowth, PressurisedBoreholeCracksFillWithWaterAndTurnToTheLargerCompression)
+{
+    // A borehole of radius 0.5 m under 30 MPa with starter cracks at 45 degrees; the larger compression is
+    // along y, so the cracks turn toward y as they grow.
+    const Rock rock;
+    const double r = 0.5, p = 30e6;
+    std::vector<Element> elements = circularHole(r, 64, 1, 0, -p);
+    const double c = std::cos(pi / 4), s = std::sin(pi / 4);
+    Element crack = fractureProto(1, 1);
+    divideLine(elements, r * c, r * s, (r + 0.2) * c, (r + 0.2) * s, 4, crack);
+    crack.object = 2;
+    divideLine(elements, -r * c, -r * s, -(r + 0.2) * c, -(r + 0.2) * s, 4, crack);
+    DdmSolver solver(rock, elements, {crackJoint()});
+    solver.setFarField({-5e6, -15e6, 0});
+    GrowthCycle cycle(solver, GrowthSettings{});
+    bool changed = false;
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NE(cycle.step({}, i == 0, changed), SolveStatus::Singular);
+    const auto& all = solver.elements();
+    ASSERT_GT(all.size(), 64u + 8u + 4u) << "both cracks grew";
+    // Water at the borehole pressure in the open elements of both cracks, from the mouth on.
+    EXPECT_DOUBLE_EQ(cycle.water()[64], p);
+    EXPECT_DOUBLE_EQ(cycle.water()[68], p);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(cycle.water()[i], 0.0);
+    int wet = 0;
+    for (std::size_t i = 64; i < all.size(); ++i)
+        if (cycle.water()[i] > 0) {
+            ++wet;
+            EXPECT_EQ(solver.elementResults()[i].state, Open) << i;
+        }
+    EXPECT_GT(wet, 8);
+    // The tips' last elements lie nearer the y axis than the starter cracks' 45 degrees.
+    for (const FractureTip& tip : cycle.tips()) {
+        if (!tip.grown)
+            continue;
+        const Element& e = all[std::size_t(tip.element)];
+        const double offAxis = std::abs(std::remainder(std::atan2(e.y2 - e.y1, e.x2 - e.x1) - pi / 2, pi));
+        EXPECT_LT(offAxis, 30 * pi / 180) << "tip element " << tip.element;
+    }
+}
+
+TEST(SolverGrowth, CreepAdvancesTimeAndGrowsAtThePowerLawRate)
+{
+    const Rock rock;
+    const Toughness toughness;
+    const double a = 1.0, element = 0.1;
+    const double critical = std::sqrt(rock.young * toughness.gic / (1 - rock.poisson * rock.poisson)) / std::sqrt(pi * a);
+    std::vector<double> velocities;
+    for (double factor : {0.6, 0.8}) {
+        DdmSolver solver(rock, straightCrack(a, 0.0, 20), {crackJoint()});
+        solver.setFarField({0, factor * critical, 0});
+        GrowthCycle cycle(solver, GrowthSettings{});
+        CreepParameters creep;
+        creep.v1 = 1e-3;
+        creep.n1 = 3;
+        creep.totalTime = 1e6;
+        creep.minStep = 1;
+        creep.maxStep = 1e5;
+        cycle.setCreep(creep);
+        bool changed = false;
+        cycle.step({}, true, changed);
+        cycle.step({}, false, changed);
+        // The step lets the tips grow exactly one element.
+        const double v = cycle.maxCrackVelocity();
+        ASSERT_GT(v, 0);
+        EXPECT_NEAR(cycle.creepTimeStep(), element / v, 1e-6 * element / v);
+        EXPECT_DOUBLE_EQ(cycle.creepTime(), cycle.creepTimeStep());
+        EXPECT_EQ(cycle.added(), 2);
+        EXPECT_TRUE(changed);
+        // v = V1 (G / Gic)^n with G = K^2 (1 - nu^2) / E and K = sigma sqrt(pi a).
+        const double g = std::pow(factor * critical, 2) * pi * a * (1 - rock.poisson * rock.poisson) / rock.young;
+        EXPECT_NEAR(v, creep.v1 * std::pow(g / toughness.gic, creep.n1), 0.05 * v);
+        velocities.push_back(v);
+        // The total time bounds the last step.
+        creep.totalTime = cycle.creepTime() + 10;
+        cycle.setCreep(creep);
+        cycle.step({}, false, changed);
+        EXPECT_NEAR(cycle.creepTime(), creep.totalTime, 1e-9 * creep.totalTime);
+        cycle.step({}, false, changed);
+        EXPECT_FALSE(changed) << "no time is left";
+    }
+    // Both loads on the same crack: the rates differ by (sigma ratio)^(2 n).
+    EXPECT_NEAR(velocities[1] / velocities[0], std::pow(0.8 / 0.6, 6), 0.03 * std::pow(0.8 / 0.6, 6));
+}
