@@ -239,6 +239,7 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
         return false;
     }
 
+    m_modelElements = int(built.elements.size());
     m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
     m_solver->setThreads(availableCpus());
     m_solver->setBoundaryFaceResults(false); // the records carry no boundary face values
@@ -277,6 +278,35 @@ bool EngineRun::loadSavedRun(const std::string& path)
     }
     if (!loadModel(model, path))
         return false;
+    if (!saved.grown.empty()) {
+        std::vector<Element> grown;
+        for (const SavedRun::GrownElement& g : saved.grown) {
+            Element e;
+            e.x1 = g.x1;
+            e.y1 = g.y1;
+            e.x2 = g.x2;
+            e.y2 = g.y2;
+            e.type = g.type;
+            e.material = g.material;
+            e.object = g.object;
+            grown.push_back(e);
+        }
+        if (int64_t(m_solver->elementCount()) + int64_t(grown.size()) > m_shared.geometryCapacity) {
+            error("the saved run " + path + " has more elements than the display window holds (Other Options)");
+            return false;
+        }
+        if (m_solver->addFractureElements(grown) != int(grown.size())) {
+            error("the saved run " + path + " holds a grown element of zero length");
+            return false;
+        }
+        std::vector<FractureTip> tips;
+        for (const SavedRun::Tip& t : saved.tips) {
+            FractureTip tip{t.element, t.atEnd, t.arrested, t.creepAdvance};
+            tip.grown = t.grown;
+            tips.push_back(tip);
+        }
+        m_growth->setTips(std::move(tips));
+    }
     if (int(saved.elements.size()) != m_solver->elementCount()) {
         error("the saved run " + path + " does not match its own model");
         return false;
@@ -329,6 +359,13 @@ bool EngineRun::saveRun(const std::string& path) const
     const auto& results = m_solver->elementResults();
     for (std::size_t i = 0; i < elements.size(); ++i)
         saved.elements.push_back({elements[i].bvs, elements[i].bvn, i < results.size() ? results[i].state : 0});
+    for (std::size_t i = std::size_t(m_modelElements); i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        saved.grown.push_back({e.x1, e.y1, e.x2, e.y2, e.type, e.material, e.object});
+    }
+    if (!saved.grown.empty())
+        for (const FractureTip& t : m_growth->tips())
+            saved.tips.push_back({t.element, t.atEnd, t.arrested, t.grown, t.creepAdvance});
     return SavedRun::write(path, saved);
 }
 

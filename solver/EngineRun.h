@@ -77,6 +77,7 @@ private:
     std::string m_modelText; // the model as written, for saved runs
     std::unique_ptr<DdmSolver> m_solver;
     std::unique_ptr<GrowthCycle> m_growth; // the cycle step: grow, solve, emit
+    int m_modelElements = 0;               // elements of the model itself; growth appends after them
     MovieWriter m_movie;
 
     // What the run shows: built on the engine thread, copied into the shared memory on the program's thread.

@@ -31,6 +31,15 @@ GrowthCycle::GrowthCycle(DdmSolver& solver, const GrowthSettings& settings)
     }
 }
 
+void GrowthCycle::setTips(std::vector<FractureTip> tips)
+{
+    std::erase_if(tips, [&](const FractureTip& t) {
+        return t.element < 0 || t.element >= m_solver.elementCount()
+               || m_solver.elements()[std::size_t(t.element)].isBoundary();
+    });
+    m_tips = std::move(tips);
+}
+
 SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, bool& changed)
 {
     changed = false;

@@ -42,6 +42,8 @@ public:
     const std::vector<float>& emissions() const { return m_emissions; }
     const std::vector<double>& water() const { return m_water; }
     const std::vector<FractureTip>& tips() const { return m_tips; }
+    // Tips of a resumed run (after its grown elements were added); tips of unknown elements are dropped.
+    void setTips(std::vector<FractureTip> tips);
     // True once the element limit stopped a growth.
     bool limitReached() const { return m_limitReached; }
 

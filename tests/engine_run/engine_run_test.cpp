@@ -261,3 +261,128 @@ TEST(SavedRun, DamagedFilesAreRefused)
         EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
     }
 }
+
+namespace {
+
+// A crack of 20 elements pulled open by tension above its critical value, optionally from the wall of a
+// pressurised borehole.
+model::PropertyParams growingModel(int cycles, bool borehole)
+{
+    model::PropertyParams m;
+    m.Title = borehole ? "Borehole" : "Griffith";
+    m.sxx = 0;
+    m.syy = borehole ? -2e6f : 1.2e6f;
+    m.xll = -3;
+    m.yll = -3;
+    m.xur = 3;
+    m.yur = 3;
+    m.numx = 12;
+    m.numy = 12;
+    m.Cycles = cycles;
+    if (borehole) {
+        model::ModelInfo hole = model::makeFreshObject();
+        hole.Kind = uint8_t(model::ModelKind::ArcHole);
+        hole.setArcBox(0, 0, 0.2f);
+        hole.Ang1 = 0;
+        hole.Ang2 = 360;
+        hole.nume = 32;
+        hole.bvn = -20e6f;
+        m.addObject(hole);
+    }
+    model::ModelInfo fracture = model::makeFreshObject();
+    fracture.Kind = uint8_t(model::ModelKind::Fracture);
+    fracture.X1 = borehole ? 0.2f : -1.0f;
+    fracture.Y1 = 0;
+    fracture.X2 = 1.0f;
+    fracture.Y2 = 0;
+    fracture.nume = 20;
+    m.addObject(fracture);
+    return m;
+}
+
+} // namespace
+
+TEST(EngineRun, FracturesGrowWithEventsWaterAndConductivityInTheRecords)
+{
+    ScratchFolder folder;
+    for (const bool borehole : {false, true}) {
+        EngineHarness engine;
+        engine.start(write(folder, "grow.dat", growingModel(5, borehole)), folder.file("grow.mvi"));
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        const KELVOR2DRUNHEADER& h = engine.arrays.header;
+        const int model = borehole ? 52 : 20, tips = borehole ? 1 : 2;
+        // Every cycle after the first grows each free tip by one element.
+        EXPECT_EQ(h.ElementCount, model + 4 * tips) << borehole;
+        EXPECT_TRUE(engine.logged("new fracture element"));
+        int events = 0, wet = 0;
+        for (int i = 0; i < h.ElementCount; ++i) {
+            const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+            const float magnitude = engine.arrays.emissions[std::size_t(i)].magnitude;
+            if (magnitude > -6) {
+                ++events;
+                EXPECT_GE(i, model + 3 * tips) << "only the last cycle's new elements emit";
+            }
+            if (i >= model) {
+                EXPECT_EQ(g.type, 5);
+                EXPECT_EQ(g.material, 1);
+            }
+            wet += g.water != 0 ? 1 : 0;
+            if (!borehole) {
+                EXPECT_EQ(g.water, 0);
+            }
+        }
+        EXPECT_EQ(events, tips);
+        if (borehole) {
+            EXPECT_GT(wet, 20) << "the open crack holds water from the borehole on";
+        }
+        // One conductivity record per stress point, and the open crack conducts along x.
+        EXPECT_EQ(h.ConductivityCount, h.StressCount1 + h.StressCount2);
+        float most = 0;
+        for (int i = 0; i < h.ConductivityCount; ++i) {
+            const KELVOR2D_PERMEABILITY& c = engine.arrays.conductivity[std::size_t(i)];
+            EXPECT_LE(c.cy, 1e-6f * std::max(c.cx, 1e-30f) + 1e-30f);
+            most = std::max(most, c.cx);
+        }
+        EXPECT_GT(most, 0.0f);
+    }
+}
+
+TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
+{
+    ScratchFolder folder;
+    const std::string saved = folder.file("grown.sav");
+    int elements = 0;
+    {
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor cycle 3:", 0) == 0)
+                EngineHarness::post(engine::CommandPause);
+        };
+        engine.start(write(folder, "grow.dat", growingModel(100, false)), "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        SetKelvorText(saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+        elements = engine.arrays.header.ElementCount;
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        ASSERT_GE(elements, 24);
+    }
+    EngineHarness engine;
+    engine.start(saved, "");
+    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+    EXPECT_EQ(engine.arrays.header.ElementCount, elements);
+    engine.arrays.header.CycleLimit = 2;
+    EngineHarness::post(engine::CommandRestart);
+    ASSERT_TRUE(engine.join());
+    // Both tips go on from where they stood: two elements a cycle, continuing the crack along x.
+    const KELVOR2DRUNHEADER& h = engine.arrays.header;
+    EXPECT_EQ(h.ElementCount, elements + 4);
+    for (int i = elements; i < h.ElementCount; ++i) {
+        const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+        EXPECT_NEAR(g.y1, 0.0f, 1e-3f);
+        EXPECT_GT(std::abs(g.x1 + g.x2) / 2, 1.0f);
+    }
+}
