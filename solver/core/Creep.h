@@ -16,8 +16,8 @@ struct CreepParameters {
     double minStep = 0;    // s
     double maxStep = 0;    // s
 
-    // Creep runs when a velocity and the total time are positive.
-    bool active() const { return (v1 > 0 || v2 > 0) && totalTime > 0; }
+    // Creep runs when a velocity and the total time are positive and finite.
+    bool active() const;
 };
 
 // Tip velocity, m/s; 0 for a mode whose energy release rate or velocity is not positive.

@@ -4,6 +4,7 @@
 
 #include "core/AvailableCpus.h"
 #include "core/Conductivity.h"
+#include "core/Creep.h"
 #include "core/Emission.h"
 #include "core/GrowthCycle.h"
 #include "core/Initiation.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace k2d::solver;
 using namespace k2d::solver::testing;
@@ -132,4 +136,34 @@ TEST(SolverThreads, SizedFromTheCpusTheProcessMayUse)
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
     EXPECT_LE(availableCpus(), CPU_COUNT(&set));
     EXPECT_EQ(DdmSolver(Rock{}, straightCrack(1, 0, 2), {}).threads(), availableCpus());
+}
+
+TEST(SolverCreep, StepsStayWithinTheirBoundsAndIgnoreValuesThatAreNotNumbers)
+{
+    CreepParameters creep;
+    creep.v1 = 1e-3;
+    creep.n1 = 2;
+    creep.totalTime = 100;
+    creep.minStep = 2;
+    creep.maxStep = 50;
+    // The fastest tip decides: 0.1 m at 0.01 m/s is 10 s.
+    CreepStep step = creepStep(creep, 0, {0.01, 0.001}, {0.1, 0.1});
+    EXPECT_DOUBLE_EQ(step.dt, 10);
+    EXPECT_DOUBLE_EQ(step.maxVelocity, 0.01);
+    EXPECT_DOUBLE_EQ(creepStep(creep, 0, {10.0}, {0.1}).dt, 2);      // held at the minimum
+    EXPECT_DOUBLE_EQ(creepStep(creep, 0, {1e-6}, {0.1}).dt, 50);     // and at the maximum
+    EXPECT_DOUBLE_EQ(creepStep(creep, 95, {1e-6}, {0.1}).dt, 5);     // not beyond the total time
+    EXPECT_DOUBLE_EQ(creepStep(creep, 100, {0.01}, {0.1}).dt, 0);    // no time left
+    creep.minStep = std::nan("");
+    creep.maxStep = std::numeric_limits<double>::infinity();
+    EXPECT_DOUBLE_EQ(creepStep(creep, 0, {0.01}, {0.1}).dt, 10);
+    creep.totalTime = std::nan("");
+    EXPECT_FALSE(creep.active());
+    EXPECT_EQ(creepStep(creep, 0, {0.01}, {0.1}).dt, 0);
+    // The power law per mode, the modes adding.
+    creep.v2 = 2e-3;
+    creep.n2 = 1;
+    const Toughness t{50, 1000};
+    EXPECT_DOUBLE_EQ(creepVelocity(creep, t, 25, 500), 1e-3 * 0.25 + 2e-3 * 0.5);
+    EXPECT_DOUBLE_EQ(creepVelocity(creep, t, 0, 0), 0);
 }
