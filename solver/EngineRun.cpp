@@ -26,6 +26,8 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
+// A host that fetches an event within this time polls continuously and never needs the spacing.
+constexpr auto kQuickHost = std::chrono::milliseconds(25);
 void log(const std::string& line) { OutMessage(line.c_str()); }
 
 std::string formatNumber(double value)
@@ -152,9 +154,13 @@ void EngineRun::run()
     flushEvents(true);
     postEvent(EventStopped);
     flushEvents(true);
-    // The program's poll must fetch the last event before the call returns; a host that fetches at once
-    // (k2dplot, batch runs) lets it return at once.
-    waitUntilFetched(Clock::now() + kEventSpacing);
+    // The program's poll must fetch the last event before the call returns. A host that fetches at once
+    // (k2dplot, batch runs) lets it return at once; the program, whose window polls every 250 ms, is given
+    // one more poll to act on it before the thread's own end is announced.
+    const auto posted = Clock::now();
+    waitUntilFetched(posted + kEventSpacing);
+    if (Clock::now() - posted > kQuickHost)
+        std::this_thread::sleep_for(kEventSpacing);
 }
 
 bool EngineRun::eventFetched()
