@@ -260,6 +260,30 @@ TEST(SavedRun, DamagedFilesAreRefused)
         writeText(folder.file("cut.sav"), text.substr(0, cut));
         EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
     }
+
+    // Grown elements and tips come back; a grown block that does not fit its elements is refused.
+    run.grown = {{1, 2, 3, 4, 5, 1, 1}};
+    run.tips = {{1, true, false, true, 0.25}};
+    ASSERT_TRUE(solver::SavedRun::write(path, run));
+    ASSERT_TRUE(solver::SavedRun::read(path, back, problem)) << problem;
+    ASSERT_EQ(back.grown.size(), 1u);
+    EXPECT_EQ(back.grown[0].x2, 3);
+    EXPECT_EQ(back.grown[0].object, 1);
+    ASSERT_EQ(back.tips.size(), 1u);
+    EXPECT_TRUE(back.tips[0].grown);
+    EXPECT_EQ(back.tips[0].creepAdvance, 0.25);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"GROWN 1", "GROWN 3"},
+                                   {"TIPS 1\n1 ", "TIPS 1\n7 "},
+                                   {"3 4 5 1 1", "3 4 2 1 1"},
+                                   {"3 4 5 1 1", "3 nan 5 1 1"}}) {
+        std::ifstream grownIn(path, std::ios::binary);
+        std::string damaged((std::istreambuf_iterator<char>(grownIn)), std::istreambuf_iterator<char>());
+        const std::size_t at = damaged.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+        writeText(folder.file("grown.sav"), damaged);
+        EXPECT_FALSE(solver::SavedRun::read(folder.file("grown.sav"), back, problem)) << to;
+    }
 }
 
 namespace {
