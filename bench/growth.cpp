@@ -1,10 +1,13 @@
 // Speed of fracture growth on two cores: a tunnel with two radial cracks pulled open by far-field tension,
 // each cycle growing both cracks by one element through the bordered update of the system.
 //   BM_GrowthCycle/N: one growth cycle (two new elements, solve) of an N-element model, cycles per second.
-//   BM_GrowthRun100/2000: the first cycle (assembly and factorisation) and 100 growth cycles after it.
+//   BM_GrowthRun100/2000: the first cycle (assembly and factorisation) and 100 growth cycles after it;
+//   BM_GrowthRun100Sampled/2000 the same with the sampling the engine run does after every cycle (a 31 x 31
+//   grid and a point beside every boundary element).
 #include "core/DdmSolver.h"
 #include "core/Discretisation.h"
 #include "core/GrowthCycle.h"
+#include "core/SamplePoints.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +88,17 @@ void BM_GrowthCycle(benchmark::State& state)
 }
 BENCHMARK(BM_GrowthCycle)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GrowthRun100(benchmark::State& state)
+void sampleLikeTheEngine(const DdmSolver& solver)
+{
+    std::vector<Point2> points = gridPoints(-6, -6, 6, 6, 30, 30);
+    for (const BesidePoint& beside : solver.besideBoundaryPoints())
+        points.push_back(beside.point);
+    std::vector<PointResult> values;
+    solver.sample(points, values);
+    benchmark::DoNotOptimize(values.data());
+}
+
+void growthRun100(benchmark::State& state, bool sampled)
 {
     double first = 0, rest = 0;
     int added = 0;
@@ -93,9 +106,14 @@ void BM_GrowthRun100(benchmark::State& state)
         Run run = startRun(int(state.range(0)));
         const auto t0 = Clock::now();
         step(run, true);
+        if (sampled)
+            sampleLikeTheEngine(*run.solver);
         const auto t1 = Clock::now();
-        for (int c = 0; c < 100; ++c)
+        for (int c = 0; c < 100; ++c) {
             step(run, false);
+            if (sampled)
+                sampleLikeTheEngine(*run.solver);
+        }
         const auto t2 = Clock::now();
         first = std::chrono::duration<double>(t1 - t0).count();
         rest = std::chrono::duration<double>(t2 - t1).count();
@@ -106,6 +124,10 @@ void BM_GrowthRun100(benchmark::State& state)
     state.counters["ratio"] = rest / first;
     state.counters["added"] = added;
 }
+void BM_GrowthRun100(benchmark::State& state) { growthRun100(state, false); }
 BENCHMARK(BM_GrowthRun100)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrowthRun100Sampled(benchmark::State& state) { growthRun100(state, true); }
+BENCHMARK(BM_GrowthRun100Sampled)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
