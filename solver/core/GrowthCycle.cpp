@@ -69,6 +69,7 @@ SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, boo
         m_emissions.assign(std::size_t(m_solver.elementCount()), kNoEmission);
     std::fill(m_growthEnergy.begin(), m_growthEnergy.end(), 0.0);
     m_solved = true;
+    m_windowChecked = false;
     changed = true;
     return status;
 }
@@ -188,8 +189,10 @@ int GrowthCycle::grow()
 
 int GrowthCycle::initiate()
 {
-    if (!m_settings.window.present() || m_solver.elementCount() >= m_settings.elementLimit)
+    // The stresses only change with a solve: a window that held no failure holds none until then.
+    if (!m_settings.window.present() || m_solver.elementCount() >= m_settings.elementLimit || m_windowChecked)
         return 0;
+    m_windowChecked = true;
     const std::optional<Element> e =
         initiationElement(m_solver, m_settings.strength, m_settings.window, m_initiationLength, 1);
     if (!e)

@@ -66,6 +66,7 @@ private:
     int m_added = 0;
     bool m_solved = false;
     bool m_limitReached = false;
+    bool m_windowChecked = false; // the initiation window was searched since the last solve
 };
 
 } // namespace k2d::solver
