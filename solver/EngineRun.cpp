@@ -28,6 +28,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
 // A host that fetches an event within this time polls continuously and never needs the spacing.
 constexpr auto kQuickHost = std::chrono::milliseconds(25);
+
 void log(const std::string& line) { OutMessage(line.c_str()); }
 
 std::string formatNumber(double value)

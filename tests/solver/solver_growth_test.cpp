@@ -247,3 +247,35 @@ TEST(SolverGrowth, CreepAdvancesTimeAndGrowsAtThePowerLawRate)
     // Both loads on the same crack: the rates differ by (sigma ratio)^(2 n).
     EXPECT_NEAR(velocities[1] / velocities[0], std::pow(0.8 / 0.6, 6), 0.03 * std::pow(0.8 / 0.6, 6));
 }
+
+TEST(SolverGrowth, AGrowingTipEndsOnTheElementInItsWay)
+{
+    // A crack along x ending at the origin, its tip element 0.1 m long; a wall across its path at x = d.
+    struct Case {
+        double wall;     // m ahead of the tip
+        bool valid;      // an element is added
+        double end;      // where it ends, m
+    };
+    for (const Case& c : {Case{0.3, true, 0.1}, Case{0.06, true, 0.06}, Case{0.115, true, 0.115},
+                          Case{0.01, false, 0}}) {
+        std::vector<Element> elements;
+        divideLine(elements, -1.0, 0, 0, 0, 10, fractureProto());
+        divideLine(elements, c.wall, -1, c.wall, 1, 4, boundaryProto(EdgeType, 1, 0, 0, 1));
+        const FractureTip tip{9, true};
+        const Extension ext = extendTip(elements, tip, 0.0, 0.1);
+        EXPECT_EQ(ext.valid, c.valid) << c.wall;
+        EXPECT_EQ(ext.arrested, c.wall < 0.125) << c.wall;
+        if (c.valid) {
+            EXPECT_NEAR(ext.element.x1, 0.0, 1e-12);
+            EXPECT_NEAR(ext.element.x2, c.end, 1e-9) << c.wall;
+            EXPECT_EQ(ext.element.type, FractureType);
+        }
+    }
+    // A crack drawn from a wall has its tip on the wall arrested from the start.
+    std::vector<Element> elements = circularHole(1.0, 32);
+    divideLine(elements, 1.0, 0, 1.5, 0, 5, fractureProto(1, 1));
+    const std::vector<FractureTip> tips = findTips(elements);
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_TRUE(tips[0].arrested);
+    EXPECT_FALSE(tips[1].arrested);
+}
