@@ -410,3 +410,24 @@ TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
         EXPECT_GT(std::abs(g.x1 + g.x2) / 2, 1.0f);
     }
 }
+
+TEST(EngineRun, TheGrowthExamplesGrow)
+{
+    ScratchFolder folder;
+    for (const char* name : {"tunnel-joints.dat", "borehole.dat"}) {
+        model::PropertyParams m;
+        const std::string source = std::string(K2D_TEST_DATA_DIR) + "/../../examples/" + name;
+        ASSERT_TRUE(model::readModel(source, m).ok()) << source;
+        m.Cycles = 8;
+        EngineHarness engine;
+        engine.start(write(folder, name, m), "");
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        EXPECT_TRUE(engine.logged("new fracture element")) << name;
+        const KELVOR2DRUNHEADER& h = engine.arrays.header;
+        int wet = 0;
+        for (int i = 0; i < h.ElementCount; ++i)
+            wet += engine.arrays.geometry[std::size_t(i)].water != 0 ? 1 : 0;
+        EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
+    }
+}
