@@ -431,3 +431,58 @@ TEST(EngineRun, TheGrowthExamplesGrow)
         EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
     }
 }
+
+TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
+{
+    // Below the critical tension nothing grows; paused at the start, a far-field increment makes the crack
+    // grow, and creep parameters make it advance in time instead.
+    ScratchFolder folder;
+    model::PropertyParams m = growingModel(1000, false);
+    m.syy = 0.6e6f; // some 0.73 of the critical tension
+    const std::string input = write(folder, "below.dat", m);
+    auto pauseAtStart = [](const std::string& line) {
+        if (line.rfind("Kelvor model", 0) == 0)
+            EngineHarness::post(engine::CommandPause);
+    };
+    struct Case {
+        bool raise, creep;
+        int elements; // after three cycles: the first solves, the next two grow both tips or not
+    };
+    for (const Case& t : {Case{false, false, 20}, Case{true, false, 24}, Case{false, true, 24}}) {
+        EngineHarness engine;
+        engine.onLine = pauseAtStart;
+        engine.start(input, "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        KELVOR2DRUNHEADER& h = engine.arrays.header;
+        if (t.raise) {
+            h.DeltaSxx = 0;
+            h.DeltaSyy = 0.5e6f;
+            h.DeltaSxy = 0;
+            EngineHarness::post(engine::CommandFarFieldIncrement);
+            ASSERT_TRUE(waitForLine(engine, "far-field stresses are now"));
+        }
+        if (t.creep) {
+            h.CreepV1 = 1e-4f;
+            h.CreepN1 = 2;
+            h.CreepV2 = 0;
+            h.CreepN2 = 1;
+            h.CreepTotalTime = 1e6f;
+            h.CreepMinStep = 1;
+            h.CreepMaxStep = 1e5f;
+            EngineHarness::post(engine::CommandCreep);
+            ASSERT_TRUE(waitForLine(engine, "creep parameters are set"));
+        }
+        h.CycleLimit = 3;
+        EngineHarness::post(engine::CommandRestart);
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        EXPECT_EQ(h.ElementCount, t.elements) << t.raise << t.creep;
+        if (t.creep) {
+            EXPECT_GT(h.CreepTime, 0.0f);
+            EXPECT_GT(h.MaxCrackVelocity, 0.0f);
+            EXPECT_NEAR(h.CreepTimeStep * h.MaxCrackVelocity, 0.1f, 0.01f) << "one element of 0.1 m per step";
+        } else {
+            EXPECT_EQ(h.CreepTime, 0.0f);
+        }
+    }
+}
