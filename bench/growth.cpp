@@ -1,7 +1,7 @@
 // Speed of fracture growth on two cores: a tunnel with two radial cracks pulled open by far-field tension,
 // each cycle growing both cracks by one element through the bordered update of the system.
 //   BM_GrowthCycle/N: one growth cycle (two new elements, solve) of an N-element model, cycles per second.
-//   BM_GrowthRun100/2000: the first cycle (assembly and factorisation) and 100 growth cycles after it;
+//   BM_GrowthRun100/2000/threads: the first cycle (assembly and factorisation) and 100 growth cycles after it;
 //   BM_GrowthRun100Sampled/2000 the same with the sampling the engine run does after every cycle (a 31 x 31
 //   grid and a point beside every boundary element).
 #include "core/DdmSolver.h"
@@ -47,13 +47,13 @@ struct Run {
     std::unique_ptr<GrowthCycle> cycle;
 };
 
-Run startRun(int n)
+Run startRun(int n, int threads = cores)
 {
     Run run;
     JointProperties joint;
     joint.kn = joint.ks = 1e14;
     run.solver = std::make_unique<DdmSolver>(Rock{}, tunnelWithCracks(n), std::vector<JointProperties>{joint});
-    run.solver->setThreads(cores);
+    run.solver->setThreads(threads);
     run.solver->setBoundaryFaceResults(false); // as the engine run solves
     run.solver->setFarField({0, 8e6, 0});
     GrowthSettings settings;
@@ -103,7 +103,7 @@ void growthRun100(benchmark::State& state, bool sampled)
     double first = 0, rest = 0;
     int added = 0;
     for (auto _ : state) {
-        Run run = startRun(int(state.range(0)));
+        Run run = startRun(int(state.range(0)), int(state.range(1)));
         const auto t0 = Clock::now();
         step(run, true);
         if (sampled)
@@ -125,9 +125,9 @@ void growthRun100(benchmark::State& state, bool sampled)
     state.counters["added"] = added;
 }
 void BM_GrowthRun100(benchmark::State& state) { growthRun100(state, false); }
-BENCHMARK(BM_GrowthRun100)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrowthRun100)->Args({2000, cores})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrowthRun100Sampled(benchmark::State& state) { growthRun100(state, true); }
-BENCHMARK(BM_GrowthRun100Sampled)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrowthRun100Sampled)->Args({2000, cores})->Args({2000, 4})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
