@@ -167,12 +167,18 @@ void EngineRun::run()
 bool EngineRun::eventFetched()
 {
     // The slot holds one value: take it and put it back unless the host has fetched it already. A poll
-    // that falls in between reads nothing and gets the event at its next turn.
+    // that falls in between reads nothing and gets the event at its next turn; looking at most every
+    // 2 ms keeps that rare when the cycles are fast.
+    // Only the engine fills the slot, so an empty slot stays empty until the next post.
+    const auto now = Clock::now();
+    if (m_slotEmpty || now - m_lastPeek < std::chrono::milliseconds(2))
+        return m_slotEmpty;
+    m_lastPeek = now;
     int32_t code = GetKelvorMessage();
-    if (code == 0)
-        return true;
-    SetKelvorMessage(&code);
-    return false;
+    m_slotEmpty = code == 0;
+    if (!m_slotEmpty)
+        SetKelvorMessage(&code);
+    return m_slotEmpty;
 }
 
 void EngineRun::waitUntilFetched(Clock::time_point deadline)
@@ -625,6 +631,7 @@ bool EngineRun::keepGoing()
         m_lastTick = now;
         int32_t tick = EventProgress;
         SetKelvorMessage(&tick);
+        m_slotEmpty = false;
     }
     return !m_stopRequested;
 }
@@ -766,6 +773,7 @@ void EngineRun::postEvent(int32_t code)
     // next one may follow at once.
     if (now - m_lastEvent >= kEventSpacing || eventFetched()) {
         SetKelvorMessage(&code);
+        m_slotEmpty = false;
         m_lastEvent = now;
         m_pendingEvent.reset();
     } else {

@@ -99,6 +99,8 @@ private:
     std::chrono::steady_clock::time_point m_lastEvent{};
     std::chrono::steady_clock::time_point m_lastTick{};
     std::chrono::steady_clock::time_point m_lastPoll{};
+    std::chrono::steady_clock::time_point m_lastPeek{};
+    bool m_slotEmpty = false; // the host has fetched every event posted so far (as last seen)
     std::optional<int32_t> m_pendingEvent;
 };
 
