@@ -17,7 +17,8 @@
 //
 // The equations of the boundary elements do not depend on the fracture states, so their block is
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
-// refactorises the fracture block, and a change of loading only changes right-hand sides.
+// refactorises the fracture block, and a change of loading only changes right-hand sides. Fracture
+// elements added later (growth) border that system (addFractureElements) instead of rebuilding it.
 //
 // The const functions may be called from several threads at once; the hooks are called on the caller's
 // thread only.
