@@ -148,22 +148,16 @@ int GrowthCycle::grow()
         }
         FractureTip& tip = m_tips[c.tip];
         const double theta = c.state.best.theta * (tip.grown ? kKinkRelaxation : 1.0);
-        const Extension ext = extendTip(m_solver.elements(), tip, theta, c.state.length);
+        // Against this cycle's new elements too: tips growing into each other stop at the first one.
+        std::vector<Element> around;
+        const std::vector<Element>* elements = &m_solver.elements();
+        if (!added.empty()) {
+            around = m_solver.elements();
+            around.insert(around.end(), added.begin(), added.end());
+            elements = &around;
+        }
+        const Extension ext = extendTip(*elements, tip, theta, c.state.length);
         if (!ext.valid) {
-            tip.arrested = true;
-            continue;
-        }
-        // Two tips growing into each other in one cycle: the later one stops at the earlier one's element.
-        bool crosses = false;
-        for (const Element& other : added) {
-            const double ax = ext.element.x1, ay = ext.element.y1, bx = ext.element.x2, by = ext.element.y2;
-            const double d1 = (other.x2 - other.x1) * (ay - other.y1) - (other.y2 - other.y1) * (ax - other.x1);
-            const double d2 = (other.x2 - other.x1) * (by - other.y1) - (other.y2 - other.y1) * (bx - other.x1);
-            const double d3 = (bx - ax) * (other.y1 - ay) - (by - ay) * (other.x1 - ax);
-            const double d4 = (bx - ax) * (other.y2 - ay) - (by - ay) * (other.x2 - ax);
-            crosses = crosses || (d1 * d2 < 0 && d3 * d4 < 0);
-        }
-        if (crosses) {
             tip.arrested = true;
             continue;
         }

@@ -22,18 +22,29 @@ bool near(double x1, double y1, double x2, double y2, double tolerance)
     return std::hypot(x1 - x2, y1 - y2) <= tolerance;
 }
 
-// Parameter t in (0, limit] along p + t d where it meets segment e, or +inf.
-double crossing(const Element& e, double px, double py, double dx, double dy, double limit)
+// The parameter t in [0, limit] at which segment e first blocks the path p + t d, or +inf: where it crosses
+// or touches the path, or, lying along it, where it begins (0 when it already reaches p).
+double blocking(const Element& e, double px, double py, double dx, double dy, double limit)
 {
+    constexpr double none = std::numeric_limits<double>::infinity();
     const double ex = e.x2 - e.x1, ey = e.y2 - e.y1;
+    const double dl = std::hypot(dx, dy), el = std::hypot(ex, ey);
     const double denom = dx * ey - dy * ex;
-    if (std::abs(denom) < 1e-14 * (std::hypot(dx, dy) * std::hypot(ex, ey)))
-        return std::numeric_limits<double>::infinity();
     const double qx = e.x1 - px, qy = e.y1 - py;
+    if (std::abs(denom) < 1e-9 * dl * el) {
+        // Parallel: it blocks only when it lies on the path's line and overlaps the path.
+        if (std::abs(qx * dy - qy * dx) > 1e-6 * dl * dl)
+            return none;
+        const double t1 = (qx * dx + qy * dy) / (dl * dl), t2 = ((e.x2 - px) * dx + (e.y2 - py) * dy) / (dl * dl);
+        const double lo = std::min(t1, t2), hi = std::max(t1, t2);
+        if (hi < -1e-9 || lo > limit)
+            return none;
+        return std::max(lo, 0.0);
+    }
     const double t = (qx * ey - qy * ex) / denom;
     const double u = (qx * dy - qy * dx) / denom;
     if (t <= 1e-9 || t > limit || u < -1e-9 || u > 1 + 1e-9)
-        return std::numeric_limits<double>::infinity();
+        return none;
     return t;
 }
 
@@ -117,7 +128,7 @@ Extension extendTip(const std::vector<Element>& elements, const FractureTip& tip
     double t = lookAhead;
     for (int j = 0; j < int(elements.size()); ++j)
         if (j != tip.element)
-            t = std::min(t, crossing(elements[std::size_t(j)], p.x, p.y, dx * length, dy * length, lookAhead));
+            t = std::min(t, blocking(elements[std::size_t(j)], p.x, p.y, dx * length, dy * length, lookAhead));
     if (t < lookAhead) {
         out.arrested = true;
         if (t < 0.2)

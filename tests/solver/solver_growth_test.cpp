@@ -279,3 +279,31 @@ TEST(SolverGrowth, AGrowingTipEndsOnTheElementInItsWay)
     EXPECT_TRUE(tips[0].arrested);
     EXPECT_FALSE(tips[1].arrested);
 }
+
+TEST(SolverGrowth, CracksGrowingIntoEachOtherJoinWithoutOverlapping)
+{
+    // Two collinear cracks one element apart under tension: the first inner tip bridges the gap and ends on
+    // the other crack, the second stops; the outer tips go on and the system stays solvable.
+    const Rock rock;
+    std::vector<Element> elements;
+    divideLine(elements, -1.05, 0, -0.05, 0, 10, fractureProto(1, 0));
+    divideLine(elements, 0.05, 0, 1.05, 0, 10, fractureProto(1, 1));
+    DdmSolver solver(rock, elements, {crackJoint()});
+    solver.setFarField({0, 2e6, 0});
+    GrowthCycle cycle(solver, GrowthSettings{});
+    bool changed = false;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(cycle.step({}, i == 0, changed), SolveStatus::Converged) << i;
+    int inner = 0;
+    for (std::size_t i = 20; i < solver.elements().size(); ++i) {
+        const Element& e = solver.elements()[i];
+        EXPECT_NEAR(e.y1, 0.0, 1e-9);
+        if (std::abs(e.x1 + e.x2) < 0.2) {
+            ++inner;
+            EXPECT_NEAR(std::min(e.x1, e.x2), -0.05, 1e-9);
+            EXPECT_NEAR(std::max(e.x1, e.x2), 0.05, 1e-9);
+        }
+    }
+    EXPECT_EQ(inner, 1) << "one element bridges the gap";
+    EXPECT_EQ(solver.elementCount(), 20 + 1 + 2 * 2) << "the outer tips grew in both growth cycles";
+}
