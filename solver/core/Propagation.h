@@ -49,8 +49,8 @@ struct Extension {
 };
 
 // The element of length `length` at angle theta (radians from x') off the tip, with the fracture's type and
-// material. When it would cross another element, or end within a quarter length short of one, it ends on
-// that element instead.
+// material. When it would cross, touch or run along another element, or end within a quarter length short
+// of one, it ends on that element instead (and is not valid when that leaves less than a fifth of it).
 Extension extendTip(const std::vector<Element>& elements, const FractureTip& tip, double theta, double length);
 
 } // namespace k2d::solver
