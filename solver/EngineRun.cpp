@@ -4,6 +4,9 @@
 #include "SavedRun.h"
 #include "StressChangeFile.h"
 #include "bridge/Sabrel.h"
+#include "core/AvailableCpus.h"
+#include "core/Conductivity.h"
+#include "core/Emission.h"
 #include "core/Principal.h"
 #include "records/EngineCodes.h"
 #include "model/ModelFile.h"
@@ -23,7 +26,8 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
-constexpr float kNoEmission = -10.0f; // below -6: no event at this element
+// A host that fetches an event within this time polls continuously and never needs the spacing.
+constexpr auto kQuickHost = std::chrono::milliseconds(25);
 
 void log(const std::string& line) { OutMessage(line.c_str()); }
 
@@ -152,8 +156,38 @@ void EngineRun::run()
     flushEvents(true);
     postEvent(EventStopped);
     flushEvents(true);
-    // Give the program's poll a chance to fetch the last event before the call returns.
-    std::this_thread::sleep_for(kEventSpacing);
+    // The program's poll must fetch the last event before the call returns. A host that fetches at once
+    // (k2dplot, batch runs) lets it return at once; the program, whose window polls every 250 ms, is given
+    // one more poll to act on it before the thread's own end is announced.
+    const auto posted = Clock::now();
+    waitUntilFetched(posted + kEventSpacing);
+    if (Clock::now() - posted > kQuickHost)
+        std::this_thread::sleep_for(kEventSpacing);
+}
+
+bool EngineRun::eventFetched()
+{
+    // The slot holds one value: take it and put it back unless the host has fetched it already. A poll
+    // that falls in between reads nothing and gets the event at its next turn; looking at most every
+    // 2 ms keeps that rare when the cycles are fast.
+    // Only the engine fills the slot, so an empty slot stays empty until the next post.
+    const auto now = Clock::now();
+    if (m_slotEmpty || now - m_lastPeek < std::chrono::milliseconds(2))
+        return m_slotEmpty;
+    m_lastPeek = now;
+    int32_t code = GetKelvorMessage();
+    m_slotEmpty = code == 0;
+    if (!m_slotEmpty)
+        SetKelvorMessage(&code);
+    return m_slotEmpty;
+}
+
+void EngineRun::waitUntilFetched(Clock::time_point deadline)
+{
+    while (Clock::now() < deadline && !eventFetched()) {
+        WindowMessageIn(); // keep the engine's own windows alive; nothing more is run now
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 bool EngineRun::load(const std::string& input, const std::string& movie)
@@ -219,9 +253,18 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
         return false;
     }
 
+    m_modelElements = int(built.elements.size());
     m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
-    m_solver->setThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    m_solver->setThreads(availableCpus());
+    m_solver->setBoundaryFaceResults(false); // the records carry no boundary face values
     m_solver->setFarField({model.sxx, model.syy, model.sxy});
+    GrowthSettings growth;
+    growth.toughness = {model.Gic, model.Giic};
+    growth.strength = {model.rphi, model.rcoh, model.sigt};
+    if (model.hasIWindow())
+        growth.window = {model.IWindow[0], model.IWindow[1], model.IWindow[2], model.IWindow[3]};
+    growth.elementLimit = m_shared.geometryCapacity;
+    m_growth = std::make_unique<GrowthCycle>(*m_solver, growth);
     m_header.Sxx = model.sxx;
     m_header.Syy = model.syy;
     m_header.Sxy = model.sxy;
@@ -250,6 +293,35 @@ bool EngineRun::loadSavedRun(const std::string& path)
     }
     if (!loadModel(model, path))
         return false;
+    if (!saved.grown.empty()) {
+        std::vector<Element> grown;
+        for (const SavedRun::GrownElement& g : saved.grown) {
+            Element e;
+            e.x1 = g.x1;
+            e.y1 = g.y1;
+            e.x2 = g.x2;
+            e.y2 = g.y2;
+            e.type = g.type;
+            e.material = g.material;
+            e.object = g.object;
+            grown.push_back(e);
+        }
+        if (int64_t(m_solver->elementCount()) + int64_t(grown.size()) > m_shared.geometryCapacity) {
+            error("the saved run " + path + " has more elements than the display window holds (Other Options)");
+            return false;
+        }
+        if (m_solver->addFractureElements(grown) != int(grown.size())) {
+            error("the saved run " + path + " holds a grown element of zero length");
+            return false;
+        }
+        std::vector<FractureTip> tips;
+        for (const SavedRun::Tip& t : saved.tips) {
+            FractureTip tip{t.element, t.atEnd, t.arrested, t.creepAdvance};
+            tip.grown = t.grown;
+            tips.push_back(tip);
+        }
+        m_growth->setTips(std::move(tips));
+    }
     if (int(saved.elements.size()) != m_solver->elementCount()) {
         error("the saved run " + path + " does not match its own model");
         return false;
@@ -277,6 +349,8 @@ bool EngineRun::loadSavedRun(const std::string& path)
     m_header.CreepTime = saved.creep[7];
     m_header.CreepTimeStep = saved.creep[8];
     m_header.MaxCrackVelocity = saved.creep[9];
+    applyCreepToGrowth();
+    m_growth->setCreepTime(m_header.CreepTime);
     setTitle(m_header, saved.title);
     m_startPaused = true;
     log("Kelvor saved run " + path + " resumed at cycle " + std::to_string(saved.cycle) + ".");
@@ -300,6 +374,13 @@ bool EngineRun::saveRun(const std::string& path) const
     const auto& results = m_solver->elementResults();
     for (std::size_t i = 0; i < elements.size(); ++i)
         saved.elements.push_back({elements[i].bvs, elements[i].bvn, i < results.size() ? results[i].state : 0});
+    for (std::size_t i = std::size_t(m_modelElements); i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        saved.grown.push_back({e.x1, e.y1, e.x2, e.y2, e.type, e.material, e.object});
+    }
+    if (!saved.grown.empty())
+        for (const FractureTip& t : m_growth->tips())
+            saved.tips.push_back({t.element, t.atEnd, t.arrested, t.grown, t.creepAdvance});
     return SavedRun::write(path, saved);
 }
 
@@ -324,11 +405,9 @@ EngineRun::Flow EngineRun::cycleUntil(int32_t lastCycle)
 
         ++m_header.Cycle;
         bool changed = false;
-        if (m_dirty) {
-            if (!solveAndSample())
-                return Flow::Stop;
-            changed = true;
-        } else if (m_resampleRequested) {
+        if (!stepAndSample(changed))
+            return Flow::Stop;
+        if (!changed && m_resampleRequested) {
             if (!sample())
                 return Flow::Stop;
             changed = true;
@@ -337,7 +416,7 @@ EngineRun::Flow EngineRun::cycleUntil(int32_t lastCycle)
             publish();
             if (m_movie.isOpen()
                 && !m_movie.writeFrame(m_header, m_geometry.data(), m_emissions.data(), m_stress.data(),
-                                       m_joints.data(), nullptr)) {
+                                       m_joints.data(), m_conductivity.data())) {
                 log("Warning: the movie file could not be written; recording stops.");
                 m_movie.close();
             }
@@ -451,6 +530,7 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
         m_header.CreepMaxStep = shared.CreepMaxStep;
         m_header.CreepN1 = shared.CreepN1;
         m_header.CreepN2 = shared.CreepN2;
+        applyCreepToGrowth();
         log("Kelvor: creep parameters are set.");
         break;
     case CommandStart:
@@ -461,6 +541,19 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
         break;
     }
     return Flow::Continue;
+}
+
+void EngineRun::applyCreepToGrowth()
+{
+    CreepParameters creep;
+    creep.v1 = m_header.CreepV1;
+    creep.v2 = m_header.CreepV2;
+    creep.n1 = m_header.CreepN1;
+    creep.n2 = m_header.CreepN2;
+    creep.totalTime = m_header.CreepTotalTime;
+    creep.minStep = m_header.CreepMinStep;
+    creep.maxStep = m_header.CreepMaxStep;
+    m_growth->setCreep(creep);
 }
 
 bool EngineRun::readWindowFromHeader()
@@ -548,13 +641,34 @@ bool EngineRun::keepGoing()
         m_lastTick = now;
         int32_t tick = EventProgress;
         SetKelvorMessage(&tick);
+        m_slotEmpty = false;
     }
     return !m_stopRequested;
 }
 
 bool EngineRun::solveAndSample()
 {
-    const SolveStatus status = m_solver->solve([this] { return keepGoing(); });
+    bool changed = false;
+    m_dirty = true;
+    return stepAndSample(changed);
+}
+
+bool EngineRun::stepAndSample(bool& changed)
+{
+    const int before = m_solver->elementCount();
+    const bool limited = m_growth->limitReached();
+    const SolveStatus status = m_growth->step([this] { return keepGoing(); }, m_dirty, changed);
+    m_header.CreepTime = float(m_growth->creepTime());
+    m_header.CreepTimeStep = float(m_growth->creepTimeStep());
+    m_header.MaxCrackVelocity = float(m_growth->maxCrackVelocity());
+    if (m_growth->limitReached() && !limited)
+        log("Warning: the fractures have reached the " + std::to_string(m_shared.geometryCapacity) +
+            " elements the display window holds (Other Options); they grow no more.");
+    if (m_solver->elementCount() > before)
+        log("Kelvor cycle " + std::to_string(m_header.Cycle) + ": " + std::to_string(m_solver->elementCount() - before) +
+            " new fracture element(s).");
+    if (!changed && status == SolveStatus::Converged)
+        return true; // nothing grew and nothing was changed: the results stand
     switch (status) {
     case SolveStatus::Cancelled:
         return false;
@@ -585,9 +699,11 @@ bool EngineRun::sample()
     m_emissions.assign(elements.size(), KELVOR2D_AE{});
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Element& e = elements[i];
+        const bool water = i < m_growth->water().size() && m_growth->water()[i] > 0;
         m_geometry[i] = {float(e.x1), float(e.y1), float(e.x2), float(e.y2), i < results.size() ? results[i].state : 0,
-                         e.type, 0, e.material};
-        m_emissions[i] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), kNoEmission};
+                         e.type, water ? 1 : 0, e.material};
+        const float magnitude = i < m_growth->emissions().size() ? m_growth->emissions()[i] : kNoEmission;
+        m_emissions[i] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), magnitude};
     }
 
     const int numx = m_header.GridNumX - 1, numy = m_header.GridNumY - 1;
@@ -622,7 +738,19 @@ bool EngineRun::sample()
     m_header.StressCount1 = m_gridPoints;
     m_header.StressCount2 = int32_t(m_stress.size()) - m_gridPoints;
     m_header.JointCount = int32_t(std::min<std::size_t>(m_joints.size(), 2 * std::size_t(m_shared.geometryCapacity)));
-    m_header.ConductivityCount = 0;
+    // Conductivity at every stress point, over a disc of one grid spacing about it.
+    const double spacing = std::max((m_header.WindowXMax - m_header.WindowXMin) / std::max(numx, 1),
+                                    (m_header.WindowYMax - m_header.WindowYMin) / std::max(numy, 1));
+    const std::vector<ConductivityResult> conductivity =
+        conductivityAt(points, elements, results, spacing, 0.5 * (m_header.WindowXMin + m_header.WindowXMax),
+                       0.5 * (m_header.WindowYMin + m_header.WindowYMax));
+    m_conductivity.resize(conductivity.size());
+    for (std::size_t i = 0; i < conductivity.size(); ++i) {
+        const ConductivityResult& c = conductivity[i];
+        m_conductivity[i] = {float(c.x), float(c.y), float(c.cx), float(c.cy), float(c.cr), float(c.cs)};
+    }
+    m_header.ConductivityCount =
+        int32_t(std::min<std::size_t>(m_conductivity.size(), std::size_t(std::max(m_shared.stressCapacity, 0))));
     m_header.WindowCopy[0] = m_header.WindowXMin;
     m_header.WindowCopy[1] = m_header.WindowYMin;
     m_header.WindowCopy[2] = m_header.WindowXMax;
@@ -647,6 +775,7 @@ void EngineRun::publish()
             copy(to.emissions, self->m_emissions, elements);
             copy(to.stress, self->m_stress, std::size_t(std::max(to.stressCapacity, 0)));
             copy(to.joints, self->m_joints, 2 * elements);
+            copy(to.conductivity, self->m_conductivity, std::size_t(std::max(to.stressCapacity, 0)));
         },
         this);
 }
@@ -654,8 +783,11 @@ void EngineRun::publish()
 void EngineRun::postEvent(int32_t code)
 {
     const auto now = Clock::now();
-    if (now - m_lastEvent >= kEventSpacing) {
+    // Spacing keeps an event the host has not fetched yet from being overwritten; once it is fetched the
+    // next one may follow at once.
+    if (now - m_lastEvent >= kEventSpacing || eventFetched()) {
         SetKelvorMessage(&code);
+        m_slotEmpty = false;
         m_lastEvent = now;
         m_pendingEvent.reset();
     } else {
@@ -667,15 +799,9 @@ void EngineRun::flushEvents(bool waitForSpacing)
 {
     if (!m_pendingEvent)
         return;
-    if (waitForSpacing) {
-        const auto due = m_lastEvent + kEventSpacing;
-        while (Clock::now() < due) {
-            WindowMessageIn(); // keep the engine's own windows alive; nothing more is run now
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    if (Clock::now() - m_lastEvent >= kEventSpacing)
-        postEvent(*m_pendingEvent);
+    if (waitForSpacing)
+        waitUntilFetched(m_lastEvent + kEventSpacing);
+    postEvent(*m_pendingEvent); // posts when spaced or fetched, else stays pending
 }
 
 } // namespace k2d::solver

@@ -4,6 +4,7 @@
 
 #include "MovieWriter.h"
 #include "core/DdmSolver.h"
+#include "core/GrowthCycle.h"
 #include "records/KelvorRecords.h"
 #include "model/PropertyParams.h"
 
@@ -57,10 +58,15 @@ private:
     Flow pause();
     Flow handle(int32_t command, bool paused);
     bool solveAndSample();
+    // One cycle step (grow, solve, emit) and, when anything changed, the sampling; false to stop the run.
+    bool stepAndSample(bool& changed);
+    void applyCreepToGrowth();
     bool sample();
     void publish();
     void postEvent(int32_t code);
     void flushEvents(bool waitForSpacing);
+    bool eventFetched();
+    void waitUntilFetched(std::chrono::steady_clock::time_point deadline);
     bool keepGoing(); // the solver's progress hook
     void applyStressChangeFile();
     bool readWindowFromHeader();
@@ -70,6 +76,8 @@ private:
     model::PropertyParams m_model;
     std::string m_modelText; // the model as written, for saved runs
     std::unique_ptr<DdmSolver> m_solver;
+    std::unique_ptr<GrowthCycle> m_growth; // the cycle step: grow, solve, emit
+    int m_modelElements = 0;               // elements of the model itself; growth appends after them
     MovieWriter m_movie;
 
     // What the run shows: built on the engine thread, copied into the shared memory on the program's thread.
@@ -78,6 +86,7 @@ private:
     std::vector<KELVOR2D_AE> m_emissions;
     std::vector<KELVOR2DSTRESSDATA> m_stress;
     std::vector<KELVOR2D_JOINT> m_joints;
+    std::vector<KELVOR2D_PERMEABILITY> m_conductivity; // one per stress point
     int32_t m_gridPoints = 0; // stress records of the display window grid; the rest lie beside the boundary
 
     bool m_dirty = true;        // loading or states changed since the last solve
@@ -90,6 +99,8 @@ private:
     std::chrono::steady_clock::time_point m_lastEvent{};
     std::chrono::steady_clock::time_point m_lastTick{};
     std::chrono::steady_clock::time_point m_lastPoll{};
+    std::chrono::steady_clock::time_point m_lastPeek{};
+    bool m_slotEmpty = false; // the host has fetched every event posted so far (as last seen)
     std::optional<int32_t> m_pendingEvent;
 };
 

@@ -3,6 +3,7 @@
 #include "model/ModelNumbers.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,16 @@ bool SavedRun::write(const std::string& path, const SavedRun& run)
     out << "ELEMENTS " << run.elements.size() << '\n';
     for (const ElementState& e : run.elements)
         out << number(e.bvs) << ' ' << number(e.bvn) << ' ' << e.state << '\n';
+    if (!run.grown.empty()) {
+        out << "GROWN " << run.grown.size() << '\n';
+        for (const GrownElement& g : run.grown)
+            out << number(g.x1) << ' ' << number(g.y1) << ' ' << number(g.x2) << ' ' << number(g.y2) << ' ' << g.type
+                << ' ' << g.material << ' ' << g.object << '\n';
+        out << "TIPS " << run.tips.size() << '\n';
+        for (const Tip& t : run.tips)
+            out << t.element << ' ' << int(t.atEnd) << ' ' << int(t.arrested) << ' ' << int(t.grown) << ' '
+                << number(t.creepAdvance) << '\n';
+    }
     out << "MODEL " << run.modelText.size() << '\n' << run.modelText;
 
     const std::string temporary = path + ".part";
@@ -160,7 +171,33 @@ bool SavedRun::parse(const std::string& text, SavedRun& run, std::string& proble
         ok = in.value(e.bvs) && in.value(e.bvn) && in.value(e.state) && e.state >= 0 && e.state <= 2;
         result.elements.push_back(e);
     }
-    ok = ok && in.expect("MODEL") && in.value(modelBytes) && in.bytes(modelBytes, result.modelText);
+    std::string keyword;
+    ok = ok && in.word(keyword);
+    if (ok && keyword == "GROWN") {
+        std::size_t grown = 0, tips = 0;
+        ok = in.value(grown) && grown <= count;
+        for (std::size_t i = 0; ok && i < grown; ++i) {
+            GrownElement g;
+            ok = in.value(g.x1) && in.value(g.y1) && in.value(g.x2) && in.value(g.y2) && in.value(g.type)
+                 && in.value(g.material) && in.value(g.object) && g.type >= 5 && g.material >= 1
+                 && std::isfinite(g.x1) && std::isfinite(g.y1) && std::isfinite(g.x2) && std::isfinite(g.y2);
+            result.grown.push_back(g);
+        }
+        ok = ok && in.expect("TIPS") && in.value(tips) && tips <= 2 * count;
+        for (std::size_t i = 0; ok && i < tips; ++i) {
+            Tip t;
+            int atEnd = 0, arrested = 0, grownTip = 0;
+            ok = in.value(t.element) && in.value(atEnd) && in.value(arrested) && in.value(grownTip)
+                 && in.value(t.creepAdvance) && t.element >= 0 && std::size_t(t.element) < count
+                 && std::isfinite(t.creepAdvance);
+            t.atEnd = atEnd != 0;
+            t.arrested = arrested != 0;
+            t.grown = grownTip != 0;
+            result.tips.push_back(t);
+        }
+        ok = ok && in.word(keyword);
+    }
+    ok = ok && keyword == "MODEL" && in.value(modelBytes) && in.bytes(modelBytes, result.modelText);
     if (!ok && in.sawNonFinite()) {
         problem = "the file holds a value that is not a finite number";
         return false;

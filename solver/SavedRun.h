@@ -7,6 +7,10 @@
 //   TITLE <run title>
 //   ELEMENTS <n>
 //   <bvs> <bvn> <state>            n lines, in the engine's element order
+//   GROWN <m>                      optional (runs whose fractures grew): the last m of the n elements
+//   <x1> <y1> <x2> <y2> <type> <material> <object>     m lines
+//   TIPS <t>
+//   <element> <at end 0/1> <arrested 0/1> <grown 0/1> <creep advance>    t lines
 //   MODEL <bytes>
 //   <the model input file text, exactly that many bytes>
 #pragma once
@@ -23,6 +27,17 @@ struct SavedRun {
         int state = 0;           // fracture state 0, 1, 2
     };
 
+    // An element that growth or initiation added after the model's own.
+    struct GrownElement {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // m
+        int type = 5, material = 1, object = -1;
+    };
+    struct Tip {
+        int element = 0;
+        bool atEnd = true, arrested = false, grown = false;
+        double creepAdvance = 0; // m
+    };
+
     std::string modelText;
     std::string title;
     int cycle = 0;
@@ -30,6 +45,8 @@ struct SavedRun {
     double sxx = 0, syy = 0, sxy = 0;
     std::array<float, 10> creep{};
     std::vector<ElementState> elements;
+    std::vector<GrownElement> grown; // the last grown.size() of elements
+    std::vector<Tip> tips;           // with grown elements only
 
     static constexpr const char* kMagic = "KELVOR SAVED RUN 1\n";
 

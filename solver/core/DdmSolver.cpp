@@ -1,5 +1,6 @@
 #include "DdmSolver.h"
 
+#include "AvailableCpus.h"
 #include "DdKernel.h"
 #include "FieldSum.h"
 #include "ParallelFor.h"
@@ -42,7 +43,7 @@ DdmSolver::DdmSolver(const Rock& rock, std::vector<Element> elements, std::vecto
     : m_rock(rock), m_elements(std::move(elements)), m_joints(std::move(joints)),
       m_orientation(chainsOf(m_elements, orient)), m_region(m_elements)
 {
-    setThreads(int(std::thread::hardware_concurrency()));
+    setThreads(availableCpus());
     prepareGeometry();
 }
 
@@ -84,6 +85,7 @@ void DdmSolver::prepareGeometry()
     }
     m_states.assign(n, Elastic);
     m_signs.assign(n, 1);
+    m_pressure.assign(n, 0.0);
     m_results.assign(n, ElementResult{});
     m_ds.assign(n, 0.0);
     m_dn.assign(n, 0.0);
@@ -198,6 +200,18 @@ void DdmSolver::setState(int element, int state, int slipSign)
     m_signs[element] = slipSign < 0 ? -1 : 1;
 }
 
+void DdmSolver::setFacePressure(int element, double pressure)
+{
+    if (element < 0 || element >= elementCount() || m_elements[element].isBoundary() || !std::isfinite(pressure))
+        return;
+    m_pressure[element] = pressure;
+}
+
+double DdmSolver::facePressure(int element) const
+{
+    return element >= 0 && element < elementCount() ? m_pressure[element] : 0.0;
+}
+
 const JointProperties& DdmSolver::joint(int element) const
 {
     static const JointProperties defaults;
@@ -273,6 +287,7 @@ bool DdmSolver::assemble(ProgressGate& gate)
 
     // The boundary block is factorised here and now, then the Schur complement of the fracture block.
     ++m_factorisations;
+    m_zRhs.resize(0);
     switch (m_luB.factorise(std::move(abb), gate)) {
     case DenseLu::Result::Cancelled:
         return false;
@@ -355,7 +370,8 @@ void DdmSolver::buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) con
         double ts, tn;
         farFieldTraction(i, ts, tn);
         bF(2 * r) = -ts * m_scale[i];
-        bF(2 * r + 1) = -tn * m_scale[i];
+        // Fluid in the joint carries part of the load: the joint law sees total + pressure.
+        bF(2 * r + 1) = -(tn + m_pressure[i]) * m_scale[i];
     }
 }
 
@@ -387,7 +403,7 @@ bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& st
         const int i = m_fractures[r];
         const JointProperties& j = joint(i);
         const double ds = xBlock(nr + 2 * r), dn = xBlock(nr + 2 * r + 1);
-        const double ts = t(2 * r), tn = t(2 * r + 1);
+        const double ts = t(2 * r), tn = t(2 * r + 1) + m_pressure[i]; // effective normal stress
         const double tanPhi = std::tan(j.phi * pi / 180);
         const double limit = j.cohesion - std::min(tn, 0.0) * tanPhi;
         // A little hysteresis between the states keeps elements at a limit from flipping back and forth.
@@ -446,8 +462,14 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
 
     Eigen::VectorXd bB, bF;
     buildRightHandSide(bB, bF);
-    Eigen::VectorXd z = bB;
-    m_luB.solve(z);
+    // The boundary solve of the loading alone does not change when fractures grow: a solve after growth
+    // reuses it while the boundary right-hand side is the same.
+    if (m_zRhs.size() != bB.size() || m_zRhs != bB) {
+        m_z = bB;
+        m_luB.solve(m_z);
+        m_zRhs = bB;
+    }
+    const Eigen::VectorXd& z = m_z;
     // The fracture equations less the boundary unknowns they would see without fracture unknowns.
     Eigen::VectorXd v = bF;
     if (nb > 0 && nf > 0)
@@ -530,7 +552,9 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
         results[m_fractures[r]].shearTraction = t(2 * r);
         results[m_fractures[r]].normalTraction = t(2 * r + 1);
     }
-    const bool done = parallelFor(nb, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+    // The rock face results of the boundary cost a field sum over every element at every boundary element.
+    const int faces = m_boundaryFaces ? nb : 0;
+    const bool done = parallelFor(faces, chunkFor(n), m_threads, gate, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const int i = m_boundary[r];
             double sxx, syy, sxy, ux, uy;

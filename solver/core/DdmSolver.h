@@ -17,7 +17,8 @@
 //
 // The equations of the boundary elements do not depend on the fracture states, so their block is
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
-// refactorises the fracture block, and a change of loading only changes right-hand sides.
+// refactorises the fracture block, and a change of loading only changes right-hand sides. Fracture
+// elements added later (growth) border that system (addFractureElements) instead of rebuilding it.
 //
 // The const functions may be called from several threads at once; the hooks are called on the caller's
 // thread only.
@@ -47,6 +48,9 @@ public:
     // Threads for assembly and sampling, and the most OpenBLAS threads the linear algebra may use.
     void setThreads(int threads);
     int threads() const { return m_threads; }
+    // Whether solves compute the rock face results of the boundary elements (tractions, us, un; on unless
+    // changed). A host that reads only fracture results saves a field sum over all elements per solve.
+    void setBoundaryFaceResults(bool on) { m_boundaryFaces = on; }
     // Least time between two calls of the progress hook (20 ms unless changed).
     void setProgressInterval(std::chrono::steady_clock::duration interval) { m_interval = interval; }
 
@@ -62,6 +66,16 @@ public:
 
     // Sets a fracture element's state (and, for Slipping, the sign of the shear traction) ahead of a solve.
     void setState(int element, int state, int slipSign = 1);
+    // Fluid pressure on both faces of a fracture element, Pa, compression positive (0: dry). The joint law
+    // then acts on the effective normal stress, total + pressure.
+    void setFacePressure(int element, double pressure);
+    double facePressure(int element) const;
+
+    // Appends fracture elements (type 5 and above; others are ignored) and returns how many were added.
+    // Once the system has been assembled this is a bordered update: the boundary factorisation is kept,
+    // the new columns of its solve and the new rows and columns of the fracture Schur complement are
+    // formed, so k new elements cost O(N^2 k), not a new O(N^3) factorisation. New elements start Elastic.
+    int addFractureElements(const std::vector<Element>& added);
 
     // Solves with the current loading, iterating the fracture states at most maxIterations times. The hook
     // is called every ~20 ms; if it returns false the solve stops and changes nothing.
@@ -69,8 +83,12 @@ public:
     // State iterations of the last solve, and factorisations done so far (boundary block and fracture block).
     int iterations() const { return m_iterations; }
     int factorisations() const { return m_factorisations; }
+    // Bordered updates done by addFractureElements on an assembled system.
+    int borderUpdates() const { return m_borderUpdates; }
 
     const std::vector<Element>& elements() const { return m_elements; }
+    const Rock& rock() const { return m_rock; }
+    const std::vector<JointProperties>& jointSets() const { return m_joints; }
     const BoundaryOrientation& orientation() const { return m_orientation; }
     int elementCount() const { return int(m_elements.size()); }
     // Results of the last successful solve (zeros before it).
@@ -109,6 +127,7 @@ private:
     RockRegion m_region;
     StressTensor m_farField;
     int m_threads = 1;
+    bool m_boundaryFaces = true;
     std::chrono::steady_clock::duration m_interval = std::chrono::milliseconds(20);
 
     // The collocation points of one group of elements as arrays for the vectorised assembly.
@@ -133,6 +152,7 @@ private:
     Eigen::MatrixXd m_abf;    // boundary rows, fracture columns (consumed by factoriseBoundary)
     Eigen::MatrixXd m_af;     // fracture rows, all columns (boundary unknowns first), pure tractions
     DenseLu m_luB;            // boundary block
+    Eigen::VectorXd m_zRhs, m_z; // the boundary right-hand side last solved with m_luB, and its solution
     Eigen::MatrixXd m_w;      // boundary block inverse times boundary rows' fracture columns
     Eigen::MatrixXd m_s0;     // fracture Schur complement without stiffness or slip terms
     DenseLu m_luS;            // fracture block for m_luStates
@@ -140,12 +160,14 @@ private:
     bool m_luSValid = false;
 
     std::vector<int> m_states, m_signs; // per element (boundary elements stay Elastic)
+    std::vector<double> m_pressure;     // per element: fluid pressure on the faces, Pa
     double m_stressScale = 1;           // typical stress of the loading, Pa, for the state tolerances
     std::vector<ElementResult> m_results;
     std::vector<double> m_ds, m_dn;     // per element, for field evaluation
 
     int m_iterations = 0;
     int m_factorisations = 0;
+    int m_borderUpdates = 0;
 };
 
 } // namespace k2d::solver

@@ -1,5 +1,7 @@
 #include "DenseLu.h"
 
+#include "AvailableCpus.h"
+
 #include <cblas.h>
 
 #include <algorithm>
@@ -10,8 +12,8 @@ namespace k2d::solver {
 
 void setBlasThreadsFor(int order, int maxThreads)
 {
-    // The process-wide default, read before we first change it.
-    static const int blasDefault = openblas_get_num_threads();
+    // OpenBLAS sizes its pool from the machine's cores; never use more than the process may run on.
+    static const int blasDefault = std::min(openblas_get_num_threads(), availableCpus());
     const int most = maxThreads > 0 ? maxThreads : blasDefault;
     openblas_set_num_threads(std::clamp(order / 256, 1, std::max(most, 1)));
 }

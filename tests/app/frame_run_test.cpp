@@ -158,7 +158,12 @@ TEST(FrameRun, LiveAndReplayedResultsDrawTheSameSymbols)
 {
     k2d::testing::TempHome home;
     const fs::path model = home.path() / "tunnel.dat";
-    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    // The example with fractures too tough to grow: every step of the run, live or replayed, is one state.
+    std::string text = k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat");
+    const std::string toughness = "TOUGHNESS -- Gic and Giic\n50 1000\n";
+    ASSERT_NE(text.find(toughness), std::string::npos);
+    text.replace(text.find(toughness), toughness.size(), "TOUGHNESS -- Gic and Giic\n1e+12 1e+12\n");
+    k2d::testing::writeFile(model, text);
     k2d::platform::ScriptedResponder prompts;
     k2d::platform::Prompts::ScopedResponder guard(prompts);
     k2d::app::TFrameForm frame(&KELVOR);

@@ -31,6 +31,9 @@ model::PropertyParams tunnelModel(int cycles = 10)
     m.numx = 10;
     m.numy = 10;
     m.Cycles = cycles;
+    // Tough rock: the fracture stays as drawn, so the counts below are those of the model.
+    m.Gic = 1e7f;
+    m.Giic = 1e7f;
     model::ModelInfo hole = model::makeFreshObject();
     hole.Kind = uint8_t(model::ModelKind::ArcHole);
     hole.setArcBox(0, 0, 1);
@@ -338,6 +341,231 @@ TEST(SavedRun, DamagedFilesAreRefused)
         changed.replace(changed.find(c.from), std::strlen(c.from), c.to);
         EXPECT_FALSE(solver::SavedRun::parse(changed, back, problem));
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+
+    // Grown elements and tips come back; a grown block that does not fit its elements is refused.
+    run.grown = {{1, 2, 3, 4, 5, 1, 1}};
+    run.tips = {{1, true, false, true, 0.25}};
+    ASSERT_TRUE(solver::SavedRun::write(path, run));
+    ASSERT_TRUE(solver::SavedRun::read(path, back, problem)) << problem;
+    ASSERT_EQ(back.grown.size(), 1u);
+    EXPECT_EQ(back.grown[0].x2, 3);
+    EXPECT_EQ(back.grown[0].object, 1);
+    ASSERT_EQ(back.tips.size(), 1u);
+    EXPECT_TRUE(back.tips[0].grown);
+    EXPECT_EQ(back.tips[0].creepAdvance, 0.25);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"GROWN 1", "GROWN 3"},
+                                   {"TIPS 1\n1 ", "TIPS 1\n7 "},
+                                   {"3 4 5 1 1", "3 4 2 1 1"},
+                                   {"3 4 5 1 1", "3 nan 5 1 1"}}) {
+        std::ifstream grownIn(path, std::ios::binary);
+        std::string damaged((std::istreambuf_iterator<char>(grownIn)), std::istreambuf_iterator<char>());
+        const std::size_t at = damaged.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+        writeText(folder.file("grown.sav"), damaged);
+        EXPECT_FALSE(solver::SavedRun::read(folder.file("grown.sav"), back, problem)) << to;
+    }
+}
+
+namespace {
+
+// A crack of 20 elements pulled open by tension above its critical value, optionally from the wall of a
+// pressurised borehole.
+model::PropertyParams growingModel(int cycles, bool borehole)
+{
+    model::PropertyParams m;
+    m.Title = borehole ? "Borehole" : "Griffith";
+    m.sxx = 0;
+    m.syy = borehole ? -2e6f : 1.2e6f;
+    m.xll = -3;
+    m.yll = -3;
+    m.xur = 3;
+    m.yur = 3;
+    m.numx = 12;
+    m.numy = 12;
+    m.Cycles = cycles;
+    if (borehole) {
+        model::ModelInfo hole = model::makeFreshObject();
+        hole.Kind = uint8_t(model::ModelKind::ArcHole);
+        hole.setArcBox(0, 0, 0.2f);
+        hole.Ang1 = 0;
+        hole.Ang2 = 360;
+        hole.nume = 32;
+        hole.bvn = -20e6f;
+        m.addObject(hole);
+    }
+    model::ModelInfo fracture = model::makeFreshObject();
+    fracture.Kind = uint8_t(model::ModelKind::Fracture);
+    fracture.X1 = borehole ? 0.2f : -1.0f;
+    fracture.Y1 = 0;
+    fracture.X2 = 1.0f;
+    fracture.Y2 = 0;
+    fracture.nume = 20;
+    m.addObject(fracture);
+    return m;
+}
+
+} // namespace
+
+TEST(EngineRun, FracturesGrowWithEventsWaterAndConductivityInTheRecords)
+{
+    ScratchFolder folder;
+    for (const bool borehole : {false, true}) {
+        EngineHarness engine;
+        engine.start(write(folder, "grow.dat", growingModel(5, borehole)), folder.file("grow.mvi"));
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        const KELVOR2DRUNHEADER& h = engine.arrays.header;
+        const int model = borehole ? 52 : 20, tips = borehole ? 1 : 2;
+        // Every cycle after the first grows each free tip by one element.
+        EXPECT_EQ(h.ElementCount, model + 4 * tips) << borehole;
+        EXPECT_TRUE(engine.logged("new fracture element"));
+        int events = 0, wet = 0;
+        for (int i = 0; i < h.ElementCount; ++i) {
+            const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+            const float magnitude = engine.arrays.emissions[std::size_t(i)].magnitude;
+            if (magnitude > -6) {
+                ++events;
+                EXPECT_GE(i, model + 3 * tips) << "only the last cycle's new elements emit";
+            }
+            if (i >= model) {
+                EXPECT_EQ(g.type, 5);
+                EXPECT_EQ(g.material, 1);
+            }
+            wet += g.water != 0 ? 1 : 0;
+            if (!borehole) {
+                EXPECT_EQ(g.water, 0);
+            }
+        }
+        EXPECT_EQ(events, tips);
+        if (borehole) {
+            EXPECT_GT(wet, 20) << "the open crack holds water from the borehole on";
+        }
+        // One conductivity record per stress point, and the open crack conducts along x.
+        EXPECT_EQ(h.ConductivityCount, h.StressCount1 + h.StressCount2);
+        float most = 0;
+        for (int i = 0; i < h.ConductivityCount; ++i) {
+            const KELVOR2D_PERMEABILITY& c = engine.arrays.conductivity[std::size_t(i)];
+            EXPECT_LE(c.cy, 1e-6f * std::max(c.cx, 1e-30f) + 1e-30f);
+            most = std::max(most, c.cx);
+        }
+        EXPECT_GT(most, 0.0f);
+    }
+}
+
+TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
+{
+    ScratchFolder folder;
+    const std::string saved = folder.file("grown.sav");
+    int elements = 0;
+    {
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor cycle 3:", 0) == 0)
+                EngineHarness::post(engine::CommandPause);
+        };
+        engine.start(write(folder, "grow.dat", growingModel(100, false)), "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        SetKelvorText(saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+        elements = engine.arrays.header.ElementCount;
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        ASSERT_GE(elements, 24);
+    }
+    EngineHarness engine;
+    engine.start(saved, "");
+    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+    EXPECT_EQ(engine.arrays.header.ElementCount, elements);
+    engine.arrays.header.CycleLimit = 2;
+    EngineHarness::post(engine::CommandRestart);
+    ASSERT_TRUE(engine.join());
+    // Both tips go on from where they stood: two elements a cycle, continuing the crack along x.
+    const KELVOR2DRUNHEADER& h = engine.arrays.header;
+    EXPECT_EQ(h.ElementCount, elements + 4);
+    for (int i = elements; i < h.ElementCount; ++i) {
+        const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+        EXPECT_NEAR(g.y1, 0.0f, 1e-3f);
+        EXPECT_GT(std::abs(g.x1 + g.x2) / 2, 1.0f);
+    }
+}
+
+TEST(EngineRun, TheGrowthExamplesGrow)
+{
+    ScratchFolder folder;
+    for (const char* name : {"tunnel-joints.dat", "borehole.dat"}) {
+        model::PropertyParams m;
+        const std::string source = std::string(K2D_TEST_DATA_DIR) + "/../../examples/" + name;
+        ASSERT_TRUE(model::readModel(source, m).ok()) << source;
+        m.Cycles = 8;
+        EngineHarness engine;
+        engine.start(write(folder, name, m), "");
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        EXPECT_TRUE(engine.logged("new fracture element")) << name;
+        const KELVOR2DRUNHEADER& h = engine.arrays.header;
+        int wet = 0;
+        for (int i = 0; i < h.ElementCount; ++i)
+            wet += engine.arrays.geometry[std::size_t(i)].water != 0 ? 1 : 0;
+        EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
+    }
+}
+
+TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
+{
+    // Below the critical tension nothing grows; paused at the start, a far-field increment makes the crack
+    // grow, and creep parameters make it advance in time instead.
+    ScratchFolder folder;
+    model::PropertyParams m = growingModel(1000, false);
+    m.syy = 0.6e6f; // some 0.73 of the critical tension
+    const std::string input = write(folder, "below.dat", m);
+    auto pauseAtStart = [](const std::string& line) {
+        if (line.rfind("Kelvor model", 0) == 0)
+            EngineHarness::post(engine::CommandPause);
+    };
+    struct Case {
+        bool raise, creep;
+        int elements; // after three cycles: the first solves, the next two grow both tips or not
+    };
+    for (const Case& t : {Case{false, false, 20}, Case{true, false, 24}, Case{false, true, 24}}) {
+        EngineHarness engine;
+        engine.onLine = pauseAtStart;
+        engine.start(input, "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        KELVOR2DRUNHEADER& h = engine.arrays.header;
+        if (t.raise) {
+            h.DeltaSxx = 0;
+            h.DeltaSyy = 0.5e6f;
+            h.DeltaSxy = 0;
+            EngineHarness::post(engine::CommandFarFieldIncrement);
+            ASSERT_TRUE(waitForLine(engine, "far-field stresses are now"));
+        }
+        if (t.creep) {
+            h.CreepV1 = 1e-4f;
+            h.CreepN1 = 2;
+            h.CreepV2 = 0;
+            h.CreepN2 = 1;
+            h.CreepTotalTime = 1e6f;
+            h.CreepMinStep = 1;
+            h.CreepMaxStep = 1e5f;
+            EngineHarness::post(engine::CommandCreep);
+            ASSERT_TRUE(waitForLine(engine, "creep parameters are set"));
+        }
+        h.CycleLimit = 3;
+        EngineHarness::post(engine::CommandRestart);
+        ASSERT_TRUE(engine.join());
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        EXPECT_EQ(h.ElementCount, t.elements) << t.raise << t.creep;
+        if (t.creep) {
+            EXPECT_GT(h.CreepTime, 0.0f);
+            EXPECT_GT(h.MaxCrackVelocity, 0.0f);
+            EXPECT_NEAR(h.CreepTimeStep * h.MaxCrackVelocity, 0.1f, 0.01f) << "one element of 0.1 m per step";
+        } else {
+            EXPECT_EQ(h.CreepTime, 0.0f);
+        }
     }
 }
 

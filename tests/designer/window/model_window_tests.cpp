@@ -410,5 +410,6 @@ TEST(ModelWindow, AModelDrawnInTheWindowRunsInTheEngine)
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     ASSERT_FALSE(engine.events.empty());
     EXPECT_EQ(engine.events.back(), engine::EventStopped);
-    EXPECT_EQ(engine.arrays.header.ElementCount, 20); // ten elements each, as drawn
+    // Ten elements each, as drawn; the engine may grow the fracture from there.
+    EXPECT_GE(engine.arrays.header.ElementCount, 20);
 }
