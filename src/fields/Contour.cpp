@@ -115,7 +115,8 @@ bool ContourTracer::step(int& c, int& r, std::vector<ContourPoint>& line)
         return false;
     c = nc;
     r = nr;
-    if (m_labels && !m_labelFound && m_occupancy[cellIndex(c, r)] == 0) {
+    if (m_labels && !m_labelFound && m_occupancy[cellIndex(c, r)] == 0 && !m_borderColumn[static_cast<std::size_t>(c)] &&
+        !m_borderRow[static_cast<std::size_t>(r)]) {
         m_labelFound = true;
         m_labelCell[0] = c;
         m_labelCell[1] = r;
@@ -197,46 +198,59 @@ void ContourTracer::traceLevel(float level, bool labels, double labelWidth, doub
     m_level = level;
     const int cellCols = cols - 1, cellRows = rows - 1;
 
-    // Border exclusion: labels keep clear of the plot's edges.
+    // Border exclusion: labels keep clear of the plot's edges. Every level adds one to the cells of its
+    // border strips; only whether a cell's count is 0 matters, so the strips of all levels so far are
+    // kept as the widest one seen instead of being added cell by cell.
+    m_borderWidth = std::max(m_borderWidth, 2 * labelWidth);
+    m_borderHeight = std::max(m_borderHeight, labelHeight);
     {
         const double xmin = std::min(m_matrix.xs.front(), m_matrix.xs.back());
         const double xmax = std::max(m_matrix.xs.front(), m_matrix.xs.back());
         const double ymin = std::min(m_matrix.ys.front(), m_matrix.ys.back());
         const double ymax = std::max(m_matrix.ys.front(), m_matrix.ys.back());
-        std::vector<std::uint8_t> edgeColumn(static_cast<std::size_t>(cellCols));
+        m_borderColumn.resize(static_cast<std::size_t>(cellCols));
+        m_borderRow.resize(static_cast<std::size_t>(cellRows));
         for (int c = 0; c < cellCols; ++c) {
             const double x = m_matrix.xs[static_cast<std::size_t>(c)];
-            edgeColumn[static_cast<std::size_t>(c)] = x < xmin + 2 * labelWidth || x > xmax - 2 * labelWidth;
+            m_borderColumn[static_cast<std::size_t>(c)] = x < xmin + m_borderWidth || x > xmax - m_borderWidth;
         }
         for (int r = 0; r < cellRows; ++r) {
             const double y = m_matrix.ys[static_cast<std::size_t>(r)];
-            const bool edgeRow = y < ymin + labelHeight || y > ymax - labelHeight;
-            std::uint16_t* row = m_occupancy.data() + cellIndex(0, r);
-            if (edgeRow) {
-                for (int c = 0; c < cellCols; ++c)
-                    row[c] = static_cast<std::uint16_t>(std::min(row[c] + 1, 0xFFFF));
-            } else {
-                for (int c = 0; c < cellCols; ++c)
-                    if (edgeColumn[static_cast<std::size_t>(c)])
-                        row[c] = static_cast<std::uint16_t>(std::min(row[c] + 1, 0xFFFF));
-            }
+            m_borderRow[static_cast<std::size_t>(r)] = y < ymin + m_borderHeight || y > ymax - m_borderHeight;
         }
     }
 
-    // Crossing flags: min(u, w) <= level < max(u, w), so a flat region at the level is not crossed.
-    m_remaining = 0;
-    auto crossed = [level](float u, float w) { return std::min(u, w) <= level && level < std::max(u, w); };
+    // Crossing flags: min(u, w) <= level < max(u, w), that is exactly one end at or below the level, so
+    // a flat region at the level is not crossed. A node without a value (NaN) is never crossed.
+    m_side.resize(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+    {
+        const float* z = m_matrix.z.data();
+        std::uint8_t* side = m_side.data();
+        const std::size_t n = m_side.size();
+        for (std::size_t k = 0; k < n; ++k)
+            side[k] = z[k] <= level ? 1 : (z[k] > level ? 0 : 2);
+    }
+    std::size_t remaining = 0;
     for (int r = 0; r < rows; ++r) {
-        const float* z = m_matrix.z.data() + nodeIndex(0, r);
-        const float* below = r + 1 < rows ? m_matrix.z.data() + nodeIndex(0, r + 1) : nullptr;
+        const std::uint8_t* s = m_side.data() + nodeIndex(0, r);
+        const std::uint8_t* below = r + 1 < rows ? m_side.data() + nodeIndex(0, r + 1) : nullptr;
         std::uint8_t* h = m_horizontal.data() + nodeIndex(0, r);
         std::uint8_t* v = m_vertical.data() + nodeIndex(0, r);
-        for (int c = 0; c < cols; ++c) {
-            h[c] = c + 1 < cols && crossed(z[c], z[c + 1]);
-            v[c] = below && crossed(z[c], below[c]);
-            m_remaining += static_cast<std::size_t>(h[c]) + v[c];
+        for (int c = 0; c + 1 < cols; ++c) {
+            h[c] = (s[c] ^ s[c + 1]) == 1;
+            remaining += h[c];
+        }
+        h[cols - 1] = 0;
+        if (below) {
+            for (int c = 0; c < cols; ++c) {
+                v[c] = (s[c] ^ below[c]) == 1;
+                remaining += v[c];
+            }
+        } else {
+            std::fill(v, v + cols, std::uint8_t{0});
         }
     }
+    m_remaining = remaining;
 
     m_labels = labels;
     // Open lines from the four borders first, then closed curves from interior horizontal edges.
@@ -248,9 +262,14 @@ void ContourTracer::traceLevel(float level, bool labels, double labelWidth, doub
         startAt(true, c, 0, c, 0, false, labelWidth, labelHeight, out);
     for (int r = 0; r < cellRows && m_remaining > 0; ++r)
         startAt(false, 0, r, 0, r, false, labelWidth, labelHeight, out);
-    for (int r = 1; r < rows - 1 && m_remaining > 0; ++r)
-        for (int c = 0; c < cellCols && m_remaining > 0; ++c)
-            startAt(true, c, r, c, r, true, labelWidth, labelHeight, out);
+    for (int r = 1; r < rows - 1 && m_remaining > 0; ++r) {
+        const std::uint8_t* row = m_horizontal.data() + nodeIndex(0, r);
+        for (int c = 0; c < cellCols && m_remaining > 0; ++c) {
+            c = static_cast<int>(std::find(row + c, row + cellCols, std::uint8_t{1}) - row);
+            if (c < cellCols)
+                startAt(true, c, r, c, r, true, labelWidth, labelHeight, out);
+        }
+    }
 }
 
 } // namespace k2d::fields

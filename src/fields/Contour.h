@@ -94,7 +94,13 @@ private:
     std::vector<std::uint8_t> m_horizontal; // crossing flag of edge (c, r)-(c+1, r)
     std::vector<std::uint8_t> m_vertical;   // crossing flag of edge (c, r)-(c, r+1)
     std::size_t m_remaining = 0;
-    std::vector<std::uint16_t> m_occupancy; // per cell
+    std::vector<std::uint16_t> m_occupancy; // labels per cell
+    std::vector<std::uint8_t> m_side;       // per node: 1 at or below the level, 0 above, 2 no value
+    // The border strips kept clear of labels: the widest of all levels traced so far.
+    double m_borderWidth = 0;
+    double m_borderHeight = 0;
+    std::vector<std::uint8_t> m_borderColumn;
+    std::vector<std::uint8_t> m_borderRow;
 
     // Label search of the walk in progress.
     bool m_labels = false;
