@@ -1,5 +1,7 @@
 #include "app/FrameWin.h"
 
+#include "app/FieldToolBar.h"
+
 #include "app/AboutDlg.h"
 #include "app/HelpAccess.h"
 #include "app/MessageWindow.h"
@@ -199,6 +201,7 @@ void TFrameForm::createToolBars()
     for (QAction* action : {m_actions.Run, m_actions.PreviousFrame, m_actions.NextFrame, m_actions.Pause,
                             m_actions.Stop})
         m_toolBar3->addAction(action);
+    m_fieldToolBar = new FieldToolBar(*this);
 }
 
 void TFrameForm::createStatusBar()
@@ -245,6 +248,7 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
         m_childMenus.clear();
         m_fileMenu->menuAction()->setVisible(true);
         m_toolBar3->setVisible(false);
+        m_fieldToolBar->bind(nullptr);
     });
     sub->showMaximized();
     return form;
@@ -263,6 +267,7 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_childMenus.clear();
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
     m_toolBar3->setVisible(form != nullptr);
+    m_fieldToolBar->bind(form);
     m_fileMenu->menuAction()->setVisible(form == nullptr);
     if (!form)
         return;
@@ -401,6 +406,7 @@ void TFrameForm::closeEvent(QCloseEvent* event)
     }
     QMainWindow::closeEvent(event);
     kViewInfoWindow.write(m_actions.ViewInfoWindow1->isChecked());
+    m_fieldToolBar->saveSettings();
     kInfoWindowStaysOnTop.write(m_actions.InfoWindowStaysOnTop1->isChecked());
     if (m_messageWindow)
         m_messageWindow->close();

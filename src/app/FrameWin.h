@@ -30,6 +30,7 @@ class QToolBar;
 
 namespace k2d::app {
 
+class FieldToolBar;
 class HelpAccess;
 
 class TFrameForm : public QMainWindow, public platform::CopyDataReceiver, public display::FrameControls {
@@ -104,6 +105,8 @@ public:
     };
     const Actions& actions() const { return m_actions; }
     QMenu* popupMenu() const { return m_popup; }
+    // Tool bar 6, the field buttons.
+    FieldToolBar& fieldToolBar() const { return *m_fieldToolBar; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,6 +148,7 @@ private:
     engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
     std::unique_ptr<HelpAccess> m_help;
+    FieldToolBar* m_fieldToolBar = nullptr; // owned by the frame (Qt parent)
 };
 
 } // namespace k2d::app
