@@ -75,6 +75,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
     m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
     createViewMenu();
+    m_legendDrag = new LegendDrag(m_plot, *this);
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(250);

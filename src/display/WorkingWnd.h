@@ -4,6 +4,7 @@
 
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
+#include "display/LegendDrag.h"
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/RunController.h"
@@ -163,6 +164,7 @@ private:
     QTimer* m_pollTimer = nullptr;
     std::unique_ptr<MoviePlayback> m_movie;
     std::unique_ptr<FieldCommands> m_fieldCommands;
+    LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <cmath>
@@ -255,4 +256,32 @@ TEST(FieldDialogs, FillAndReadBack)
     EXPECT_EQ(contour.pages()->tabText(1), "Attributes");
     EXPECT_EQ(contour.numberEdit()->text(), "40");
     EXPECT_EQ(contour.form().labelFormat, "###0.####E-0");
+}
+
+TEST_F(FieldWindow, LegendIsDraggedByItsBox)
+{
+    form->show();
+    form->repaint();
+    const platform::Rect before = form->plot().legend().LegendRect;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(before.left + 10, before.top + 10), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(before.left + 60, before.top + 40), QPointF(), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(before.left + 70, before.top + 50), QPointF(),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &release);
+    const platform::Rect after = form->plot().legend().LegendRect;
+    EXPECT_EQ(after.left, before.left + 60);
+    EXPECT_EQ(after.top, before.top + 40);
+
+    form->fieldCommands().Legend1Click(false);
+    QMouseEvent again(QEvent::MouseButtonPress, QPointF(after.left + 10, after.top + 10), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &again);
+    QMouseEvent away(QEvent::MouseMove, QPointF(after.left + 90, after.top + 90), QPointF(), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &away);
+    EXPECT_EQ(form->plot().legend().LegendRect.left, after.left) << "a hidden legend is not dragged";
 }
