@@ -77,6 +77,11 @@ const char* fieldShortName(int field) { return field >= 0 && field < kFieldCount
 
 int fieldOfShortName(const std::string& name)
 {
+    // The rock-mechanics words for the two principal stresses work as well.
+    if (name == "major")
+        return kMajorStress;
+    if (name == "minor")
+        return kMinorStress;
     for (int k = 0; k < kFieldCount; ++k)
         if (name == kShortNames[k])
             return k;

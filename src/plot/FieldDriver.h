@@ -53,7 +53,9 @@ enum FieldIndex : int {
 
 // The title a field gives the legend and colour bar (empty for the conductivities).
 const char* fieldTitle(int field);
-// Short names of k2dplot and scripts: smax, smin, disp, dx, dy, shear, fss, fst, fos, cx, cy, cr, cs.
+// Short names of k2dplot and scripts, by field: smax (major principal stress, the most compressive),
+// smin (minor), disp (total displacement), dx, dy, shear (maximum shear stress), fss, fst, fos (shear,
+// tensile and total factor of safety), cx, cy, cr, cs (conductivities); "major" and "minor" are read too.
 const char* fieldShortName(int field);
 int fieldOfShortName(const std::string& name); // -1 when unknown
 

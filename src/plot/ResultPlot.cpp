@@ -151,6 +151,25 @@ void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
     m_imageMessage = std::move(message);
 }
 
+bool ResultPlot::selectField(int field)
+{
+    ViewSwitch which;
+    switch (field) {
+    case kMajorStress: case kMinorStress: case kShearFos: case kTensileFos: case kTotalFos:
+        which = ViewSwitch::PrincipalStress;
+        break;
+    case kTotalDisplacement: case kDisplacementX: case kDisplacementY: which = ViewSwitch::Displacement; break;
+    case kMaxShearStress: which = ViewSwitch::MaxShearStress; break;
+    case kConductivityX: case kConductivityY: case kConductivityR: case kConductivityS:
+        which = ViewSwitch::HydraulicConductivity;
+        break;
+    default: return false;
+    }
+    checkExclusively(m_view, which);
+    m_fields.buttons().press(field);
+    return true;
+}
+
 bool ResultPlot::prepareFields() { return m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport); }
 
 void ResultPlot::refreshLegendDate()

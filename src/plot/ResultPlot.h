@@ -55,6 +55,9 @@ public:
     void clearFields() { m_fields.clear(); }
     // clearFields() and the display ranges too (a new file).
     void resetFields() { m_fields.reset(); }
+    // Shows field (FieldIndex) as the menu and the frame's buttons would: its view switch on alone and
+    // its button pressed. False for an unknown field.
+    bool selectField(int field);
     // The field the view shows (-1: none or not computed).
     int shownField() const { return selectedField(m_view, m_fields.buttons(), m_fields.fields()); }
     LEGENDPARAS& legend() { return m_legend; }

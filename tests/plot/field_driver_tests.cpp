@@ -272,3 +272,27 @@ TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
     plot.paint(second, 600, 400);
     EXPECT_EQ(second.images().size(), 1u) << "no colour bar";
 }
+
+TEST(ResultPlotFields, SelectFieldByShortName)
+{
+    auto arrays = latticeRun(5, [](float x, float) { return -1e6f * (3 + x); }, [](float, float y) { return -1e6f * (2 - y); });
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    DATAPARAS& p = settings.paras;
+    p.FullXMin = p.XMin = p.FullYMin = p.YMin = -2;
+    p.FullXMax = p.XMax = p.FullYMax = p.YMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.fieldDriver().view().image = true;
+    struct Case {
+        const char* name;
+        int field;
+    } cases[] = {{"smax", kMajorStress}, {"fos", kTotalFos}, {"dy", kDisplacementY}, {"disp", kTotalDisplacement}, {"shear", kMaxShearStress}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(fieldOfShortName(c.name), c.field);
+        ASSERT_TRUE(plot.selectField(c.field));
+        ASSERT_TRUE(plot.prepareFields()) << c.name;
+        EXPECT_EQ(plot.shownField(), c.field) << c.name;
+    }
+    EXPECT_EQ(fieldOfShortName("nonsense"), -1);
+    EXPECT_FALSE(plot.selectField(-1));
+}
