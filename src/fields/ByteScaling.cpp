@@ -182,3 +182,75 @@ bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int
 }
 
 } // namespace k2d::fields
+
+namespace k2d::fields {
+
+namespace {
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+int bitsPerPixel(int count) { return count <= 2 ? 1 : count <= 128 ? 4 : count <= 256 ? 8 : 24; }
+} // namespace
+
+bool MakeNewDibBits(std::span<const std::uint8_t> bytes, int w, int h, std::vector<std::uint8_t>& bits)
+{
+    if (w <= 0 || h <= 0 || bytes.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return false;
+    const std::size_t row = (static_cast<std::size_t>(w) + 3) / 4 * 4;
+    bits.assign(row * static_cast<std::size_t>(h), 0);
+    for (int r = 0; r < h; ++r)
+        std::copy_n(bytes.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(w), w,
+                    bits.data() + static_cast<std::size_t>(h - 1 - r) * row);
+    return true;
+}
+
+std::vector<std::uint8_t> CreateBitmapHeaderInformation(int w, int h, std::span<const std::uint8_t> red,
+                                                        std::span<const std::uint8_t> green,
+                                                        std::span<const std::uint8_t> blue, int count)
+{
+    count = std::clamp(count, 0, static_cast<int>(std::min({red.size(), green.size(), blue.size()})));
+    const int bits = bitsPerPixel(count);
+    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(std::max(w, 0)) * bits + 31) / 32) * 4;
+    std::vector<std::uint8_t> out;
+    out.reserve(40 + 4 * static_cast<std::size_t>(count));
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(w));
+    put32(out, static_cast<std::uint32_t>(h));
+    put16(out, 1);
+    put16(out, static_cast<std::uint32_t>(bits));
+    put32(out, 0); // uncompressed
+    put32(out, rowBytes * static_cast<std::uint32_t>(std::max(h, 0)));
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, static_cast<std::uint32_t>(count));
+    put32(out, static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        out.insert(out.end(), {blue[k], green[k], red[k], 0});
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> CreateMyColorPalette(std::span<const std::uint8_t> red, std::span<const std::uint8_t> green,
+                                               std::span<const std::uint8_t> blue, int count)
+{
+    count = std::clamp(count, 0, static_cast<int>(std::min({red.size(), green.size(), blue.size()})));
+    std::vector<std::uint8_t> out;
+    put16(out, 0x300);
+    put16(out, static_cast<std::uint32_t>(count));
+    constexpr std::uint8_t kNoCollapse = 0x04;
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        out.insert(out.end(), {red[k], green[k], blue[k], kNoCollapse});
+    }
+    return out;
+}
+
+} // namespace k2d::fields

@@ -41,3 +41,19 @@ bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int
                     std::vector<std::uint8_t>& out);
 
 } // namespace k2d::fields
+
+namespace k2d::fields {
+
+// Device-independent bitmap pieces for devices and files that take them (metafiles, printers): the
+// w x h bytes (top row first) as bitmap rows padded to 4 bytes, bottom row first. False for bad sizes.
+bool MakeNewDibBits(std::span<const std::uint8_t> bytes, int w, int h, std::vector<std::uint8_t>& bits);
+// A 40-byte bitmap information header (little-endian) for w x h with `count` colours (bits per pixel
+// 1, 4, 8 or 24 by the count), followed by the colour entries blue, green, red, 0 of the tables.
+std::vector<std::uint8_t> CreateBitmapHeaderInformation(int w, int h, std::span<const std::uint8_t> red,
+                                                        std::span<const std::uint8_t> green,
+                                                        std::span<const std::uint8_t> blue, int count);
+// A logical palette: version 0x300, the entry count, then red, green, blue and the no-collapse flag.
+std::vector<std::uint8_t> CreateMyColorPalette(std::span<const std::uint8_t> red, std::span<const std::uint8_t> green,
+                                               std::span<const std::uint8_t> blue, int count);
+
+} // namespace k2d::fields

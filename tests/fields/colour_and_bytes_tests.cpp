@@ -146,3 +146,31 @@ TEST(ByteImage, SubImageAndInterpolation)
     ASSERT_TRUE(NewInterpBytes(image, 2, 3, 2, 3, out));
     EXPECT_EQ(out, image); // same size: unchanged
 }
+
+TEST(ByteImage, BitmapRowsHeaderAndPalette)
+{
+    const std::vector<std::uint8_t> image = {1, 2, 3, 4, 5, 6}; // 3 x 2, top row first
+    std::vector<std::uint8_t> bits;
+    ASSERT_TRUE(MakeNewDibBits(image, 3, 2, bits));
+    EXPECT_EQ(bits, (std::vector<std::uint8_t>{4, 5, 6, 0, 1, 2, 3, 0})); // bottom row first, padded to 4
+    EXPECT_FALSE(MakeNewDibBits(image, 4, 2, bits));
+
+    ColourTable red{}, green{}, blue{};
+    red[1] = 10;
+    green[1] = 20;
+    blue[1] = 30;
+    const auto header = CreateBitmapHeaderInformation(3, 2, red, green, blue, 256);
+    ASSERT_EQ(header.size(), 40u + 4 * 256);
+    EXPECT_EQ(header[0], 40);
+    EXPECT_EQ(header[14], 8);  // bits per pixel
+    EXPECT_EQ(header[20], 8);  // image size: 4-byte rows x 2
+    EXPECT_EQ(header[44], 30); // entry 1: blue, green, red, 0
+    EXPECT_EQ(header[45], 20);
+    EXPECT_EQ(header[46], 10);
+    EXPECT_EQ(CreateBitmapHeaderInformation(3, 2, red, green, blue, 2)[14], 1);
+    const auto palette = CreateMyColorPalette(red, green, blue, 256);
+    ASSERT_EQ(palette.size(), 4u + 4 * 256);
+    EXPECT_EQ(palette[1], 3); // version 0x300
+    EXPECT_EQ(palette[8], 10);
+    EXPECT_EQ(palette[11], 4); // no-collapse
+}
