@@ -50,16 +50,42 @@ bool Triangulation::build(std::span<const GRD_POINT> points)
         m_triangles.push_back({face->vertex(0)->info(), face->vertex(1)->info(), face->vertex(2)->info()});
         m_impl->faces.push_back(face);
     }
-    for (auto face = m_impl->delaunay.all_faces_begin(); face != m_impl->delaunay.all_faces_end(); ++face)
-        if (m_impl->delaunay.is_infinite(face))
-            face->info() = -1;
+    // Only finite faces' numbers are ever read: locate answers infinite faces by their finite neighbours.
+    m_xy.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        m_xy[i] = {points[i].x, points[i].y};
     return !m_triangles.empty();
 }
+
+namespace {
+
+// +1 or -1 when the orientation of (a, b, p) is certain in double arithmetic, else 0 (ask the exact
+// predicate). The bound is well above the rounding error of the two products and their difference.
+int certainOrientation(const std::array<double, 2>& a, const std::array<double, 2>& b, double px, double py)
+{
+    const double left = (a[0] - px) * (b[1] - py);
+    const double right = (a[1] - py) * (b[0] - px);
+    const double det = left - right;
+    const double bound = 1e-14 * (std::fabs(left) + std::fabs(right));
+    return det > bound ? 1 : (det < -bound ? -1 : 0);
+}
+
+} // namespace
 
 int Triangulation::locate(double x, double y, int hint) const
 {
     if (m_triangles.empty())
         return -1;
+    // Consecutive nodes mostly fall in the triangle of the previous one: a point certainly inside it
+    // needs no walk.
+    if (hint >= 0 && hint < static_cast<int>(m_triangles.size())) {
+        const auto& t = m_triangles[static_cast<std::size_t>(hint)];
+        const auto& a = m_xy[static_cast<std::size_t>(t[0])];
+        const auto& b = m_xy[static_cast<std::size_t>(t[1])];
+        const auto& c = m_xy[static_cast<std::size_t>(t[2])];
+        if (certainOrientation(a, b, x, y) > 0 && certainOrientation(b, c, x, y) > 0 && certainOrientation(c, a, x, y) > 0)
+            return hint;
+    }
     const Delaunay& delaunay = m_impl->delaunay;
     Delaunay::Face_handle start;
     if (hint >= 0 && hint < static_cast<int>(m_impl->faces.size()))

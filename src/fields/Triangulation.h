@@ -33,6 +33,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::vector<std::array<int, 3>> m_triangles;
+    std::vector<std::array<double, 2>> m_xy; // sample coordinates by sample index
 };
 
 } // namespace k2d::fields
