@@ -68,7 +68,9 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     createActions();
     FieldCommandsHost fieldHost;
     fieldHost.canBuild = [this] {
-        return !runActive() || m_frame.isDown(RunButton::Pause) || m_frame.isDown(RunButton::Stop);
+        // The engine or the movie thread writes the arrays unless paused or stopped.
+        return !(runActive() || movieThreadExists()) || m_frame.isDown(RunButton::Pause) ||
+               m_frame.isDown(RunButton::Stop);
     };
     fieldHost.layoutAndRepaint = [this] { FormResize(); };
     fieldHost.repaint = [this] { update(); };

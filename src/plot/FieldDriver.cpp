@@ -170,6 +170,11 @@ void FieldDriver::scale(int index)
 
 void FieldDriver::clear()
 {
+    if (m_busy) {
+        // Events processed during a build asked for it: the grids being built are stale, drop them after.
+        m_clearPending = true;
+        return;
+    }
     for (DISPDATA& f : m_fields) {
         std::vector<float>().swap(f.values);
         std::vector<std::uint8_t>().swap(f.bytes);
@@ -367,6 +372,10 @@ bool FieldDriver::prepare(const ViewSwitches& view, const engine::ResultArrays& 
     }
     frame.setGriddingInProgress(false);
     m_busy = false;
+    if (m_clearPending) {
+        m_clearPending = false;
+        clear();
+    }
     return selectedField(view, m_buttons, m_fields) >= 0;
 }
 
@@ -381,6 +390,11 @@ void FieldDriver::rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultA
         buildStress(arrays, frame, report);
         frame.setGriddingInProgress(false);
         m_busy = false;
+        if (m_clearPending) {
+            m_clearPending = false;
+            clear();
+            return;
+        }
     }
     buildFactorsOfSafety();
 }

@@ -135,7 +135,8 @@ public:
     void rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultArrays& arrays, const fields::FieldReport& report = {});
 
     // Frees every grid and image, clears data ranges, clip percentiles and flags, keeps display ranges,
-    // user-range flags and contour settings; switches the image and contours off.
+    // user-range flags and contour settings; switches the image and contours off. Asked during a build
+    // (from the events the gridding lets through), it happens when the build ends.
     void clear();
     // clear() and the display ranges and user-range flags too.
     void reset();
@@ -158,6 +159,7 @@ private:
     FieldButtons m_buttons;
     FosParameters m_fos;
     bool m_busy = false;
+    bool m_clearPending = false;
     int m_nx = 0;
     int m_ny = 0;
 };

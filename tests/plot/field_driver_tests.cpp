@@ -296,3 +296,27 @@ TEST(ResultPlotFields, SelectFieldByShortName)
     EXPECT_EQ(fieldOfShortName("nonsense"), -1);
     EXPECT_FALSE(plot.selectField(-1));
 }
+
+TEST(FieldDriver, ClearAskedDuringABuildDropsTheStaleGrids)
+{
+    auto arrays = latticeRun(4, [](float x, float) { return x - 5; }, [](float, float y) { return y - 5; });
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().image = true;
+    ViewSwitches view;
+    view.displacement = false;
+    view.maxShearStress = true;
+    k2d::fields::FieldReport report;
+    bool cleared = false;
+    // New results arrive while the gridding lets events through.
+    report.events = [&] {
+        if (!cleared) {
+            cleared = true;
+            driver.clear();
+        }
+    };
+    EXPECT_FALSE(driver.prepare(view, *arrays, frame, report));
+    EXPECT_TRUE(cleared);
+    EXPECT_FALSE(driver.field(kMaxShearStress).computed);
+    EXPECT_FALSE(driver.view().any());
+}
