@@ -291,7 +291,26 @@ float CGrd::inverseDistanceNode(void* context, double x, double y)
     const double r = h.SearchRadius;
     auto& list = self.m_neighbours;
     list.clear();
-    for (const GRD_POINT& p : self.m_points) {
+    // Only the buckets that overlap the search square can hold samples within the radius; their
+    // samples are taken in the order they were added.
+    auto& candidates = self.m_candidates;
+    candidates.clear();
+    auto bucketRange = [](double lo, double hi, double origin, double size, std::int32_t count) {
+        const auto a = std::clamp<std::int64_t>(truncated((lo - origin) / size), 0, count - 1);
+        const auto b = std::clamp<std::int64_t>(truncated((hi - origin) / size), 0, count - 1);
+        return std::pair<std::int32_t, std::int32_t>(static_cast<std::int32_t>(std::min(a, b)), static_cast<std::int32_t>(std::max(a, b)));
+    };
+    const auto [bx0, bx1] = bucketRange(x - r, x + r, h.MinX, self.m_bucketWidth, self.m_bucketsX);
+    const auto [by0, by1] = bucketRange(y - r, y + r, h.MinY, self.m_bucketHeight, self.m_bucketsY);
+    for (std::int32_t bx = bx0; bx <= bx1; ++bx)
+        for (std::int32_t by = by0; by <= by1; ++by) {
+            const std::size_t b = static_cast<std::size_t>(bx) * static_cast<std::size_t>(self.m_bucketsY) + static_cast<std::size_t>(by);
+            for (std::int32_t k = self.m_bucketStart[b]; k < self.m_bucketStart[b + 1]; ++k)
+                candidates.push_back(self.m_bucketIndex[static_cast<std::size_t>(k)]);
+        }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::int32_t index : candidates) {
+        const GRD_POINT& p = self.m_points[static_cast<std::size_t>(index)];
         const double dx = p.x - x, dy = p.y - y;
         if (std::fabs(dx) <= r && std::fabs(dy) <= r) {
             const double d2 = dx * dx + dy * dy;
@@ -303,15 +322,21 @@ float CGrd::inverseDistanceNode(void* context, double x, double y)
         }
     }
     if (list.empty() && h.MaxNeighbours > 0) {
-        for (const GRD_POINT& p : self.m_points) {
-            GRD_POINT q = p;
+        // The nearest MaxNeighbours by squared distance, ties in the order the samples were added.
+        auto& ranked = self.m_ranked;
+        ranked.clear();
+        for (std::size_t i = 0; i < self.m_points.size(); ++i) {
+            const GRD_POINT& p = self.m_points[i];
             const double dx = p.x - x, dy = p.y - y;
-            q.key = static_cast<float>(dx * dx + dy * dy);
+            ranked.emplace_back(static_cast<float>(dx * dx + dy * dy), static_cast<std::int32_t>(i));
+        }
+        const std::size_t keep = std::min<std::size_t>(ranked.size(), static_cast<std::size_t>(h.MaxNeighbours));
+        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(keep), ranked.end());
+        for (std::size_t k = 0; k < keep; ++k) {
+            GRD_POINT q = self.m_points[static_cast<std::size_t>(ranked[k].second)];
+            q.key = ranked[k].first;
             list.push_back(q);
         }
-        const std::size_t keep = std::min<std::size_t>(list.size(), static_cast<std::size_t>(h.MaxNeighbours));
-        std::stable_sort(list.begin(), list.end(), [](const GRD_POINT& a, const GRD_POINT& b) { return a.key < b.key; });
-        list.resize(keep);
         // A node on the samples themselves has a largest key of 0: the keys then stay 0 (equal weights).
         const float largest = list.empty() ? 0.0f : list.back().key;
         if (largest > 0)

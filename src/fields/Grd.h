@@ -61,6 +61,8 @@ private:
     GRD_HEADER m_header;
     std::vector<GRD_POINT> m_points;
     std::vector<GRD_POINT> m_neighbours;
+    std::vector<std::int32_t> m_candidates;                  // inverse distance: samples of nearby buckets
+    std::vector<std::pair<float, std::int32_t>> m_ranked;    // inverse distance fall-back: (key, sample)
 
     // Bucket grid, buckets column by column; the indices of bucket b are
     // m_bucketIndex[m_bucketStart[b] ... m_bucketStart[b + 1]).

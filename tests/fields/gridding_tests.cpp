@@ -256,3 +256,31 @@ TEST(LuDecomposition, SolvesInBothPrecisionsAndReportsSingularMatrices)
     EXPECT_FALSE(ludcmp(singular, 2, index, parityD, report));
     EXPECT_EQ(error, "Singular matrix in routine ludcmp");
 }
+
+TEST(Gridding, InverseDistanceWithinTheRadiusMatchesABruteForceSum)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> u(-2, 12); // some samples lie outside the grid
+    std::vector<GRD_POINT> points;
+    for (int k = 0; k < 400; ++k) {
+        const float x = u(random), y = u(random);
+        points.push_back({x, y, x * y, 0});
+    }
+    const GridRun run = grid(header(21, 11, 0, 10, 0, 5, 1), points);
+    ASSERT_TRUE(run.ok);
+    for (int i = 0; i < 21; i += 4)
+        for (int j = 0; j < 11; j += 3) {
+            const double x = i * 0.5, y = j * 0.5;
+            double sum = 0, weights = 0;
+            for (const GRD_POINT& p : points) {
+                const double d2 = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+                if (d2 <= 9) {
+                    const double w = 1 / std::pow(static_cast<float>(d2 / 9) + 0.3, 2.0);
+                    sum += w * p.value;
+                    weights += w;
+                }
+            }
+            ASSERT_GT(weights, 0);
+            EXPECT_NEAR(run.grid[static_cast<std::size_t>(i * 11 + j)], sum / weights, 1e-3) << i << "," << j;
+        }
+}
