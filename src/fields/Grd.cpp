@@ -249,20 +249,24 @@ bool CGrd::NearneighborInterp(std::vector<float>& grid, NodeFunction nodeFunctio
     constexpr auto interval = std::chrono::milliseconds(30);
     auto lastReport = Clock::now();
     std::size_t done = 0;
+    // The clock is read once per chunk of nodes (and the host told at most every 30 ms), which keeps the
+    // window alive without a per-node cost.
+    constexpr int kChunk = 64;
     for (int i = 0; i < h.NX; ++i) {
         const double x = i == h.NX - 1 ? h.MaxX : h.MinX + static_cast<double>(i) * h.DX;
         float* column = values.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(h.NY);
-        for (int j = 0; j < h.NY; ++j)
-            column[j] = nodeFunction(context, x, ys[static_cast<std::size_t>(j)]);
-        done += static_cast<std::size_t>(h.NY);
-        // Reading the clock once a column (and reporting at most every 30 ms) keeps the window alive
-        // without the per-node cost.
-        if (reports) {
-            const auto now = Clock::now();
-            if (now - lastReport >= interval || i == h.NX - 1) {
-                lastReport = now;
-                m_report.statusText("Gridding: ... " + std::to_string(done * 100 / total) + "% done!");
-                m_report.processEvents();
+        for (int j0 = 0; j0 < h.NY; j0 += kChunk) {
+            const int j1 = std::min(h.NY, j0 + kChunk);
+            for (int j = j0; j < j1; ++j)
+                column[j] = nodeFunction(context, x, ys[static_cast<std::size_t>(j)]);
+            done += static_cast<std::size_t>(j1 - j0);
+            if (reports) {
+                const auto now = Clock::now();
+                if (now - lastReport >= interval || done == total) {
+                    lastReport = now;
+                    m_report.statusText("Gridding: ... " + std::to_string(done * 100 / total) + "% done!");
+                    m_report.processEvents();
+                }
             }
         }
     }
