@@ -104,6 +104,13 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     EXPECT_LT(at(2.3f, 0), at(0, 2.3f)) << "side of the hole more compressive than its crown";
     EXPECT_LT(at(-2.3f, 0), at(0, -2.3f));
 
+    // The engine reports no conductivities for this model: the view says so and stays off.
+    ASSERT_EQ(form->arrays().conductivityCount(), 0);
+    actionOf(*form, "Conductivity1Click")->trigger();
+    ASSERT_GE(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "There are no conductivity data!");
+    EXPECT_FALSE(form->plot().view().hydraulicConductivity);
+
     frame.setDown(RunButton::Stop, true);
     form->Stop1Click();
     k2d::testing::waitUntil([&] { return !form->isRunActive(); }, std::chrono::seconds(30));
