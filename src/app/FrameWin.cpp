@@ -1,5 +1,7 @@
 #include "app/FrameWin.h"
 
+#include "app/FieldToolBar.h"
+
 #include "app/AboutDlg.h"
 #include "app/HelpAccess.h"
 #include "app/MessageWindow.h"
@@ -205,6 +207,7 @@ void TFrameForm::createToolBars()
     m_toolBar4 = addToolBar("Design");
     m_toolBar4->setObjectName("ToolBar4");
     m_toolBar4->setVisible(false);
+    m_fieldToolBar = new FieldToolBar(*this);
 }
 
 void TFrameForm::createStatusBar()
@@ -258,6 +261,7 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
         if (m_childMenus.isEmpty())
             m_fileMenu->menuAction()->setVisible(true);
         m_toolBar3->setVisible(false);
+        m_fieldToolBar->bind(nullptr);
     });
     sub->showMaximized();
     return form;
@@ -322,6 +326,7 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_toolBar3->setVisible(form != nullptr);
     m_toolBar4->setVisible(design != nullptr);
     m_actions.Print->setVisible(design == nullptr);
+    m_fieldToolBar->bind(form);
     m_fileMenu->menuAction()->setVisible(form == nullptr && design == nullptr);
     if (!form && !design)
         return;
@@ -499,6 +504,7 @@ void TFrameForm::closeEvent(QCloseEvent* event)
     }
     QMainWindow::closeEvent(event);
     kViewInfoWindow.write(m_actions.ViewInfoWindow1->isChecked());
+    m_fieldToolBar->saveSettings();
     kInfoWindowStaysOnTop.write(m_actions.InfoWindowStaysOnTop1->isChecked());
     if (m_messageWindow)
         m_messageWindow->close();

@@ -32,6 +32,7 @@ class QToolBar;
 
 namespace k2d::app {
 
+class FieldToolBar;
 class HelpAccess;
 
 class TFrameForm : public QMainWindow,
@@ -118,6 +119,8 @@ public:
     };
     const Actions& actions() const { return m_actions; }
     QMenu* popupMenu() const { return m_popup; }
+    // Tool bar 6, the field buttons.
+    FieldToolBar& fieldToolBar() const { return *m_fieldToolBar; }
 
     // "&Cascade": the children one above the other, each two thirds of the workspace.
     void CascadeClick();
@@ -168,6 +171,7 @@ private:
     engine::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
     std::unique_ptr<HelpAccess> m_help;
+    FieldToolBar* m_fieldToolBar = nullptr; // owned by the frame (Qt parent)
 };
 
 } // namespace k2d::app

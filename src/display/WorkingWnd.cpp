@@ -71,7 +71,18 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     setWindowTitle(QString("Display Window - %1").arg(displayWindows));
 
     createActions();
+    FieldCommandsHost fieldHost;
+    fieldHost.canBuild = [this] {
+        // The engine or the movie thread writes the arrays unless paused or stopped.
+        return !(runActive() || movieThreadExists()) || m_frame.isDown(RunButton::Pause) ||
+               m_frame.isDown(RunButton::Stop);
+    };
+    fieldHost.layoutAndRepaint = [this] { FormResize(); };
+    fieldHost.repaint = [this] { update(); };
+    fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
     createViewMenu();
+    m_legendDrag = new LegendDrag(m_plot, *this);
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(250);
@@ -139,7 +150,7 @@ void TDrawForm::createActions()
     m_runMenu->addAction(a.GotoNextFrame);
 }
 
-QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_viewMenu, m_runMenu}; }
+QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_runMenu}; }
 
 void TDrawForm::FormActivate() { m_run.updateCommandState(); }
 
@@ -216,6 +227,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
     m_movie->release();
 
     m_plot.resetForNewFile();
+    m_fieldCommands->resetFields();
     m_arrays->allocate(m_capacities);
 
     const MovieKind kind = movieTest(path);
@@ -353,6 +365,7 @@ void TDrawForm::FormClose()
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
     plot::writeClosingSettings(m_plot.view(), m_plot.materialColours());
+    plot::writeFieldSettings(m_plot.closingFieldSettings());
 }
 
 void TDrawForm::releaseRunThread()
@@ -401,7 +414,7 @@ void TDrawForm::createViewMenu()
     m_viewMenu = new QMenu("View", this);
     for (const ViewSwitchInfo& info : plot::viewSwitchTable()) {
         if (info.group == ViewGroup::Field)
-            continue; // the field views come with the field driver
+            continue; // the field group is the field commands' own
         auto* action = m_viewMenu->addAction(QString::fromUtf8(info.caption));
         action->setObjectName(QString::fromUtf8(info.handler));
         action->setCheckable(true);
@@ -414,6 +427,8 @@ void TDrawForm::createViewMenu()
             viewSwitchChanged();
         });
     }
+    m_viewMenu->addSeparator();
+    m_fieldCommands->addToViewMenu(m_viewMenu);
     m_viewMenu->addSeparator();
     QAction* rotate = m_viewMenu->addAction("Rotate Plot ...");
     rotate->setObjectName("RotatePlot1");
@@ -505,17 +520,11 @@ void TDrawForm::setPlotTitle(const std::string& title)
     m_plot.frame().paras().Title = title;
 }
 
-void TDrawForm::discardFields()
-{
-    // The field images and contours arrive with the field driver; there are none to discard yet.
-}
+void TDrawForm::discardFields() { m_fieldCommands->discardFields(); }
 
 void TDrawForm::recomputeDataRanges(bool copyToModelWindow) { m_plot.updateFromResults(copyToModelWindow); }
 
-void TDrawForm::stampLegendDate()
-{
-    // The legend arrives later.
-}
+void TDrawForm::stampLegendDate() { m_plot.refreshLegendDate(); }
 
 void TDrawForm::layoutAndRepaint() { FormResize(); }
 

@@ -2,7 +2,9 @@
 // shows the results. A child of the frame window's workspace.
 #pragma once
 
+#include "display/FieldCommands.h"
 #include "display/FrameControls.h"
+#include "display/LegendDrag.h"
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/RunController.h"
@@ -88,6 +90,8 @@ public:
     const RunController& runController() const { return m_run; }
     engine::ResultArrays& arrays() { return *m_arrays; }
     const plot::EmissionHistory& emissionHistory() const { return m_emissionHistory; }
+    // The field commands: field views, image, contours, dialogs, colours, the frame's field buttons.
+    FieldCommands& fieldCommands() { return *m_fieldCommands; }
     // The plot: frame, layers, view switches (tests and export look at it).
     plot::ResultPlot& plot() { return m_plot; }
     // The picture of the last paint.
@@ -162,6 +166,8 @@ private:
     std::unique_ptr<engine::TKelvorThread> m_runThread;
     QTimer* m_pollTimer = nullptr;
     std::unique_ptr<MoviePlayback> m_movie;
+    std::unique_ptr<FieldCommands> m_fieldCommands;
+    LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

@@ -19,6 +19,7 @@ PlotSettings readPlotSettings(const LayerLog& log)
     settings.materialColours = readMaterialColours(log);
     settings.view = readViewSwitches();
     settings.accuracyFactor = engine::kAccuracyFactor.read();
+    settings.fields = readFieldSettings();
     return settings;
 }
 

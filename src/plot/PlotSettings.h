@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plot/DATAPARAS.h"
+#include "plot/FieldSettings.h"
 #include "plot/LayerLog.h"
 #include "plot/PlotAttributes.h"
 #include "plot/ViewSwitches.h"
@@ -16,6 +17,7 @@ struct PlotSettings {
     MaterialColours materialColours = defaultMaterialColours();
     ViewSwitches view;
     float accuracyFactor = 0.001f; // of the model size, for chaining clip regions
+    FieldSettings fields;
 };
 
 // The values of a settings file without any keys.

@@ -1,10 +1,15 @@
 #include "plot/ResultPlot.h"
 
+#include "fields/ColourMaps.h"
 #include "plot/GeometryLayer.h"
+#include "plot/PlotLayout.h"
 #include "plot/SymbolLayers.h"
+
+#include "platform/DateFormat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <span>
 
 namespace k2d::plot {
@@ -24,9 +29,23 @@ ResultPlot::ResultPlot(std::shared_ptr<const engine::ResultArrays> arrays, const
       m_history(history),
       m_attributes(settings.attributes),
       m_materialColours(settings.materialColours),
-      m_view(settings.view)
+      m_view(settings.view),
+      m_fieldSettings(settings.fields),
+      m_showLegend(settings.fields.showLegend),
+      m_showColourBar(settings.fields.showColourBar)
 {
+    m_fields.fos() = settings.fields.fos;
+    m_fields.setLabelFormat(settings.fields.labelFormat);
+    m_legend.Company = settings.fields.company;
+    m_legend.ShowDate = settings.fields.showDate;
+    m_legend.DateFormat = settings.fields.dateFormat;
+    m_legend.Background = settings.fields.legendBackground;
+    m_legend.ShowCreepInfo = settings.fields.showCreepInfo;
+    refreshLegendDate();
     m_frame.paras() = settings.paras;
+    // A new plot's map is the gray ramp; the result plot shows fields in the hue map.
+    fields::ColourTables tables{m_frame.paras().Red, m_frame.paras().Green, m_frame.paras().Blue};
+    fields::hueColour(tables);
     m_regions.setLog(std::move(log));
     m_regions.setAccuracyFactor(settings.accuracyFactor);
     createLayers();
@@ -52,6 +71,14 @@ void ResultPlot::createLayers()
                                  PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, false},
                                  m_materialColours, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax}, m_view);
         selectPlotAreaClip(dc, plot);
+    };
+    m_layers.fieldImageAndContours = [this](platform::DeviceContext& dc) { paintFieldLayer(dc); };
+    m_layers.colourBar = [this](platform::DeviceContext& dc) { paintColourBar(dc); };
+    m_layers.legend = [this](platform::DeviceContext& dc) {
+        if (!m_showLegend)
+            return;
+        updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
+        drawLegend(dc, m_legend, *m_arrays, m_view, m_fields.buttons(), m_attributes);
     };
     m_layers.boundariesAndFractures = [this, geometry](platform::DeviceContext& dc) {
         paintGeometryLayer(dc, m_frame, geometry(), m_attributes, m_view);
@@ -115,9 +142,110 @@ void ResultPlot::PaintPlot(platform::DeviceContext& dc) { plot::PaintPlot(dc, m_
 void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight)
 {
     m_frame.layout(&metrics, clientWidth, clientHeight);
+    layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
 }
 
-void ResultPlot::updateFromResults(bool copyToModelWindow) { m_frame.updateFromResults(*m_arrays, copyToModelWindow); }
+void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
+{
+    m_fieldReport = std::move(report);
+    m_imageMessage = std::move(message);
+}
+
+bool ResultPlot::selectField(int field)
+{
+    ViewSwitch which;
+    switch (field) {
+    case kMajorStress: case kMinorStress: case kShearFos: case kTensileFos: case kTotalFos:
+        which = ViewSwitch::PrincipalStress;
+        break;
+    case kTotalDisplacement: case kDisplacementX: case kDisplacementY: which = ViewSwitch::Displacement; break;
+    case kMaxShearStress: which = ViewSwitch::MaxShearStress; break;
+    case kConductivityX: case kConductivityY: case kConductivityR: case kConductivityS:
+        which = ViewSwitch::HydraulicConductivity;
+        break;
+    default: return false;
+    }
+    checkExclusively(m_view, which);
+    m_fields.buttons().press(field);
+    return true;
+}
+
+bool ResultPlot::prepareFields() { return m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport); }
+
+void ResultPlot::refreshLegendDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_legend.DateText = platform::formatDateTime(m_legend.DateFormat, local);
+}
+
+FieldSettings ResultPlot::closingFieldSettings() const
+{
+    FieldSettings s = m_fieldSettings;
+    s.fos = m_fields.fos();
+    s.showLegend = m_showLegend;
+    s.showColourBar = m_showColourBar;
+    return s;
+}
+
+void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
+{
+    const FieldView& view = m_fields.view();
+    if (!view.any() || m_fields.busy())
+        return;
+    const int shown = shownField();
+    if (shown < 0)
+        return;
+    const DISPDATA& field = m_fields.field(shown);
+    const DATAPARAS& paras = m_frame.paras();
+    // The grid belongs to the node counts it was built with; other counts would index outside it.
+    if (paras.NodesY != m_fields.gridNx() || paras.NodesX != m_fields.gridNy())
+        return;
+    // The node window of the current view extent, drawn over the pixels of its own extent, so the
+    // field stays in place whatever the layout did to the view since the grid was built.
+    DATAPARAS window = paras;
+    snapViewToGrid(window);
+    const platform::Rect area = m_frame.plotRect();
+    const platform::Point topLeft = plotToScreen(paras, area, window.XMin, window.YMax);
+    const platform::Point bottomRight = plotToScreen(paras, area, window.XMax, window.YMin);
+    const platform::Rect plot{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    m_regions.composeModelClipPath(dc, m_frame);
+    if (view.image) {
+        DisplayImage(dc, field.bytes, window, plot, m_imageMessage);
+        setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
+    }
+    if (view.contours)
+        drawContours(dc, field.values, plot, window, field.contour, m_fieldReport.status);
+    dc.removeClip();
+}
+
+void ResultPlot::paintColourBar(platform::DeviceContext& dc)
+{
+    if (!m_showColourBar || !m_fields.view().image)
+        return;
+    const auto& f = m_fields.fields();
+    const FieldButtons& b = m_fields.buttons();
+    bool hasGrid = false;
+    if (m_view.principalStress)
+        hasGrid = f[kMajorStress].computed;
+    else if (m_view.maxShearStress)
+        hasGrid = f[kMaxShearStress].computed;
+    else if (m_view.displacement)
+        hasGrid = f[kTotalDisplacement].computed;
+    else if (m_view.hydraulicConductivity)
+        hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
+                  (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
+    if (!hasGrid || shownField() < 0)
+        return;
+    drawColourBar(dc, m_colourBar, m_frame.paras());
+}
+
+void ResultPlot::updateFromResults(bool copyToModelWindow)
+{
+    m_frame.updateFromResults(*m_arrays, copyToModelWindow);
+    refreshLegendDate();
+}
 
 void ResultPlot::resetForNewFile()
 {

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "plot/ClipRegions.h"
+#include "plot/ColourBar.h"
 #include "plot/EmissionHistory.h"
+#include "plot/FieldDriver.h"
+#include "plot/FieldImage.h"
+#include "plot/Legend.h"
 #include "plot/LayerLog.h"
 #include "plot/PlotAttributes.h"
 #include "plot/PlotFrame.h"
@@ -38,6 +42,36 @@ public:
     // A data, movie or saved-run file was opened: no rotation, regions to be rebuilt.
     void resetForNewFile();
 
+    // --- fields, legend and colour bar ---
+    // Where gridding and contouring report (log, errors, status bar, event processing) and where the
+    // image pipeline's OK boxes go. Unset: dropped.
+    void setFieldHost(fields::FieldReport report, ImageMessage message);
+    FieldDriver& fieldDriver() { return m_fields; }
+    const FieldDriver& fieldDriver() const { return m_fields; }
+    // Builds the fields of the current view that are missing (only while the image or contours are on);
+    // true when the shown field is computed afterwards.
+    bool prepareFields();
+    // Frees the grids (keeping their settings) and switches the image and contours off.
+    void clearFields() { m_fields.clear(); }
+    // clearFields() and the display ranges too (a new file).
+    void resetFields() { m_fields.reset(); }
+    // Shows field (FieldIndex) as the menu and the frame's buttons would: its view switch on alone and
+    // its button pressed. False for an unknown field.
+    bool selectField(int field);
+    // The field the view shows (-1: none or not computed).
+    int shownField() const { return selectedField(m_view, m_fields.buttons(), m_fields.fields()); }
+    LEGENDPARAS& legend() { return m_legend; }
+    const LEGENDPARAS& legend() const { return m_legend; }
+    COLORBAR& colourBar() { return m_colourBar; }
+    const COLORBAR& colourBar() const { return m_colourBar; }
+    // "&Legend" and "Color Bar".
+    bool& showLegend() { return m_showLegend; }
+    bool& showColourBar() { return m_showColourBar; }
+    // The legend's date line from the current time.
+    void refreshLegendDate();
+    // The settings the window writes when it closes (switches and factor-of-safety parameters).
+    FieldSettings closingFieldSettings() const;
+
     PlotFrame& frame() { return m_frame; }
     const PlotFrame& frame() const { return m_frame; }
     ViewSwitches& view() { return m_view; }
@@ -48,6 +82,8 @@ public:
 
 private:
     void createLayers();
+    void paintFieldLayer(platform::DeviceContext& dc);
+    void paintColourBar(platform::DeviceContext& dc);
     SymbolFrame symbolFrame() const;
     SymbolMaxima symbolMaxima() const;
     PlotViewSwitches frameSwitches() const;
@@ -60,6 +96,14 @@ private:
     PlotAttributes m_attributes;
     MaterialColours m_materialColours;
     ViewSwitches m_view;
+    FieldDriver m_fields;
+    FieldSettings m_fieldSettings;
+    fields::FieldReport m_fieldReport;
+    ImageMessage m_imageMessage;
+    LEGENDPARAS m_legend;
+    COLORBAR m_colourBar;
+    bool m_showLegend = true;
+    bool m_showColourBar = true;
 };
 
 } // namespace k2d::plot

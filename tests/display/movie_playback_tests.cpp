@@ -497,6 +497,9 @@ TEST_F(MoviePlayback, KPlotRenderMatchesTheWindowPixelForPixel)
     openMovie(movie.string());
     ASSERT_TRUE(waitUntil([this] { return currentFrame() == 2; }));
     waitUntil([] { return false; }, 200ms); // the pass-end repaint of frame 2
+    // A report figure has a legend only when asked for (its date is the time of the frame on show).
+    form->plot().showLegend() = false;
+    form->plot().showColourBar() = false;
     form->repaint();
     const QImage window = form->image().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(currentFrame(), 2) << "the picture was taken after the pass started again";

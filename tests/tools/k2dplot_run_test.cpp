@@ -201,3 +201,23 @@ TEST_F(K2dplotRun, ASavedRunIsResumedAndReturns)
         EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
     }
 }
+
+// A model is run first and its last frame drawn; a field comes as image and contours with its colour bar.
+TEST_F(K2dplotRun, RenderRunsAModelFirstAndDrawsAField)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    const fs::path plain = m_home.path() / "plain.png", field = m_home.path() / "field.png";
+    ProgramRun result = run("render " + quoted(model) + " --cycles 1 --out " + quoted(plain) + " --size 800x500");
+    EXPECT_EQ(result.exitCode, 2) << "--cycles belongs to run";
+    result = run("render " + quoted(model) + " --out " + quoted(plain) + " --size 800x500");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = run("render " + quoted(model) + " --out " + quoted(field) + " --size 800x500 --field smax --image --contours --colorbar");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(m_home.path() / "tunnel.mvi")) << "the run's movie is the tool's own, removed after";
+    // The field image colours the rock: the field picture differs from the plain one in many pixels.
+    EXPECT_GT(fs::file_size(field), fs::file_size(plain) + 10000);
+    result = run("render " + quoted(model) + " --out " + quoted(field) + " --field nonsense");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("unknown field 'nonsense'"), std::string::npos) << result.err;
+}

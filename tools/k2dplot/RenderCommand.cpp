@@ -1,10 +1,12 @@
 #include "RenderCommand.h"
+#include "RunCommand.h"
 
 #include "movie/MovieKind.h"
 #include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
 #include "platform/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
+#include "plot/FieldDriver.h"
 #include "plot/PlotSettings.h"
 #include "plot/ResultPlot.h"
 #include "plot/ViewSwitches.h"
@@ -29,6 +31,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,10 +40,13 @@ using k2d::plot::ViewSwitch;
 
 int usage()
 {
-    std::fputs("usage: k2dplot render MOVIE --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]\n"
+    std::fputs("usage: k2dplot render IN --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]\n"
+               "                      [--field NAME] [--image] [--contours] [--legend] [--colorbar]\n"
+               "  IN: a movie, or a model or saved run that is run first\n"
                "  LIST: comma-separated switches, each turned on, or off with a leading '-':\n"
                "        boundary fractures emission principal maxshear displacement sheardisp normaldisp aperture\n"
-               "        symbols materials\n",
+               "        symbols materials\n"
+               "  NAME: smax smin disp dx dy shear fss fst fos cx cy cr cs\n",
                stderr);
     return 2;
 }
@@ -220,6 +227,11 @@ int runRenderCommand(int argc, char** argv)
     std::string input;
     std::string out;
     std::string viewList;
+    std::string field;
+    bool image = false;
+    bool contours = false;
+    bool legend = false;
+    bool colourBar = false;
     int frame = 0; // last
     int width = 1600;
     int height = 1000;
@@ -246,6 +258,20 @@ int runRenderCommand(int argc, char** argv)
             }
         } else if (arg == "--view" && i + 1 < argc) {
             viewList += std::string(viewList.empty() ? "" : ",") + argv[++i];
+        } else if (arg == "--field" && i + 1 < argc) {
+            field = argv[++i];
+            if (k2d::plot::fieldOfShortName(field) < 0) {
+                std::fprintf(stderr, "k2dplot render: unknown field '%s'\n", field.c_str());
+                return 2;
+            }
+        } else if (arg == "--image") {
+            image = true;
+        } else if (arg == "--contours") {
+            contours = true;
+        } else if (arg == "--legend") {
+            legend = true;
+        } else if (arg == "--colorbar") {
+            colourBar = true;
         } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
             input = arg;
         } else {
@@ -263,10 +289,32 @@ int runRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot render: %s does not exist or is not a file\n", input.c_str());
         return 1;
     }
-    const k2d::movie::MovieKind kind = k2d::movie::movieTest(input);
+    // A model or saved run is run first into a movie of its own, which is drawn and removed.
+    std::string movie = input;
+    k2d::movie::MovieKind kind = k2d::movie::movieTest(input);
+    struct Remove {
+        fs::path path;
+        ~Remove()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                fs::remove(path, ignored);
+        }
+    } temporary;
     if (!kind.isMovie) {
-        std::fprintf(stderr, "k2dplot render: %s is not a movie file\n", input.c_str());
-        return 1;
+        temporary.path = fs::temp_directory_path() / ("k2dplot-render-" + std::to_string(::getpid()) + ".mvi");
+        movie = temporary.path.string();
+        std::string runArg = "run", inArg = input, movieArg = "--movie", movieOut = movie;
+        char* runArgv[] = {runArg.data(), inArg.data(), movieArg.data(), movieOut.data(), nullptr};
+        if (runRunCommand(4, runArgv) != 0) {
+            std::fprintf(stderr, "k2dplot render: %s could not be run (see the lines above)\n", input.c_str());
+            return 1;
+        }
+        kind = k2d::movie::movieTest(movie);
+        if (!kind.isMovie) {
+            std::fprintf(stderr, "k2dplot render: the run of %s wrote no movie\n", input.c_str());
+            return 1;
+        }
     }
 
     // Fonts need a GUI application; without a display it draws off screen.
@@ -283,13 +331,30 @@ int runRenderCommand(int argc, char** argv)
     k2d::plot::EmissionHistory history;
     k2d::plot::ResultPlot plot(arrays, history, settings);
 
-    const ShownFrame shown = showMovieFrame(input, kind.version, frame, *arrays, history, plot);
+    // Report figures show a legend and colour bar only when asked for.
+    plot.showLegend() = legend;
+    plot.showColourBar() = colourBar;
+    const ShownFrame shown = showMovieFrame(movie, kind.version, frame, *arrays, history, plot);
     if (!shown.error.empty()) {
         std::fprintf(stderr, "k2dplot render: %s\n", shown.error.c_str());
         return 1;
     }
     if (!applyViewList(viewList, plot.view()))
         return 2;
+    if (!field.empty() || image || contours) {
+        if (!field.empty())
+            plot.selectField(k2d::plot::fieldOfShortName(field));
+        // A field alone is drawn as an image.
+        plot.fieldDriver().view().image = image || !contours;
+        plot.fieldDriver().view().contours = contours;
+        plot.setFieldHost({}, [](const std::string& text, const std::string& caption) {
+            std::fprintf(stderr, "k2dplot render: %s: %s\n", caption.c_str(), text.c_str());
+        });
+        if (!plot.prepareFields()) {
+            std::fprintf(stderr, "k2dplot render: the field cannot be built from this frame (no samples of it)\n");
+            return 1;
+        }
+    }
 
     layoutFor(plot, width, height);
     if (!writePlot(plot, out, width, height)) {

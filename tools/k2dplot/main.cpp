@@ -1,4 +1,5 @@
 // k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
+#include "FieldCommands.h"
 #include "ModelCommand.h"
 #include "RenderCommand.h"
 #include "RunCommand.h"
@@ -17,7 +18,10 @@ int usage(FILE* out)
                "  run         run MODEL [--cycles N] [--movie OUT]: run a model through the engine\n"
                "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n"
                "  render      render MOVIE --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]:\n"
-               "              draw a movie frame as the display window shows it\n",
+               "              draw a movie frame as the display window shows it\n"
+               "  grid        grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32\n"
+               "  contour     contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count\n"
+               "              --out LINES.csv\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -35,6 +39,10 @@ int main(int argc, char** argv)
         return runRunCommand(argc - 1, argv + 1);
     if (command == "render")
         return runRenderCommand(argc - 1, argv + 1);
+    if (command == "grid")
+        return runGridCommand(argc - 1, argv + 1);
+    if (command == "contour")
+        return runContourCommand(argc - 1, argv + 1);
     if (command == "model")
         return runModelCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "k2dplot: unknown command '%s'\n", argv[1]);

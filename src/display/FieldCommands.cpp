@@ -1,0 +1,419 @@
+#include "display/FieldCommands.h"
+
+#include "bridge/Sabrel.h"
+#include "display/ColormapWindow.h"
+#include "display/ContourDialog.h"
+#include "display/FrameControls.h"
+#include "display/ImageDataDialog.h"
+#include "fields/ColourMaps.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
+#include "platform/qt/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace k2d::display {
+
+using plot::ViewSwitch;
+
+namespace {
+
+constexpr std::array<ViewSwitch, 7> kFieldSwitches = {ViewSwitch::PrincipalStress,    ViewSwitch::MaxShearStress,
+                                                      ViewSwitch::Displacement,       ViewSwitch::ShearDisplacement,
+                                                      ViewSwitch::NormalDisplacement, ViewSwitch::Aperture,
+                                                      ViewSwitch::HydraulicConductivity};
+
+// The busy arrow while a field is gridded, back to normal however the build ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+                             QWidget* window, FieldCommandsHost host)
+    : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
+{
+    if (!m_host.imageDataPrompt)
+        m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
+    if (!m_host.contourPrompt)
+        m_host.contourPrompt = [this](const ContourForm& f) {
+            return TcontourDlg::ask(f, m_window, [] { platform::showHelpTopic(platform::HelpTopics::contourSetup); });
+        };
+
+    m_colors = new QMenu("Colors", window);
+    auto add = [this](const char* caption, const char* name, void (FieldCommands::*handler)()) {
+        QAction* a = m_colors->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    add("Gray Scale", "GrayScale1", &FieldCommands::GrayScale1Click);
+    add("Hue Color", "HueColor1", &FieldCommands::HueColor1Click);
+    add("Tri-Color 1", "TriColor11", &FieldCommands::TriColor11Click);
+    add("Tri-Color 2", "TriColor21", &FieldCommands::TriColor21Click);
+    m_colors->addSeparator();
+    add("Set Colormap", "SetColormap1", &FieldCommands::SetColormap1Click);
+    add("Reverse Colormap", "ReverseColormap1", &FieldCommands::ReverseColormap1Click);
+    add("Inverse Colormap", "InverseColormap1", &FieldCommands::InverseColormap1Click);
+}
+
+void FieldCommands::addToViewMenu(QMenu* view)
+{
+    for (std::size_t k = 0; k < kFieldSwitches.size(); ++k) {
+        const plot::ViewSwitchInfo& info = plot::viewSwitchInfo(kFieldSwitches[k]);
+        QAction* a = view->addAction(QString::fromUtf8(info.caption));
+        a->setObjectName(QString::fromUtf8(info.handler));
+        a->setCheckable(true);
+        a->setChecked(m_plot.view()[info.which]);
+        if (info.shortcut && *info.shortcut)
+            a->setShortcut(QKeySequence(QString::fromUtf8(info.shortcut)));
+        const ViewSwitch which = info.which;
+        connect(a, &QAction::triggered, this, [this, which](bool on) {
+            if (which == ViewSwitch::HydraulicConductivity)
+                Conductivity1Click(on);
+            else
+                fieldSwitchClicked(which, on);
+        });
+        m_actions.fieldSwitches[k] = a;
+    }
+    view->addSeparator();
+    auto toggle = [&](const char* caption, const char* name, bool on, void (FieldCommands::*handler)(bool)) {
+        QAction* a = view->addAction(caption);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setChecked(on);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    m_actions.Image1 = toggle("&Image", "Image1", false, &FieldCommands::Image1Click);
+    m_actions.Contours1 = toggle("Contours", "Contours1", false, &FieldCommands::Contours1Click);
+    m_actions.ClearImageContours1 = view->addAction("Clear Image/Contours");
+    m_actions.ClearImageContours1->setObjectName("ClearImageContours1");
+    connect(m_actions.ClearImageContours1, &QAction::triggered, this, &FieldCommands::ClearImageContours1Click);
+    m_actions.ImageDataRangeSetup1 = view->addAction("Image Data Range Setup");
+    m_actions.ImageDataRangeSetup1->setObjectName("ImageDataRangeSetup1");
+    connect(m_actions.ImageDataRangeSetup1, &QAction::triggered, this, &FieldCommands::ImageDataRangeSetup1Click);
+    m_actions.ContourSetup1 = view->addAction("Contour Setup");
+    m_actions.ContourSetup1->setObjectName("ContourSetup1");
+    connect(m_actions.ContourSetup1, &QAction::triggered, this, &FieldCommands::ContourSetup1Click);
+    view->addSeparator();
+    m_actions.Legend1 = toggle("&Legend", "Legend1", m_plot.showLegend(), &FieldCommands::Legend1Click);
+    m_actions.ColorBar1 = toggle("Color Bar", "ColorBar1", m_plot.showColourBar(), &FieldCommands::ColorBar1Click);
+    syncChecks();
+}
+
+fields::FieldReport FieldCommands::report()
+{
+    fields::FieldReport r;
+    r.log = [](const std::string& line) { OutMessage(line); };
+    r.error = [](const std::string& text) { SetErrorMsg(text, false); };
+    r.status = [this](const std::string& text) { m_frame.setPanelText(0, text); };
+    // Window events go on (repaints are skipped while busy); the user's input waits, so nothing can
+    // start a second build or close the window under the gridding.
+    r.events = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    return r;
+}
+
+bool FieldCommands::prepareFields()
+{
+    if (!m_plot.fieldDriver().view().any())
+        return false;
+    if (m_host.canBuild && !m_host.canBuild())
+        return false;
+    // The image pipeline's OK boxes have no owner window.
+    m_plot.setFieldHost(report(), [](const std::string& text, const std::string& caption) {
+        platform::Prompts::messageBox(text, caption, platform::MB_OK, nullptr);
+    });
+    BusyCursor busy;
+    return m_plot.prepareFields();
+}
+
+void FieldCommands::syncChecks()
+{
+    for (std::size_t k = 0; k < kFieldSwitches.size(); ++k)
+        if (QAction* a = m_actions.fieldSwitches[k]) {
+            const QSignalBlocker block(a);
+            a->setChecked(m_plot.view()[kFieldSwitches[k]]);
+        }
+    const plot::FieldView& v = m_plot.fieldDriver().view();
+    if (m_actions.Image1) {
+        const QSignalBlocker a(m_actions.Image1), b(m_actions.Contours1);
+        m_actions.Image1->setChecked(v.image);
+        m_actions.Contours1->setChecked(v.contours);
+    }
+    emit buttonsChanged();
+}
+
+void FieldCommands::fieldSwitchClicked(ViewSwitch which, bool on)
+{
+    if (on) {
+        plot::checkExclusively(m_plot.view(), which);
+        m_plot.updateFromResults(true);
+        if (m_host.layoutAndRepaint)
+            m_host.layoutAndRepaint();
+        prepareFields();
+    } else {
+        m_plot.view()[which] = false;
+    }
+    syncChecks();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
+}
+
+void FieldCommands::Conductivity1Click(bool on)
+{
+    if (on && m_arrays.conductivityCount() == 0) {
+        if (m_host.showMessage)
+            m_host.showMessage("There are no conductivity data!");
+        m_plot.view().hydraulicConductivity = false;
+    } else if (on) {
+        plot::FieldView& v = m_plot.fieldDriver().view();
+        if (!v.any())
+            v.image = true;
+        plot::checkExclusively(m_plot.view(), ViewSwitch::HydraulicConductivity);
+        m_plot.updateFromResults(true);
+        if (m_host.layoutAndRepaint)
+            m_host.layoutAndRepaint();
+        prepareFields();
+    } else {
+        m_plot.view().hydraulicConductivity = false;
+    }
+    syncChecks();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
+}
+
+void FieldCommands::Image1Click(bool on)
+{
+    m_plot.fieldDriver().view().image = on;
+    syncChecks();
+    if (on)
+        prepareFields();
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::Contours1Click(bool on)
+{
+    m_plot.fieldDriver().view().contours = on;
+    syncChecks();
+    if (on)
+        prepareFields();
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::discardFields()
+{
+    m_plot.clearFields();
+    syncChecks();
+}
+
+void FieldCommands::resetFields()
+{
+    m_plot.resetFields();
+    syncChecks();
+}
+
+void FieldCommands::ClearImageContours1Click()
+{
+    discardFields();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
+}
+
+int FieldCommands::chosenField(bool& noConductivityComponent) const
+{
+    const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
+    noConductivityComponent = m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs);
+    return m_plot.shownField();
+}
+
+void FieldCommands::ImageDataRangeSetup1Click()
+{
+    if (!m_plot.fieldDriver().view().image)
+        return;
+    bool noComponent = false;
+    const int index = chosenField(noComponent);
+    if (noComponent) {
+        if (m_host.showMessage)
+            m_host.showMessage(kNoConductivityComponent);
+        return;
+    }
+    if (index < 0)
+        return;
+    plot::DISPDATA& field = m_plot.fieldDriver().field(index);
+    const std::optional<ImageDataForm> form = m_host.imageDataPrompt(imageDataFormOf(field));
+    if (form) {
+        const FormResult result = applyImageDataForm(*form, field);
+        if (!result.ok && m_host.showMessage)
+            m_host.showMessage(result.error);
+        else if (result.changed)
+            m_plot.fieldDriver().scale(index);
+    }
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::ContourSetup1Click()
+{
+    if (!m_plot.fieldDriver().view().contours)
+        return;
+    bool noComponent = false;
+    const int index = chosenField(noComponent);
+    if (noComponent) {
+        if (m_host.showMessage)
+            m_host.showMessage(kNoConductivityComponent);
+        return;
+    }
+    if (index < 0)
+        return;
+    plot::DISPDATA& field = m_plot.fieldDriver().field(index);
+    const std::optional<ContourForm> form = m_host.contourPrompt(contourFormOf(field));
+    if (!form)
+        return;
+    const FormResult result = applyContourForm(*form, field);
+    if (!result.ok) {
+        if (m_host.showMessage)
+            m_host.showMessage(result.error);
+        return;
+    }
+    plot::kLabelFormatKey.write(field.contour.LabelFormat);
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::Legend1Click(bool on)
+{
+    m_plot.showLegend() = on;
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::ColorBar1Click(bool on)
+{
+    m_plot.showColourBar() = on;
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+namespace {
+template <typename F>
+void onTables(plot::ResultPlot& plot, F f)
+{
+    plot::DATAPARAS& p = plot.frame().paras();
+    p.ColorCount = plot::kColourMapSize;
+    fields::ColourTables t{p.Red, p.Green, p.Blue};
+    f(t);
+}
+} // namespace
+
+void FieldCommands::GrayScale1Click()
+{
+    onTables(m_plot, [](fields::ColourTables& t) { fields::grayScale(t); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::HueColor1Click()
+{
+    onTables(m_plot, [](fields::ColourTables& t) { fields::hueColour(t); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::TriColor11Click()
+{
+    onTables(m_plot, [](fields::ColourTables& t) { fields::triColour1(t); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::TriColor21Click()
+{
+    onTables(m_plot, [](fields::ColourTables& t) { fields::triColour2(t); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::ReverseColormap1Click()
+{
+    const int n = m_plot.frame().paras().ColorCount;
+    onTables(m_plot, [n](fields::ColourTables& t) { fields::reverseColourMap(t, n); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::InverseColormap1Click()
+{
+    onTables(m_plot, [](fields::ColourTables& t) { fields::inverseColourMap(t); });
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::SetColormap1Click()
+{
+    TColormapWindow& window = TColormapWindow::instance();
+    window.bind(m_plot.frame().paras(), [this] {
+        if (m_host.repaint)
+            m_host.repaint();
+    }, m_window);
+    window.show();
+    window.raise();
+}
+
+void FieldCommands::DispDXSpeedButtonClick(int field)
+{
+    m_plot.fieldDriver().buttons().press(field);
+    prepareFields();
+    emit buttonsChanged();
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+void FieldCommands::factorOfSafetyChanged(const plot::FosParameters& parameters)
+{
+    m_plot.fieldDriver().fos() = parameters;
+    if (m_host.canBuild && !m_host.canBuild())
+        return;
+    m_plot.fieldDriver().rebuildFactorsOfSafety(m_plot.frame(), m_arrays, report());
+    if (m_host.repaint)
+        m_host.repaint();
+}
+
+FieldButtonState FieldCommands::imageButton() const { return {true, m_plot.fieldDriver().view().image}; }
+FieldButtonState FieldCommands::contourButton() const { return {true, m_plot.fieldDriver().view().contours}; }
+
+FieldButtonState FieldCommands::fieldButton(int field) const
+{
+    const plot::ViewSwitches& v = m_plot.view();
+    const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
+    const bool on = m_plot.fieldDriver().view().any();
+    using namespace plot;
+    switch (field) {
+    case kMajorStress: return {on && v.principalStress, b.major};
+    case kMinorStress: return {on && v.principalStress, b.minor};
+    case kShearFos: return {on && v.principalStress, b.shearFos};
+    case kTensileFos: return {on && v.principalStress, b.tensileFos};
+    case kTotalFos: return {on && v.principalStress, b.totalFos};
+    case kTotalDisplacement: return {on && v.displacement, b.total};
+    case kDisplacementX: return {on && v.displacement, b.dx};
+    case kDisplacementY: return {on && v.displacement, b.dy};
+    case kConductivityX: return {on && v.hydraulicConductivity, b.cx};
+    case kConductivityY: return {on && v.hydraulicConductivity, b.cy};
+    case kConductivityR: return {on && v.hydraulicConductivity, b.cr};
+    case kConductivityS: return {on && v.hydraulicConductivity, b.cs};
+    default: return {};
+    }
+}
+
+} // namespace k2d::display

@@ -1,0 +1,122 @@
+// The display window's field commands: the field group of the "View" menu, "&Image", "Contours",
+// "Clear Image/Contours", "Image Data Range Setup", "Contour Setup", "&Legend", "Color Bar", the
+// "Colors" menu and the frame's field buttons (tool bar 6). TDrawForm owns one and routes to it.
+#pragma once
+
+#include "display/FieldDialogRules.h"
+#include "plot/ResultPlot.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace k2d::display {
+
+class FrameControls;
+
+// What the commands need of their window.
+struct FieldCommandsHost {
+    std::function<bool()> canBuild;      // false while a calculation runs unpaused
+    std::function<void()> layoutAndRepaint;
+    std::function<void()> repaint;
+    std::function<void(const std::string&)> showMessage;
+    // The two dialogs (default: the modal dialogs); tests script them.
+    std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageDataPrompt;
+    std::function<std::optional<ContourForm>(const ContourForm&)> contourPrompt;
+};
+
+// One of the frame's field buttons as the frame shows it.
+struct FieldButtonState {
+    bool enabled = false;
+    bool down = false;
+};
+
+class FieldCommands : public QObject {
+    Q_OBJECT
+public:
+    FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget* window,
+                  FieldCommandsHost host);
+
+    // Replaces the two dialogs (hosts that script the answers).
+    void setPrompts(std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData,
+                    std::function<std::optional<ContourForm>(const ContourForm&)> contour)
+    {
+        m_host.imageDataPrompt = std::move(imageData);
+        m_host.contourPrompt = std::move(contour);
+    }
+    // Appends the field group, the field commands and the legend and colour bar switches to the menu.
+    void addToViewMenu(QMenu* view);
+    // The "Colors" menu.
+    QMenu* colorsMenu() const { return m_colors; }
+
+    struct Actions {
+        std::array<QAction*, 7> fieldSwitches{}; // "&Principal Stress" ... "Hydraulic Conductivity"
+        QAction* Image1 = nullptr;
+        QAction* Contours1 = nullptr;
+        QAction* ClearImageContours1 = nullptr;
+        QAction* ImageDataRangeSetup1 = nullptr;
+        QAction* ContourSetup1 = nullptr;
+        QAction* Legend1 = nullptr;
+        QAction* ColorBar1 = nullptr;
+    };
+    const Actions& actions() const { return m_actions; }
+
+    // Handlers.
+    void fieldSwitchClicked(plot::ViewSwitch which, bool on);
+    void Conductivity1Click(bool on);
+    void Image1Click(bool on);
+    void Contours1Click(bool on);
+    void ClearImageContours1Click();
+    void ImageDataRangeSetup1Click();
+    void ContourSetup1Click();
+    void Legend1Click(bool on);
+    void ColorBar1Click(bool on);
+    void GrayScale1Click();
+    void HueColor1Click();
+    void TriColor11Click();
+    void TriColor21Click();
+    void SetColormap1Click();
+    void ReverseColormap1Click();
+    void InverseColormap1Click();
+    // A frame field button pressed (plot::FieldIndex of the button): press it, build, repaint.
+    void DispDXSpeedButtonClick(int field);
+    // The factor-of-safety parameters changed: rebuild those fields if one was computed.
+    void factorOfSafetyChanged(const plot::FosParameters& parameters);
+
+    // The grids are discarded (new results, a movie frame, a rotation): views off, settings kept.
+    void discardFields();
+    // A new file: the display ranges go too.
+    void resetFields();
+
+    // The frame's image, contour and field buttons.
+    FieldButtonState imageButton() const;
+    FieldButtonState contourButton() const;
+    FieldButtonState fieldButton(int field) const;
+
+signals:
+    // The image, contour or field buttons changed state; the frame mirrors them.
+    void buttonsChanged();
+
+private:
+    bool prepareFields();
+    void syncChecks();
+    fields::FieldReport report();
+    int chosenField(bool& noConductivityComponent) const;
+
+    plot::ResultPlot& m_plot;
+    const engine::ResultArrays& m_arrays;
+    FrameControls& m_frame;
+    QWidget* m_window;
+    FieldCommandsHost m_host;
+    Actions m_actions;
+    QMenu* m_colors = nullptr;
+};
+
+} // namespace k2d::display

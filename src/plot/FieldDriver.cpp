@@ -1,0 +1,402 @@
+#include "plot/FieldDriver.h"
+
+#include "fields/Grd.h"
+#include "plot/PlotFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+namespace k2d::plot {
+
+namespace {
+
+constexpr const char* kTitles[kFieldCount] = {
+    "Principal Major Stress  (Pa)", "Principal Minor Stress (Pa)", "Total Displacement (m)", "X - Displacement (m)",
+    "Y - Displacement (m)",         "Max. Shear Stress (Pa)",      "Shear FOS",              "Tensile FOS",
+    "Total FOS",                    "",                            "",                       "",
+    ""};
+constexpr const char* kShortNames[kFieldCount] = {"smax", "smin", "disp", "dx", "dy", "shear", "fss",
+                                                  "fst",  "fos",  "cx",   "cy", "cr", "cs"};
+
+// A sampling window from a file or an engine could ask for any number of nodes; more than this per
+// axis is refused before anything is allocated.
+constexpr int kMaxNodesPerAxis = 4096;
+constexpr float kFosCap = 5.0f;
+
+// The grid header of a build: the grid's first axis is the model y axis, its second the model x axis.
+bool gridHeaderOf(const engine::ResultArrays& arrays, PlotFrame& frame, fields::GRD_HEADER& h)
+{
+    const std::int64_t alongX = arrays.header.GridNumX, alongY = arrays.header.GridNumY;
+    if (alongX <= 0 || alongY <= 0)
+        return false;
+    DATAPARAS& p = frame.paras();
+    h = fields::GRD_HEADER{};
+    h.NX = static_cast<int>(std::clamp<std::int64_t>(kGridRefinement * alongY, 2, kMaxNodesPerAxis));
+    h.NY = static_cast<int>(std::clamp<std::int64_t>(kGridRefinement * alongX, 2, kMaxNodesPerAxis));
+    h.MinX = p.FullYMin;
+    h.MaxX = p.FullYMax;
+    h.MinY = p.FullXMin;
+    h.MaxY = p.FullXMax;
+    h.DX = (h.MaxX - h.MinX) / static_cast<float>(h.NX - 1);
+    h.DY = (h.MaxY - h.MinY) / static_cast<float>(h.NY - 1);
+    h.Method = 4;
+    p.NodesY = h.NX;
+    p.NodesX = h.NY;
+    p.SpacingY = h.DX;
+    p.SpacingX = h.DY;
+    frame.snapViewToGrid();
+    return true;
+}
+
+// Adds the sample at model (x, y), turned by the plot rotation, as the grid point (y, x).
+void addSample(fields::CGrd& grd, const PlotFrame& frame, float x, float y, float value)
+{
+    frame.rotate(x, y);
+    grd.AddPoint({y, x, value, 0});
+}
+
+std::span<const KELVOR2DSTRESSDATA> stressRecords(const engine::ResultArrays& arrays)
+{
+    return {arrays.stress.data(), static_cast<std::size_t>(arrays.stressCount())};
+}
+
+// The triangulation needs three samples; with fewer the field stays empty.
+bool makeGrid(fields::CGrd& grd, DISPDATA& field)
+{
+    if (grd.points().size() < 3)
+        return false;
+    return grd.MakeGrid(field.values);
+}
+
+} // namespace
+
+const char* fieldTitle(int field) { return field >= 0 && field < kFieldCount ? kTitles[field] : ""; }
+const char* fieldShortName(int field) { return field >= 0 && field < kFieldCount ? kShortNames[field] : ""; }
+
+int fieldOfShortName(const std::string& name)
+{
+    // The rock-mechanics words for the two principal stresses work as well.
+    if (name == "major")
+        return kMajorStress;
+    if (name == "minor")
+        return kMinorStress;
+    for (int k = 0; k < kFieldCount; ++k)
+        if (name == kShortNames[k])
+            return k;
+    return -1;
+}
+
+void FieldButtons::press(int field)
+{
+    switch (field) {
+    case kMajorStress: case kMinorStress: case kShearFos: case kTensileFos: case kTotalFos:
+        major = field == kMajorStress;
+        minor = field == kMinorStress;
+        shearFos = field == kShearFos;
+        tensileFos = field == kTensileFos;
+        totalFos = field == kTotalFos;
+        break;
+    case kTotalDisplacement: case kDisplacementX: case kDisplacementY:
+        total = field == kTotalDisplacement;
+        dx = field == kDisplacementX;
+        dy = field == kDisplacementY;
+        break;
+    case kConductivityX: case kConductivityY: case kConductivityR: case kConductivityS:
+        cx = field == kConductivityX;
+        cy = field == kConductivityY;
+        cr = field == kConductivityR;
+        cs = field == kConductivityS;
+        break;
+    default: break;
+    }
+}
+
+int selectedField(const ViewSwitches& view, const FieldButtons& b, const std::array<DISPDATA, kFieldCount>& f)
+{
+    auto computed = [&](int k) { return f[static_cast<std::size_t>(k)].computed != 0; };
+    int field = -1;
+    if (view.principalStress) {
+        if (computed(kMajorStress))
+            field = b.major ? kMajorStress : b.shearFos ? kShearFos : b.tensileFos ? kTensileFos : b.totalFos ? kTotalFos : kMinorStress;
+    } else if (view.displacement) {
+        if (b.total && computed(kTotalDisplacement))
+            field = kTotalDisplacement;
+        else if (b.dx && computed(kDisplacementX))
+            field = kDisplacementX;
+        else
+            field = kDisplacementY;
+    } else if (view.maxShearStress) {
+        field = kMaxShearStress;
+    } else if (view.hydraulicConductivity) {
+        const bool pressed[4] = {b.cx, b.cy, b.cr, b.cs};
+        for (int k = 0; k < 4; ++k)
+            if (pressed[k] && computed(kConductivityX + k)) {
+                field = kConductivityX + k;
+                break;
+            }
+    }
+    return field >= 0 && computed(field) ? field : -1;
+}
+
+FosValues factorsOfSafety(float major, float minor, const FosParameters& p)
+{
+    const double phi = p.frictionAngle * 3.14159265358979323846 / 180.0;
+    const double divisor = std::fabs(static_cast<double>(major)) * (1 - std::sin(phi));
+    double shear = divisor == 0 ? kFosCap : (2 * p.cohesion * std::cos(phi) - (1 + std::sin(phi)) * minor) / divisor;
+    double tensile = minor > 0 ? p.tensileStrength / static_cast<double>(minor) : kFosCap;
+    shear = std::isnan(shear) ? kFosCap : std::clamp(shear, 0.0, static_cast<double>(kFosCap));
+    tensile = std::isnan(tensile) ? kFosCap : std::clamp(tensile, 0.0, static_cast<double>(kFosCap));
+    return {static_cast<float>(shear), static_cast<float>(tensile), static_cast<float>(std::min(shear, tensile))};
+}
+
+void FieldDriver::scale(int index)
+{
+    DISPDATA& f = field(index);
+    fields::ByteScaling s;
+    s.userRange = f.userRange != 0;
+    s.range = {f.rangeMin, f.rangeMax};
+    s.clipPercentile = f.clipPercentile;
+    fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+    f.dataMin = s.data.min;
+    f.dataMax = s.data.max;
+    f.rangeMin = s.range.min;
+    f.rangeMax = s.range.max;
+    f.contour.MinLevel = f.rangeMin;
+    f.contour.MaxLevel = f.rangeMax;
+    f.computed = 1;
+}
+
+void FieldDriver::clear()
+{
+    if (m_busy) {
+        // Events processed during a build asked for it: the grids being built are stale, drop them after.
+        m_clearPending = true;
+        return;
+    }
+    for (DISPDATA& f : m_fields) {
+        std::vector<float>().swap(f.values);
+        std::vector<std::uint8_t>().swap(f.bytes);
+        f.dataMin = f.dataMax = 0;
+        f.clipPercentile = 0;
+        f.computed = 0;
+        f.logarithmic = 0;
+    }
+    m_view = {};
+}
+
+void FieldDriver::reset()
+{
+    clear();
+    for (DISPDATA& f : m_fields) {
+        f.rangeMin = f.rangeMax = 0;
+        f.userRange = 0;
+    }
+}
+
+void FieldDriver::setLabelFormat(const std::string& format)
+{
+    for (int k = 0; k < kConductivityX; ++k)
+        field(k).contour.LabelFormat = format;
+}
+
+bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+{
+    fields::GRD_HEADER h;
+    if (!gridHeaderOf(arrays, frame, h))
+        return false;
+    m_nx = h.NX;
+    m_ny = h.NY;
+    fields::CGrd grd(report);
+    grd.SetHeader(h);
+    bool ok = true;
+    for (int index : {kMajorStress, kMinorStress}) {
+        grd.ClearPoints();
+        for (const KELVOR2DSTRESSDATA& r : stressRecords(arrays)) {
+            if (r.sigma1 == 0 && r.sigma2 == 0)
+                continue;
+            addSample(grd, frame, r.x, r.y, index == kMajorStress ? std::min(r.sigma1, r.sigma2) : std::max(r.sigma1, r.sigma2));
+        }
+        if (makeGrid(grd, field(index)))
+            scale(index);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+bool FieldDriver::buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+{
+    fields::GRD_HEADER h;
+    if (!gridHeaderOf(arrays, frame, h))
+        return false;
+    m_nx = h.NX;
+    m_ny = h.NY;
+    fields::CGrd grd(report);
+    grd.SetHeader(h);
+    for (const KELVOR2DSTRESSDATA& r : stressRecords(arrays))
+        if (r.tauMax != 0)
+            addSample(grd, frame, r.x, r.y, r.tauMax);
+    if (!makeGrid(grd, field(kMaxShearStress)))
+        return false;
+    scale(kMaxShearStress);
+    return true;
+}
+
+bool FieldDriver::buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+{
+    fields::GRD_HEADER h;
+    if (!gridHeaderOf(arrays, frame, h))
+        return false;
+    m_nx = h.NX;
+    m_ny = h.NY;
+    fields::CGrd grd(report);
+    grd.SetHeader(h);
+    const double rho = frame.projectDisplacements() ? frame.rotation().radians : 0.0;
+    const auto records = stressRecords(arrays);
+    bool ok = true;
+    for (int index : {kDisplacementX, kDisplacementY}) {
+        grd.ClearPoints();
+        auto component = [&](const KELVOR2DSTRESSDATA& r) {
+            const double a = r.angleDisp + rho;
+            return static_cast<float>(std::fabs(r.disp) * (index == kDisplacementX ? std::cos(a) : std::sin(a)));
+        };
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const KELVOR2DSTRESSDATA& r = records[k];
+            if (r.disp == 0)
+                continue;
+            float value = component(r);
+            // A record at exactly the place of the next one (two sides of an element) is averaged with it.
+            if (k + 1 < records.size() && records[k + 1].x == r.x && records[k + 1].y == r.y) {
+                value = (value + component(records[k + 1])) / 2;
+                ++k;
+            }
+            addSample(grd, frame, r.x, r.y, value);
+        }
+        if (makeGrid(grd, field(index)))
+            scale(index);
+        else
+            ok = false;
+    }
+    if (!ok)
+        return false;
+    DISPDATA& total = field(kTotalDisplacement);
+    const auto& x = field(kDisplacementX).values;
+    const auto& y = field(kDisplacementY).values;
+    total.values.resize(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k)
+        total.values[k] = std::hypot(x[k], y[k]);
+    scale(kTotalDisplacement);
+    return true;
+}
+
+void FieldDriver::buildFactorsOfSafety()
+{
+    const auto& major = field(kMajorStress).values;
+    const auto& minor = field(kMinorStress).values;
+    if (major.empty() || major.size() != minor.size())
+        return;
+    for (int index : {kShearFos, kTensileFos, kTotalFos})
+        field(index).values.resize(major.size());
+    float* shear = field(kShearFos).values.data();
+    float* tensile = field(kTensileFos).values.data();
+    float* total = field(kTotalFos).values.data();
+    for (std::size_t k = 0; k < major.size(); ++k) {
+        const FosValues v = factorsOfSafety(major[k], minor[k], m_fos);
+        shear[k] = v.shear;
+        tensile[k] = v.tensile;
+        total[k] = v.total;
+    }
+    for (int index : {kShearFos, kTensileFos, kTotalFos})
+        scale(index);
+}
+
+bool FieldDriver::buildConductivity(int index, const engine::ResultArrays& arrays, PlotFrame& frame,
+                                    const fields::FieldReport& report)
+{
+    fields::GRD_HEADER h;
+    if (!gridHeaderOf(arrays, frame, h))
+        return false;
+    m_nx = h.NX;
+    m_ny = h.NY;
+    fields::CGrd grd(report);
+    grd.SetHeader(h);
+    const std::span<const KELVOR2D_PERMEABILITY> records(arrays.conductivity.data(),
+                                                         static_cast<std::size_t>(arrays.conductivityCount()));
+    for (const KELVOR2D_PERMEABILITY& r : records) {
+        const float c = index == kConductivityX ? r.cx : index == kConductivityY ? r.cy : index == kConductivityR ? r.cr : r.cs;
+        addSample(grd, frame, r.x, r.y, c == 0 ? 0.0f : static_cast<float>(std::log10(std::fabs(c))));
+    }
+    DISPDATA& f = field(index);
+    if (!makeGrid(grd, f))
+        return false;
+    scale(index);
+    f.logarithmic = 1;
+    f.contour.ShowLabel = 0;
+    static const char* const names[] = {"DataPermX", "DataPermY", "DataPermR", "DataPermS"};
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: (%g, %g)", names[index - kConductivityX], std::pow(10.0, f.dataMin),
+                  std::pow(10.0, f.dataMax));
+    report.logLine(line);
+    return true;
+}
+
+bool FieldDriver::prepare(const ViewSwitches& view, const engine::ResultArrays& arrays, PlotFrame& frame,
+                          const fields::FieldReport& report)
+{
+    if (!m_view.any() || m_busy)
+        return false;
+    m_busy = true;
+    frame.setGriddingInProgress(true);
+    auto computed = [&](int k) { return field(k).computed != 0; };
+    if (view.displacement) {
+        if (!computed(kTotalDisplacement))
+            buildDisplacement(arrays, frame, report);
+    } else if (view.principalStress) {
+        if (!computed(kMajorStress) || !computed(kMinorStress))
+            buildStress(arrays, frame, report);
+        if (!(computed(kShearFos) && computed(kTensileFos) && computed(kTotalFos)) && computed(kMajorStress) &&
+            computed(kMinorStress))
+            buildFactorsOfSafety();
+    } else if (view.maxShearStress) {
+        if (!computed(kMaxShearStress))
+            buildShear(arrays, frame, report);
+    } else if (view.hydraulicConductivity) {
+        const bool pressed[4] = {m_buttons.cx, m_buttons.cy, m_buttons.cr, m_buttons.cs};
+        for (int k = 0; k < 4; ++k)
+            if (pressed[k] && !computed(kConductivityX + k)) {
+                buildConductivity(kConductivityX + k, arrays, frame, report);
+                break;
+            }
+    }
+    frame.setGriddingInProgress(false);
+    m_busy = false;
+    if (m_clearPending) {
+        m_clearPending = false;
+        clear();
+    }
+    return selectedField(view, m_buttons, m_fields) >= 0;
+}
+
+void FieldDriver::rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultArrays& arrays,
+                                         const fields::FieldReport& report)
+{
+    if (!(field(kShearFos).computed || field(kTensileFos).computed || field(kTotalFos).computed) || m_busy)
+        return;
+    if (!field(kMajorStress).computed || !field(kMinorStress).computed) {
+        m_busy = true;
+        frame.setGriddingInProgress(true);
+        buildStress(arrays, frame, report);
+        frame.setGriddingInProgress(false);
+        m_busy = false;
+        if (m_clearPending) {
+            m_clearPending = false;
+            clear();
+            return;
+        }
+    }
+    buildFactorsOfSafety();
+}
+
+} // namespace k2d::plot

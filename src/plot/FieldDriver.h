@@ -1,0 +1,167 @@
+// The thirteen fields of a result plot: which field the view shows, building them from the engine's
+// scattered records through the gridding, the derived fields (total displacement, factors of safety),
+// conductivity as log10, and the byte image of each field.
+#pragma once
+
+#include "fields/ByteScaling.h"
+#include "fields/Contour.h"
+#include "fields/FieldReport.h"
+#include "plot/DATAPARAS.h"
+#include "plot/ViewSwitches.h"
+#include "platform/SettingKey.h"
+#include "records/ResultArrays.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace k2d::plot {
+
+class PlotFrame;
+
+// One field: grid (Part layout NX x NY, node (i, j) at i*NY + j), byte image and display settings.
+struct DISPDATA {
+    std::vector<float> values;
+    std::vector<std::uint8_t> bytes; // NX x (NY + 1): the image, then the zero row
+    float dataMin = 0;
+    float dataMax = 0;
+    float rangeMin = 0; // display range: values of bytes 0 and 255
+    float rangeMax = 0;
+    float clipPercentile = 0;
+    std::uint8_t userRange = 0;
+    std::uint8_t computed = 0;
+    std::uint8_t logarithmic = 0; // values are log10
+    fields::CONTOUR_PARAS contour;
+};
+
+enum FieldIndex : int {
+    kMajorStress = 0,
+    kMinorStress,
+    kTotalDisplacement,
+    kDisplacementX,
+    kDisplacementY,
+    kMaxShearStress,
+    kShearFos,
+    kTensileFos,
+    kTotalFos,
+    kConductivityX,
+    kConductivityY,
+    kConductivityR,
+    kConductivityS,
+    kFieldCount
+};
+
+// The title a field gives the legend and colour bar (empty for the conductivities).
+const char* fieldTitle(int field);
+// Short names of k2dplot and scripts, by field: smax (major principal stress, the most compressive),
+// smin (minor), disp (total displacement), dx, dy, shear (maximum shear stress), fss, fst, fos (shear,
+// tensile and total factor of safety), cx, cy, cr, cs (conductivities); "major" and "minor" are read too.
+const char* fieldShortName(int field);
+int fieldOfShortName(const std::string& name); // -1 when unknown
+
+// The frame's field buttons (tool bar 6): one of each group is down.
+struct FieldButtons {
+    bool major = true; // principal stress group: Major, Minor, FSs, FSt, FS
+    bool minor = false;
+    bool shearFos = false;
+    bool tensileFos = false;
+    bool totalFos = false;
+    bool total = false; // displacement group: Dto, Dx, Dy
+    bool dx = true;
+    bool dy = false;
+    bool cx = true; // conductivity group: Cx, Cy, Cr, Cs
+    bool cy = false;
+    bool cr = false;
+    bool cs = false;
+
+    // Presses the button of the field and releases the others of its group.
+    void press(int field);
+};
+
+// The "&Image" and "Contours" checks.
+struct FieldView {
+    bool image = false;
+    bool contours = false;
+    bool any() const { return image || contours; }
+};
+
+struct FosParameters {
+    float tensileStrength = 1.0e7f; // T, Pa
+    float cohesion = 1.0e7f;        // c, Pa
+    float frictionAngle = 40.0f;    // phi, degrees
+};
+
+inline const platform::SettingKey<float> kRockTensileStrengthKey{"WorkingWnd", "RockTensileStrength", 1.0e7f};
+inline const platform::SettingKey<float> kCohesionKey{"WorkingWnd", "Cohesion", 1.0e7f};
+inline const platform::SettingKey<float> kFrictionAngleKey{"WorkingWnd", "FrictionAngle", 40.0f};
+inline const platform::SettingKey<std::string> kLabelFormatKey{"ContourDefaults", "LabelFormat", fields::kDefaultLabelFormat};
+
+// Grid refinement: nodes per stress sampling point along each axis.
+inline constexpr int kGridRefinement = 3;
+
+// The field the view shows, or -1 when none or when it is not computed.
+int selectedField(const ViewSwitches& view, const FieldButtons& buttons, const std::array<DISPDATA, kFieldCount>& fields);
+
+// Factor-of-safety values of one node (compression negative; major = algebraically smaller), each 0 ... 5.
+struct FosValues {
+    float shear, tensile, total;
+};
+FosValues factorsOfSafety(float major, float minor, const FosParameters& parameters);
+
+class FieldDriver {
+public:
+    std::array<DISPDATA, kFieldCount>& fields() { return m_fields; }
+    const std::array<DISPDATA, kFieldCount>& fields() const { return m_fields; }
+    const DISPDATA& field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
+    DISPDATA& field(int index) { return m_fields[static_cast<std::size_t>(index)]; }
+
+    FieldView& view() { return m_view; }
+    const FieldView& view() const { return m_view; }
+    FieldButtons& buttons() { return m_buttons; }
+    const FieldButtons& buttons() const { return m_buttons; }
+    FosParameters& fos() { return m_fos; }
+    const FosParameters& fos() const { return m_fos; }
+    bool busy() const { return m_busy; }
+    // Node counts of the grids built last (the grid's first axis is the model y axis).
+    int gridNx() const { return m_nx; }
+    int gridNy() const { return m_ny; }
+
+    // Builds the fields of the current view that are not computed (nothing unless the image or contours
+    // are on). The records are the arrays' published ones; the frame gives the full extent and rotation
+    // and receives the node grid. Returns whether the shown field is computed afterwards.
+    bool prepare(const ViewSwitches& view, const engine::ResultArrays& arrays, PlotFrame& frame,
+                 const fields::FieldReport& report = {});
+    // Rebuilds the three factor-of-safety fields (after new parameters) when one of them was computed.
+    void rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultArrays& arrays, const fields::FieldReport& report = {});
+
+    // Frees every grid and image, clears data ranges, clip percentiles and flags, keeps display ranges,
+    // user-range flags and contour settings; switches the image and contours off. Asked during a build
+    // (from the events the gridding lets through), it happens when the build ends.
+    void clear();
+    // clear() and the display ranges and user-range flags too.
+    void reset();
+
+    // Byte image, data range and display range of a field from its grid; also its contour range.
+    void scale(int index);
+
+    // Copies the label format into the nine stress, displacement and factor-of-safety fields.
+    void setLabelFormat(const std::string& format);
+
+private:
+    bool buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildConductivity(int index, const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    void buildFactorsOfSafety();
+
+    std::array<DISPDATA, kFieldCount> m_fields;
+    FieldView m_view;
+    FieldButtons m_buttons;
+    FosParameters m_fos;
+    bool m_busy = false;
+    bool m_clearPending = false;
+    int m_nx = 0;
+    int m_ny = 0;
+};
+
+} // namespace k2d::plot

@@ -1,0 +1,207 @@
+#include "plot/Legend.h"
+
+#include "plot/FieldDriver.h"
+#include "plot/drawTools.h"
+#include "platform/MyGDIObject.h"
+#include "platform/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace k2d::plot {
+
+namespace {
+
+constexpr platform::COLORREF kValueColour = 0xFF0000; // blue
+
+} // namespace
+
+std::uint8_t legendFlags(const ViewSwitches& v)
+{
+    return static_cast<std::uint8_t>((v.modelBoundary || v.fractures) | v.principalStress << 1 | v.maxShearStress << 2 |
+                                     v.displacement << 3 | v.shearDisplacement << 4 | v.normalDisplacement << 5 |
+                                     v.aperture << 6 | v.hydraulicConductivity << 7);
+}
+
+int legendLineCount(const LEGENDPARAS& legend, const ViewSwitches& v)
+{
+    int k = 2;
+    k += v.principalStress ? 1 : 0;
+    k += legend.ShowDate ? 1 : 0;
+    k += legend.Company.empty() ? 0 : 1;
+    k += v.acousticEmission ? 2 : 0;
+    k += v.principalStress || v.maxShearStress ? 4 : 0;
+    k += v.fractures ? 4 : 0;
+    k += legend.ShowCreepInfo ? 4 : 0;
+    k += v.hydraulicConductivity ? 1 : 0;
+    return k;
+}
+
+void updateLegendValues(LEGENDPARAS& legend, const engine::ResultArrays& arrays, const DataRanges& r,
+                        const PlotAttributes& a, const ViewSwitches& view)
+{
+    legend.Pxx = arrays.header.Sxx;
+    legend.Pyy = arrays.header.Syy;
+    legend.Pxy = arrays.header.Sxy;
+    legend.MaxDisplacement = std::max(std::fabs(r.disp.min), std::fabs(r.disp.max));
+    legend.MaxCompressiveStress = std::min(r.sigma1.min, r.sigma2.min);
+    legend.MaxTensileStress = std::max({r.sigma1.max, r.sigma2.max, 0.0f});
+    legend.MaxShearStress = std::max(std::fabs(r.tauMax.min), std::fabs(r.tauMax.max));
+    legend.MaxShearDisplacement = r.shearDisp.max;
+    legend.MaxNormalDisplacement = r.normalDisp.max;
+    legend.MaxAperture = r.aperture.max;
+    legend.MaxCx = r.cx.max;
+    legend.MaxCy = r.cy.max;
+    legend.MaxCr = r.cr.max;
+    legend.MaxCs = r.cs.max;
+    legend.ElasticColor = a.ElasticLineColor;
+    legend.OpenColor = a.OpenLineColor;
+    legend.SlippingColor = a.SlippingLineColor;
+    legend.CompressiveColor = a.CompressiveStressLineColor;
+    legend.TensileColor = a.TensileStressLineColor;
+    legend.Flags = legendFlags(view);
+}
+
+void moveLegend(LEGENDPARAS& legend, int dx, int dy)
+{
+    legend.LegendRect = {legend.LegendRect.left + dx, legend.LegendRect.top + dy, legend.LegendRect.right + dx,
+                         legend.LegendRect.bottom + dy};
+}
+
+void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+                const ViewSwitches& v, const FieldButtons& buttons, const PlotAttributes& attributes)
+{
+    platform::MyGDIObject font(dc, platform::createFontIndirect(legend.LegendFont));
+    const platform::TextMetrics metrics = dc.textMetrics();
+    const int h = metrics.height;
+    const int w = static_cast<int>(1.5 * h);
+    const int c = metrics.averageCharWidth;
+    const platform::Rect box0 = legend.LegendRect;
+    const int x0 = box0.left + 2 * c, xc = (box0.left + box0.right) / 2;
+    const int lines = legendLineCount(legend, v);
+    const platform::Rect box{box0.left, box0.top, box0.right, box0.top + lines * w};
+    {
+        platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, legend.LegendLineWidth, 0));
+        platform::MyGDIObject brush(dc, platform::createSolidBrush(legend.Background));
+        dc.rectangle(box.left, box.top, box.right, box.bottom);
+    }
+    const int oldMode = dc.setBkMode(platform::TRANSPARENT);
+    const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
+    // Each line advances the baseline by w; starting a quarter line up centres the text in its line.
+    int y = box.top - w / 4;
+    auto valueAt = [&](int x, const std::string& label, double value) {
+        dc.setTextColor(0);
+        dc.textOut(x, y, label);
+        const int width = dc.textExtent(label).cx;
+        dc.setTextColor(kValueColour);
+        dc.textOut(x + width, y, platform::formatFloat("0.#####E+", value));
+    };
+    if (v.principalStress || v.maxShearStress) {
+        y += w;
+        valueAt(x0, "Pxx (Pa): ", legend.Pxx);
+        valueAt(xc, "Pyy (Pa): ", legend.Pyy);
+        y += w;
+        valueAt(x0, "Pxy (Pa): ", legend.Pxy);
+    }
+    if (v.principalStress) {
+        y += w;
+        valueAt(x0, "Max. Compres. Stress (Pa): ", std::fabs(legend.MaxCompressiveStress));
+        y += w;
+        valueAt(x0, "Max. Tensile Stress (Pa): ", std::fabs(legend.MaxTensileStress));
+    } else if (v.maxShearStress) {
+        y += w;
+        valueAt(x0, "Maximum Shear Stress (Pa): ", std::fabs(legend.MaxShearStress));
+    } else if (v.displacement) {
+        y += w;
+        valueAt(x0, "Maximum Displacement (m): ", std::fabs(legend.MaxDisplacement));
+    } else if (v.shearDisplacement) {
+        y += w;
+        valueAt(x0, "Max. Shear Displ. (m): ", std::fabs(2 * legend.MaxShearDisplacement));
+    } else if (v.normalDisplacement) {
+        y += w;
+        valueAt(x0, "Max. Normal Displ. (m): ", std::fabs(2 * legend.MaxNormalDisplacement));
+    } else if (v.aperture) {
+        y += w;
+        valueAt(x0, "Max. Aperture (m): ", std::fabs(2 * legend.MaxAperture));
+    }
+    if (v.hydraulicConductivity) {
+        y += w;
+        const float value = buttons.cx ? legend.MaxCx : buttons.cy ? legend.MaxCy : buttons.cr ? legend.MaxCr : legend.MaxCs;
+        valueAt(x0, "Max. Hydro-Conductivity: ", value);
+    }
+    if (legend.ShowCreepInfo) {
+        y += w;
+        valueAt(x0, "Creep Time (s): ", std::fabs(arrays.header.CreepTime));
+        y += w;
+        valueAt(x0, "Creep Time Step (s): ", std::fabs(arrays.header.CreepTimeStep));
+        y += w;
+        valueAt(x0, "Max. Crack velocity (m/s): ", std::fabs(arrays.header.MaxCrackVelocity));
+    }
+    {
+        y += w;
+        const std::string cycle = std::to_string(arrays.header.Cycle);
+        dc.setTextColor(0);
+        dc.textOut(x0, y, "Cycle: ");
+        dc.setTextColor(kValueColour);
+        dc.textOut(x0 + dc.textExtent("Cycle: ").cx, y, cycle);
+        const int x = x0 + c * (7 + static_cast<int>(cycle.size()));
+        dc.setTextColor(0);
+        dc.textOut(x, y, " of ");
+        dc.setTextColor(kValueColour);
+        dc.textOut(x + dc.textExtent(" of ").cx, y, std::to_string(arrays.header.CycleCount));
+    }
+    auto sample = [&](const std::string& label, platform::COLORREF colour) {
+        y += w;
+        const int ly = y - h / 3;
+        drawLine(dc, x0 + 2 * c, ly, xc - 5 * c, ly, colour, legend.LegendLineWidth);
+        dc.setTextColor(legend.TextColor);
+        dc.textOut(xc - 3 * c, y, label);
+    };
+    if (v.fractures) {
+        sample("Elastic fracture", legend.ElasticColor);
+        sample("Open fracture", legend.OpenColor);
+        sample("Slipping fracture", legend.SlippingColor);
+        y += w;
+        const int ly = y - h / 3;
+        drawLine(dc, x0 + 2 * c, ly, xc - 5 * c, ly, attributes.WaterShadeColor, 3 * legend.LegendLineWidth);
+        drawLine(dc, x0 + 2 * c, ly, xc - 5 * c, ly, legend.OpenColor, legend.LegendLineWidth);
+        dc.setTextColor(legend.TextColor);
+        dc.textOut(xc - 3 * c, y, "Fracture with Water");
+    }
+    if (v.principalStress || v.maxShearStress) {
+        sample("Compressive stress", legend.CompressiveColor);
+        sample("Tensile stress", legend.TensileColor);
+    }
+    if (v.acousticEmission) {
+        for (const auto& [label, colour] : {std::pair<const char*, platform::COLORREF>{"Previous AE", attributes.AEPreviourColor},
+                                            {"Current AE", attributes.AECurrentColor}}) {
+            y += w;
+            const int ly = y - h / 3;
+            drawCircle(dc, (x0 + 2 * c + xc - 5 * c) / 2, ly, 5, colour, 1, platform::PS_SOLID, Fill::Solid);
+            dc.setTextColor(legend.TextColor);
+            dc.textOut(xc - 3 * c, y, label);
+        }
+    }
+    // Company and date below the last line, each after a separator.
+    int separator = y + w / 2;
+    if (!legend.Company.empty()) {
+        drawLine(dc, box.left, separator, box.right - 1, separator, 0, 2);
+        const int below = legend.ShowDate ? separator + w : box.bottom;
+        dc.setTextColor(0);
+        dc.setTextAlign(platform::TA_CENTER | platform::TA_BASELINE);
+        dc.textOut(xc, separator + (below - separator + metrics.ascent - metrics.descent) / 2, legend.Company);
+        separator = below;
+    }
+    if (legend.ShowDate) {
+        drawLine(dc, box.left, separator, box.right - 1, separator, 0, 2);
+        dc.setTextColor(0);
+        dc.setTextAlign(platform::TA_CENTER | platform::TA_BOTTOM);
+        dc.textOut(xc, box.bottom - 1, "Date:  " + legend.DateText);
+    }
+    dc.setTextAlign(oldAlign);
+    dc.setBkMode(oldMode);
+    legend.LegendRect.bottom = box.bottom;
+}
+
+} // namespace k2d::plot

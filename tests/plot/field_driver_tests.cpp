@@ -1,0 +1,322 @@
+// The field driver: samples per field, derived fields, selection, clearing; the legend's line count;
+// the field layer of a result plot on a recording device.
+#include "plot/FieldDriver.h"
+#include "plot/Legend.h"
+#include "plot/PlotFrame.h"
+#include "plot/ResultPlot.h"
+#include "platform/RecordingDC.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace k2d::plot;
+using k2d::engine::ResultArrays;
+
+namespace {
+
+// Stress records on an n x n lattice over -2 ... 2 (model metres), sampling window n x n.
+std::shared_ptr<ResultArrays> latticeRun(int n, float (*sigma1)(float, float), float (*sigma2)(float, float))
+{
+    auto arrays = std::make_shared<ResultArrays>();
+    // The arrays come with the engine's capacities; the records of this run are the first ones.
+    arrays->stress.clear();
+    arrays->conductivity.clear();
+    arrays->geometry.clear();
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            KELVOR2DSTRESSDATA r{};
+            r.x = -2 + 4.0f * a / (n - 1);
+            r.y = -2 + 4.0f * b / (n - 1);
+            r.sigma1 = sigma1(r.x, r.y);
+            r.sigma2 = sigma2(r.x, r.y);
+            r.tauMax = std::fabs(r.sigma1 - r.sigma2) / 2;
+            r.disp = std::hypot(r.x, r.y) * 1e-3f;
+            r.angleDisp = std::atan2(r.y, r.x);
+            arrays->stress.push_back(r);
+        }
+    arrays->header.StressCount1 = n * n;
+    arrays->header.GridNumX = n;
+    arrays->header.GridNumY = n;
+    return arrays;
+}
+
+PlotFrame frameOver(float lo, float hi)
+{
+    PlotFrame frame;
+    DATAPARAS& p = frame.paras();
+    p.FullXMin = p.XMin = p.FullYMin = p.YMin = lo;
+    p.FullXMax = p.XMax = p.FullYMax = p.YMax = hi;
+    return frame;
+}
+
+float nodeValue(const DISPDATA& f, const FieldDriver& d, int i, int j)
+{
+    return f.values[static_cast<std::size_t>(i) * static_cast<std::size_t>(d.gridNy()) + static_cast<std::size_t>(j)];
+}
+
+} // namespace
+
+TEST(FactorOfSafety, CappedAtFiveAndTensileOnlyUnderTension)
+{
+    FosParameters p; // T = c = 1e7, phi = 40
+    const double phi = 40 * 3.14159265358979323846 / 180;
+    struct Case {
+        float major, minor;
+        double shear, tensile;
+    } cases[] = {
+        {-1e8f, -1e7f, (2e7 * std::cos(phi) + (1 + std::sin(phi)) * 1e7) / (1e8 * (1 - std::sin(phi))), 5},
+        {-1e6f, -1e5f, 5, 5},        // far from failure: capped
+        {0, 0, 5, 5},                // zero divisor
+        {-1e6f, 4e7f, 0, 0.25},      // tension: T / minor; shear below 0 limited to 0
+        {-1e6f, 1e6f, 5, 5},         // T / minor = 10, capped
+    };
+    for (const Case& c : cases) {
+        const FosValues v = factorsOfSafety(c.major, c.minor, p);
+        EXPECT_NEAR(v.shear, std::min(c.shear, 5.0), 1e-5) << c.major << " " << c.minor;
+        EXPECT_NEAR(v.tensile, c.tensile, 1e-5) << c.major << " " << c.minor;
+        EXPECT_FLOAT_EQ(v.total, std::min(v.shear, v.tensile));
+        EXPECT_LE(v.shear, 5);
+        EXPECT_GE(v.shear, 0);
+    }
+}
+
+TEST(FieldDriver, PrincipalStressFieldsAndFactorsOfSafety)
+{
+    auto arrays = latticeRun(5, [](float x, float) { return -1e6f * (3 + x); }, [](float, float y) { return -1e6f * (3 - y); });
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    ViewSwitches view;
+    view.displacement = false;
+    view.principalStress = true;
+    EXPECT_FALSE(driver.prepare(view, *arrays, frame)) << "nothing is built while image and contours are off";
+    driver.view().image = true;
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame));
+    EXPECT_EQ(driver.gridNx(), 15);
+    EXPECT_EQ(driver.gridNy(), 15);
+    EXPECT_EQ(frame.paras().NodesY, 15);
+    const DISPDATA& major = driver.field(kMajorStress);
+    const DISPDATA& minor = driver.field(kMinorStress);
+    ASSERT_TRUE(major.computed && minor.computed);
+    // Node (i, j) lies at model y = -2 + i dy, x = -2 + j dx (the grid's first axis is y).
+    for (int i : {0, 7, 14})
+        for (int j : {0, 4, 14}) {
+            const float y = -2 + 4.0f * i / 14, x = -2 + 4.0f * j / 14;
+            const float s1 = -1e6f * (3 + x), s2 = -1e6f * (3 - y);
+            EXPECT_NEAR(nodeValue(major, driver, i, j), std::min(s1, s2), 1.0f) << i << "," << j;
+            EXPECT_NEAR(nodeValue(minor, driver, i, j), std::max(s1, s2), 1.0f) << i << "," << j;
+        }
+    EXPECT_FLOAT_EQ(major.contour.MinLevel, major.rangeMin);
+    for (int f : {kShearFos, kTensileFos, kTotalFos}) {
+        ASSERT_TRUE(driver.field(f).computed) << f;
+        for (float v : driver.field(f).values)
+            ASSERT_TRUE(v >= 0 && v <= 5);
+    }
+    EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kMajorStress);
+    driver.buttons().press(kTensileFos);
+    EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kTensileFos);
+}
+
+TEST(FieldDriver, DisplacementComponentsAndTheirMagnitude)
+{
+    auto arrays = latticeRun(4, [](float, float) { return 0.0f; }, [](float, float) { return 0.0f; });
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().contours = true;
+    ViewSwitches view; // displacement view
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame));
+    for (int f : {kTotalDisplacement, kDisplacementX, kDisplacementY})
+        EXPECT_TRUE(driver.field(f).computed) << f;
+    EXPECT_FALSE(driver.field(kMajorStress).computed) << "stresses all 0: left out, and not this view";
+    const auto& dx = driver.field(kDisplacementX).values;
+    const auto& dy = driver.field(kDisplacementY).values;
+    const auto& total = driver.field(kTotalDisplacement).values;
+    for (std::size_t k = 0; k < total.size(); k += 17)
+        EXPECT_FLOAT_EQ(total[k], std::hypot(dx[k], dy[k]));
+    // x displacement = x * 1e-3 on the plane; node (i, j) is at x = -2 + j dx.
+    EXPECT_NEAR(nodeValue(driver.field(kDisplacementX), driver, 5, 11), (-2 + 4.0f * 11 / 11) * 1e-3f, 1e-7);
+    EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kDisplacementX);
+}
+
+TEST(FieldDriver, AnEmptySamplingWindowBuildsNothing)
+{
+    auto arrays = latticeRun(4, [](float x, float) { return x; }, [](float, float y) { return y; });
+    arrays->header.GridNumX = 0;
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().image = true;
+    ViewSwitches view;
+    view.displacement = false;
+    view.maxShearStress = true;
+    EXPECT_FALSE(driver.prepare(view, *arrays, frame));
+    EXPECT_FALSE(driver.field(kMaxShearStress).computed);
+}
+
+TEST(FieldDriver, ConductivityIsGriddedAsLogarithm)
+{
+    auto arrays = latticeRun(3, [](float, float) { return 0.0f; }, [](float, float) { return 0.0f; });
+    for (float x : {-2.0f, 2.0f})
+        for (float y : {-2.0f, 2.0f}) {
+            KELVOR2D_PERMEABILITY c{};
+            c.x = x;
+            c.y = y;
+            c.cx = x < 0 ? 1e-9f : -1e-5f; // the sign is ignored
+            arrays->conductivity.push_back(c);
+        }
+    arrays->header.ConductivityCount = 4;
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().image = true;
+    ViewSwitches view;
+    view.displacement = false;
+    view.hydraulicConductivity = true;
+    std::vector<std::string> log;
+    k2d::fields::FieldReport report;
+    report.log = [&](const std::string& s) { log.push_back(s); };
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame, report));
+    const DISPDATA& f = driver.field(kConductivityX);
+    EXPECT_TRUE(f.logarithmic);
+    EXPECT_FALSE(f.contour.ShowLabel);
+    EXPECT_NEAR(f.dataMin, -9, 1e-5);
+    EXPECT_NEAR(f.dataMax, -5, 1e-5);
+    EXPECT_EQ(log.back(), "DataPermX: (1e-09, 1e-05)");
+}
+
+TEST(FieldDriver, ClearKeepsSettingsAndResetForgetsRanges)
+{
+    auto arrays = latticeRun(4, [](float x, float) { return x; }, [](float, float y) { return y; });
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().image = true;
+    ViewSwitches view;
+    view.displacement = false;
+    view.maxShearStress = true;
+    DISPDATA& f = driver.field(kMaxShearStress);
+    f.userRange = 1;
+    f.rangeMin = 0.1f;
+    f.rangeMax = 0.2f;
+    f.contour.NumberOfContours = 7;
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame));
+    EXPECT_FLOAT_EQ(f.rangeMin, 0.1f) << "a user range survives gridding";
+    driver.clear();
+    EXPECT_FALSE(f.computed);
+    EXPECT_TRUE(f.values.empty());
+    EXPECT_FALSE(driver.view().any());
+    EXPECT_TRUE(f.userRange);
+    EXPECT_FLOAT_EQ(f.rangeMax, 0.2f);
+    EXPECT_EQ(f.contour.NumberOfContours, 7);
+    driver.reset();
+    EXPECT_FALSE(f.userRange);
+    EXPECT_FLOAT_EQ(f.rangeMax, 0);
+}
+
+TEST(Legend, LineCounts)
+{
+    struct Case {
+        const char* name;
+        void (*set)(ViewSwitches&);
+        bool company, date, creep;
+        int lines;
+    } cases[] = {
+        {"fractures only", [](ViewSwitches& v) { v = {}; v.modelBoundary = false; v.displacement = false; }, false, false, false, 6},
+        {"principal stress", [](ViewSwitches& v) { v = {}; v.fractures = false; v.displacement = false; v.principalStress = true; }, false, false, false, 7},
+        {"displacement, company, date", [](ViewSwitches& v) { v = {}; v.fractures = false; }, true, true, false, 4},
+        {"shear, emission, creep, conductivity", [](ViewSwitches& v) { v = {}; v.fractures = false; v.displacement = false; v.maxShearStress = true; v.acousticEmission = true; v.hydraulicConductivity = true; }, false, false, true, 13},
+    };
+    for (const Case& c : cases) {
+        ViewSwitches v;
+        c.set(v);
+        LEGENDPARAS legend;
+        legend.Company = c.company ? "Ostrel Ltd" : "";
+        legend.ShowDate = c.date;
+        legend.ShowCreepInfo = c.creep;
+        EXPECT_EQ(legendLineCount(legend, v), c.lines) << c.name;
+    }
+}
+
+TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
+{
+    auto arrays = latticeRun(6, [](float x, float y) { return -1e6f * (3 + x * y); }, [](float, float y) { return -1e6f * (2 - y); });
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    settings.view.displacement = false;
+    settings.view.principalStress = true;
+    DATAPARAS& p = settings.paras;
+    p.FullXMin = p.XMin = p.FullYMin = p.YMin = -2;
+    p.FullXMax = p.XMax = p.FullYMax = p.YMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.frame().setPlotRect({50, 20, 350, 320});
+    plot.fieldDriver().view().image = true;
+    plot.fieldDriver().view().contours = true;
+    ASSERT_TRUE(plot.prepareFields());
+    EXPECT_EQ(plot.shownField(), kMajorStress);
+    k2d::platform::RecordingDC dc;
+    plot.layout(dc, 600, 400);
+    plot.paint(dc, 600, 400);
+    const auto images = dc.images();
+    ASSERT_GE(images.size(), 2u) << "field image and colour bar";
+    EXPECT_FALSE(dc.polylines().empty()) << "contour lines";
+    EXPECT_EQ(plot.colourBar().Title, "Principal Major Stress  (Pa)");
+    EXPECT_FLOAT_EQ(plot.colourBar().ValueMax, plot.fieldDriver().field(kMajorStress).rangeMax);
+    bool legendCycle = false;
+    for (const auto& t : dc.texts())
+        legendCycle = legendCycle || t.text == "Cycle: ";
+    EXPECT_TRUE(legendCycle);
+
+    plot.showColourBar() = false;
+    plot.fieldDriver().view().contours = false;
+    k2d::platform::RecordingDC second;
+    plot.paint(second, 600, 400);
+    EXPECT_EQ(second.images().size(), 1u) << "no colour bar";
+}
+
+TEST(ResultPlotFields, SelectFieldByShortName)
+{
+    auto arrays = latticeRun(5, [](float x, float) { return -1e6f * (3 + x); }, [](float, float y) { return -1e6f * (2 - y); });
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    DATAPARAS& p = settings.paras;
+    p.FullXMin = p.XMin = p.FullYMin = p.YMin = -2;
+    p.FullXMax = p.XMax = p.FullYMax = p.YMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.fieldDriver().view().image = true;
+    struct Case {
+        const char* name;
+        int field;
+    } cases[] = {{"smax", kMajorStress}, {"fos", kTotalFos}, {"dy", kDisplacementY}, {"disp", kTotalDisplacement}, {"shear", kMaxShearStress}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(fieldOfShortName(c.name), c.field);
+        ASSERT_TRUE(plot.selectField(c.field));
+        ASSERT_TRUE(plot.prepareFields()) << c.name;
+        EXPECT_EQ(plot.shownField(), c.field) << c.name;
+    }
+    EXPECT_EQ(fieldOfShortName("nonsense"), -1);
+    EXPECT_FALSE(plot.selectField(-1));
+}
+
+TEST(FieldDriver, ClearAskedDuringABuildDropsTheStaleGrids)
+{
+    auto arrays = latticeRun(4, [](float x, float) { return x - 5; }, [](float, float y) { return y - 5; });
+    PlotFrame frame = frameOver(-2, 2);
+    FieldDriver driver;
+    driver.view().image = true;
+    ViewSwitches view;
+    view.displacement = false;
+    view.maxShearStress = true;
+    k2d::fields::FieldReport report;
+    bool cleared = false;
+    // New results arrive while the gridding lets events through.
+    report.events = [&] {
+        if (!cleared) {
+            cleared = true;
+            driver.clear();
+        }
+    };
+    EXPECT_FALSE(driver.prepare(view, *arrays, frame, report));
+    EXPECT_TRUE(cleared);
+    EXPECT_FALSE(driver.field(kMaxShearStress).computed);
+    EXPECT_FALSE(driver.view().any());
+}

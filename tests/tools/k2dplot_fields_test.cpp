@@ -1,0 +1,127 @@
+// "k2dplot grid" and "k2dplot contour" as a user runs them: files in, files and exit status out.
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class K2dplotFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(m_program))
+            GTEST_SKIP() << "k2dplot is not built at " << m_program;
+    }
+
+    int run(const std::string& arguments, std::string* err = nullptr) const
+    {
+        const fs::path errPath = m_home.path() / "stderr.txt";
+        std::string command = "'";
+        command += m_program.string();
+        command += "' ";
+        command += arguments;
+        command += " >/dev/null 2>'";
+        command += errPath.string();
+        command += "'";
+        const int status = std::system(command.c_str());
+        if (err)
+            *err = k2d::testing::readFile(errPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path file(const std::string& name) const { return m_home.path() / name; }
+    static std::string q(const fs::path& p)
+    {
+        std::string quoted(1, '\'');
+        quoted += p.string();
+        quoted += '\'';
+        return quoted;
+    }
+
+    fs::path m_program = fs::path(K2D_BUILD_DIR) / "bin" / "k2dplot";
+    k2d::testing::TempHome m_home;
+};
+
+std::vector<float> readFloats(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<float> v;
+    float f;
+    while (in.read(reinterpret_cast<char*>(&f), sizeof f))
+        v.push_back(f);
+    return v;
+}
+
+} // namespace
+
+TEST_F(K2dplotFields, GridsAPlaneThenTracesItsContours)
+{
+    {
+        std::ofstream csv(file("points.csv"));
+        csv << "x,y,value\n";
+        for (double x : {0.0, 1.0, 2.0, 0.5, 1.7})
+            for (double y : {0.0, 1.0, 0.3})
+                csv << x << "," << y << "," << x + 10 * y << "\n";
+    }
+    std::string err;
+    ASSERT_EQ(run("grid " + q(file("points.csv")) + " --bounds 0,2,0,1 --nx 5 --ny 3 --out " + q(file("g.f32")), &err), 0) << err;
+    EXPECT_NE(err.find("gridding: "), std::string::npos);
+    const std::vector<float> grid = readFloats(file("g.f32"));
+    ASSERT_EQ(grid.size(), 15u);
+    EXPECT_NEAR(grid[3 * 3 + 2], 1.5 + 10, 1e-5); // node (3, 2) at (1.5, 1), stored at i*NY + j
+
+    ASSERT_EQ(run("contour " + q(file("g.f32")) + " --bounds 0,2,0,1 --nx 5 --ny 3 --levels 2.5,5,2 --out " +
+                      q(file("lines.csv")), &err), 0) << err;
+    EXPECT_NE(err.find("contouring: "), std::string::npos);
+    std::ifstream lines(file("lines.csv"));
+    std::string header, row;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "level,line,x,y");
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        double level, x, y;
+        int id;
+        char c1, c2, c3;
+        std::istringstream in(row);
+        in >> level >> c1 >> id >> c2 >> x >> c3 >> y;
+        EXPECT_NEAR(x + 10 * y, level, 1e-4) << row; // every point lies on its level
+        ++rows;
+    }
+    EXPECT_GT(rows, 4);
+}
+
+TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
+{
+    {
+        std::ofstream csv(file("bad.csv"));
+        csv << "0,0,1\n1,zero,2\n";
+        std::ofstream raw(file("short.f32"), std::ios::binary);
+        raw << "12345";
+    }
+    struct Case {
+        std::string arguments, message;
+    } cases[] = {
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2"},
+        {"grid " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "multiple of 12"},
+        {"grid " + q(file("none.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "cannot open"},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds"},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 0 --ny 3 --out " + q(file("o.f32")), "--nx"},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --method 5 --out " + q(file("o.f32")), "--method"},
+        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1,2 --out " + q(file("l.csv")), "bytes"},
+        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1 --out " + q(file("l.csv")), "--levels"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(run(c.arguments, &err), 1) << c.arguments;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+    }
+}

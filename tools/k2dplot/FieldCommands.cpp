@@ -1,0 +1,311 @@
+#include "FieldCommands.h"
+
+#include "fields/Contour.h"
+#include "fields/Grd.h"
+
+#include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using k2d::fields::GRD_POINT;
+
+constexpr long kMaxNodesPerAxis = 20000;
+constexpr long long kMaxNodes = 100'000'000;       // 400 MB of float32
+constexpr long long kMaxPointFileBytes = 1LL << 31; // 2 GiB of samples
+
+struct FileCloser {
+    void operator()(FILE* f) const { if (f) std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+int fail(const char* command, const std::string& message)
+{
+    std::fprintf(stderr, "k2dplot %s: %s\n", command, message.c_str());
+    return 1;
+}
+
+std::optional<double> number(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<long> integer(const std::string& text, long min, long max)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno == ERANGE || end != text.c_str() + text.size() || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+std::string trimmed(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Options shared by both commands.
+struct GridOptions {
+    std::string input, output;
+    double bounds[4] = {0, 0, 0, 0};
+    bool haveBounds = false;
+    long nx = 0, ny = 0;
+    long method = 4;
+    std::string levels;
+};
+
+std::optional<std::string> parse(int argc, char** argv, GridOptions& o, bool contour)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (a == "--bounds" || a == "--nx" || a == "--ny" || a == "--out" || (!contour && a == "--method") ||
+            (contour && a == "--levels")) {
+            const auto v = value();
+            if (!v)
+                return a + " needs a value";
+            if (a == "--bounds") {
+                const auto parts = split(*v, ',');
+                if (parts.size() != 4)
+                    return "--bounds takes x0,x1,y0,y1";
+                for (int k = 0; k < 4; ++k) {
+                    const auto n = number(trimmed(parts[static_cast<std::size_t>(k)]));
+                    if (!n)
+                        return "--bounds: '" + parts[static_cast<std::size_t>(k)] + "' is not a number";
+                    o.bounds[k] = *n;
+                }
+                o.haveBounds = true;
+            } else if (a == "--nx" || a == "--ny") {
+                const auto n = integer(*v, 1, kMaxNodesPerAxis);
+                if (!n)
+                    return a + " takes a whole number from 1 to " + std::to_string(kMaxNodesPerAxis);
+                (a == "--nx" ? o.nx : o.ny) = *n;
+            } else if (a == "--method") {
+                const auto n = integer(*v, 0, 4);
+                if (!n)
+                    return "--method takes 0 to 4";
+                o.method = *n;
+            } else if (a == "--levels") {
+                o.levels = *v;
+            } else {
+                o.output = *v;
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option '" + a + "'";
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            return "unexpected argument '" + a + "'";
+        }
+    }
+    if (o.input.empty())
+        return contour ? "no GRID.f32 given" : "no POINTS file given";
+    if (!o.haveBounds)
+        return "--bounds is required";
+    if (o.nx == 0 || o.ny == 0)
+        return "--nx and --ny are required";
+    if (static_cast<long long>(std::max(o.nx, 2L)) * std::max(o.ny, 2L) > kMaxNodes)
+        return "the grid has more than " + std::to_string(kMaxNodes) + " nodes";
+    if (o.output.empty())
+        return "--out is required";
+    if (contour && o.levels.empty())
+        return "--levels is required";
+    return std::nullopt;
+}
+
+std::optional<std::string> readPoints(const std::string& path, std::vector<GRD_POINT>& points)
+{
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return "cannot open '" + path + "': " + std::strerror(errno);
+    if (endsWith(path, ".f32")) {
+        std::fseek(file.get(), 0, SEEK_END);
+        const long long size = std::ftell(file.get());
+        std::fseek(file.get(), 0, SEEK_SET);
+        if (size < 0 || size % 12 != 0)
+            return "'" + path + "' is not a list of float32 triples (its size is not a multiple of 12 bytes)";
+        if (size > kMaxPointFileBytes)
+            return "'" + path + "' is larger than 2 GiB";
+        std::vector<float> raw(static_cast<std::size_t>(size / 4));
+        if (std::fread(raw.data(), 4, raw.size(), file.get()) != raw.size())
+            return "cannot read '" + path + "'";
+        points.reserve(raw.size() / 3);
+        for (std::size_t k = 0; k + 2 < raw.size(); k += 3) {
+            if (!std::isfinite(raw[k]) || !std::isfinite(raw[k + 1]) || !std::isfinite(raw[k + 2]))
+                return "'" + path + "': sample " + std::to_string(k / 3 + 1) + " is not finite";
+            points.push_back({raw[k], raw[k + 1], raw[k + 2], 0});
+        }
+        return std::nullopt;
+    }
+    char buffer[4096];
+    long line = 0;
+    while (std::fgets(buffer, sizeof buffer, file.get())) {
+        ++line;
+        const std::string text = trimmed(buffer);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const auto parts = split(text, ',');
+        std::optional<double> v[3];
+        if (parts.size() == 3)
+            for (int k = 0; k < 3; ++k)
+                v[k] = number(trimmed(parts[static_cast<std::size_t>(k)]));
+        if (parts.size() != 3 || !v[0] || !v[1] || !v[2]) {
+            if (points.empty() && line == 1)
+                continue; // a header line
+            return "'" + path + "' line " + std::to_string(line) + ": expected x,y,value";
+        }
+        points.push_back({static_cast<float>(*v[0]), static_cast<float>(*v[1]), static_cast<float>(*v[2]), 0});
+    }
+    if (std::ferror(file.get()))
+        return "cannot read '" + path + "'";
+    return std::nullopt;
+}
+
+} // namespace
+
+int runGridCommand(int argc, char** argv)
+{
+    GridOptions o;
+    if (const auto error = parse(argc, argv, o, false))
+        return fail("grid", *error + "\nusage: k2dplot grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32");
+    std::vector<GRD_POINT> points;
+    if (const auto error = readPoints(o.input, points))
+        return fail("grid", *error);
+    if (points.empty())
+        return fail("grid", "'" + o.input + "' holds no samples");
+
+    std::string lastError;
+    k2d::fields::FieldReport report;
+    report.error = [&](const std::string& s) { lastError = s; };
+    k2d::fields::CGrd grd(report);
+    k2d::fields::GRD_HEADER h;
+    h.NX = static_cast<int>(o.nx);
+    h.NY = static_cast<int>(o.ny);
+    h.MinX = static_cast<float>(o.bounds[0]);
+    h.MaxX = static_cast<float>(o.bounds[1]);
+    h.MinY = static_cast<float>(o.bounds[2]);
+    h.MaxY = static_cast<float>(o.bounds[3]);
+    h.Method = static_cast<std::uint8_t>(o.method);
+    grd.SetHeader(h);
+    for (const GRD_POINT& p : points)
+        grd.AddPoint(p);
+    std::vector<float> grid;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = grd.MakeGrid(grid);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        return fail("grid", lastError.empty() ? std::string("gridding failed") : lastError);
+    std::fprintf(stderr, "gridding: %.1f ms\n", ms);
+
+    File out(std::fopen(o.output.c_str(), "wb"));
+    if (!out || std::fwrite(grid.data(), sizeof(float), grid.size(), out.get()) != grid.size() ||
+        std::fclose(out.release()) != 0)
+        return fail("grid", "cannot write '" + o.output + "'");
+    return 0;
+}
+
+int runContourCommand(int argc, char** argv)
+{
+    GridOptions o;
+    if (const auto error = parse(argc, argv, o, true))
+        return fail("contour", *error + "\nusage: k2dplot contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count --out LINES.csv");
+    const auto parts = split(o.levels, ',');
+    std::optional<double> first, step;
+    std::optional<long> count;
+    if (parts.size() == 3) {
+        first = number(trimmed(parts[0]));
+        step = number(trimmed(parts[1]));
+        count = integer(trimmed(parts[2]), 1, static_cast<long>(k2d::fields::kMaxContourLevels));
+    }
+    if (!first || !step || !count)
+        return fail("contour", "--levels takes first,step,count (count 1 to " +
+                                   std::to_string(k2d::fields::kMaxContourLevels) + ")");
+    // The grid is read exactly as gridded: nx and ny are not raised here.
+    const std::size_t nodes = static_cast<std::size_t>(o.nx) * static_cast<std::size_t>(o.ny);
+    File file(std::fopen(o.input.c_str(), "rb"));
+    if (!file)
+        return fail("contour", "cannot open '" + o.input + "': " + std::strerror(errno));
+    std::fseek(file.get(), 0, SEEK_END);
+    const long long size = std::ftell(file.get());
+    std::fseek(file.get(), 0, SEEK_SET);
+    if (size != static_cast<long long>(nodes * sizeof(float)))
+        return fail("contour", "'" + o.input + "' holds " + std::to_string(size) + " bytes, not the " +
+                                   std::to_string(nodes * sizeof(float)) + " of " + std::to_string(o.nx) + " x " +
+                                   std::to_string(o.ny) + " float32 values");
+    std::vector<float> grid(nodes);
+    if (std::fread(grid.data(), sizeof(float), nodes, file.get()) != nodes)
+        return fail("contour", "cannot read '" + o.input + "'");
+
+    const auto start = std::chrono::steady_clock::now();
+    k2d::fields::ContourMatrix matrix;
+    const int nx = static_cast<int>(o.nx), ny = static_cast<int>(o.ny);
+    // Grid column i to the right and row j along the matrix rows, spanning the model bounds.
+    k2d::fields::layOutContourMatrix(grid, nx, ny, 1, nx, 1, ny, 1, o.bounds[0], o.bounds[2], o.bounds[1],
+                                     o.bounds[3], matrix);
+    k2d::fields::ContourTracer tracer(matrix);
+    std::vector<std::pair<float, k2d::fields::ContourLevelLines>> traced(static_cast<std::size_t>(*count));
+    for (long k = 0; k < *count; ++k) {
+        traced[static_cast<std::size_t>(k)].first = static_cast<float>(*first + k * *step);
+        tracer.traceLevel(traced[static_cast<std::size_t>(k)].first, false, 0, 0, traced[static_cast<std::size_t>(k)].second);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "contouring: %.1f ms\n", ms);
+
+    File out(std::fopen(o.output.c_str(), "w"));
+    if (!out)
+        return fail("contour", "cannot write '" + o.output + "'");
+    std::fputs("level,line,x,y\n", out.get());
+    long id = 0;
+    for (const auto& [level, lines] : traced)
+        for (const auto& line : lines.lines) {
+            for (const auto& p : line)
+                std::fprintf(out.get(), "%.9g,%ld,%.9g,%.9g\n", level, id, p.x, p.y);
+            ++id;
+        }
+    if (std::ferror(out.get()) || std::fclose(out.release()) != 0)
+        return fail("contour", "cannot write '" + o.output + "'");
+    return 0;
+}
