@@ -132,7 +132,7 @@ TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
         {"render " + quoted(movie) + out + " --size 10x10", 2, "--size takes WIDTHxHEIGHT"},
         {"render " + quoted(movie) + out + " --view boundary,colour", 2, "unknown view switch 'colour'"},
         {"render " + quoted(m_home.path() / "none.mvi") + out, 1, "does not exist"},
-        {"render " + quoted(model) + out, 1, "is not a movie file"},
+        {"render " + quoted(model) + out, 1, "could not be run"}, // a model without elements
         {"render " + quoted(movie) + out + " --frame 5", 1, "has only 2 readable frames"},
         {"render " + quoted(headerOnly) + out, 1, "has no readable frame"},
     };
