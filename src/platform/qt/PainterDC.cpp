@@ -188,6 +188,12 @@ void PainterDC::setAntialiasing(bool on)
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+bool PainterDC::isVectorDevice() const
+{
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster;
+}
+
 bool PainterDC::rastersThinLines() const
 {
     const QPaintEngine* engine = m_painter->paintEngine();

@@ -25,6 +25,8 @@ public:
     QPainter& painter() { return *m_painter; }
     // Off by default, so that pixels land where the GDI rules put them.
     void setAntialiasing(bool on);
+    // Printers, PDF and SVG writers (every engine but the raster one).
+    bool isVectorDevice() const override;
 
 protected:
     void doLine(Point from, Point to) override;
