@@ -159,6 +159,9 @@ protected:
     // drawing call. `levels` is how many saved states the restore dropped (1 for the last).
     virtual void stateSaved() {}
     virtual void stateRestored(int levels) { (void)levels; }
+    // Asks to be told these parts again before the next drawing call (a device that changed its own
+    // state behind the base's back).
+    void retell(unsigned changes) { m_state.untold |= changes; }
 
     // Implementations draw with the state below; lines exclude their last pixel.
     virtual void doLine(Point from, Point to) = 0;
