@@ -138,9 +138,6 @@ void TFrameForm::createActions()
     a.Stop->setEnabled(false);
     a.ModelDesign->setEnabled(false); // the design window comes with the designer
     a.ModelDesign1->setEnabled(false);
-    a.Copy->setEnabled(false);
-    a.Print->setEnabled(false);
-    a.SavePlot1->setEnabled(false);
 
     connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
     connect(a.About1, &QAction::triggered, this, &TFrameForm::About1Click);
@@ -152,6 +149,9 @@ void TFrameForm::createActions()
     routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
     routeToDisplayWindow(a.Stop, &display::TDrawForm::Stop1Click);
     routeToDisplayWindow(a.SaveRun1, &display::TDrawForm::Run2Click);
+    routeToDisplayWindow(a.SavePlot1, &display::TDrawForm::Plot1Click);
+    routeToDisplayWindow(a.Copy, &display::TDrawForm::CopyToClipboardEMF1Click);
+    routeToDisplayWindow(a.Print, &display::TDrawForm::Print1Click);
     routeToDisplayWindow(a.PreviousFrame, &display::TDrawForm::GotoPreviousFrameClick);
     routeToDisplayWindow(a.NextFrame, &display::TDrawForm::GotoNextFrameClick);
     connect(a.ViewInfoWindow1, &QAction::triggered, this, &TFrameForm::ViewInfoWindow1Click);
