@@ -331,3 +331,25 @@ TEST_F(ExportFixture, PrintDialogShowsAndEditsTheScales)
     EXPECT_EQ(back.height, 7.5);
     EXPECT_TRUE(back.changeBoth);
 }
+
+TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
+{
+    sample->plot.frame().setPlotRect(Rect{100, 60, 600, 440});
+    canvas.fill(Qt::blue);
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+    commands->CopyToClipboardBMP1Click();
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "Bitmap is Ready to Paste!");
+
+    QImage measureFont(1, 1, QImage::Format_RGB32);
+    measureFont.setDotsPerMeterX(3780);
+    measureFont.setDotsPerMeterY(3780);
+    k2d::platform::PainterDC dc(measureFont);
+    dc.selectObject(k2d::platform::createFontIndirect(sample->plot.frame().paras().TickFont));
+    const int h = dc.textMetrics().height, c = dc.textMetrics().averageCharWidth;
+    const QImage copied = QApplication::clipboard()->image();
+    // left = 100 - 4c - 2h, right = 600 + 4c + 2h, top = 60 - 4h, bottom = 2.5h + 440, within the canvas.
+    const int left = std::max(0, 100 - 4 * c - 2 * h), right = std::min(700, 600 + 4 * c + 2 * h);
+    const int top = std::max(0, 60 - 4 * h), bottom = std::min(500, int(2.5 * h + 440));
+    EXPECT_EQ(copied.size(), QSize(right - left, bottom - top));
+}
