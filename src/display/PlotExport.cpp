@@ -124,22 +124,45 @@ std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::option
     return dc.finish();
 }
 
-QImage renderImage(const PaintCallback& paint, QSize size, int dpi)
+PictureBox drawnPicture(const QWidget* owner, const PaintCallback& paint, int margin)
 {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    ScreenReference reference(owner);
+    platform::MetafileDC dc(reference, platform::MetafileKind::Enhanced);
+    if (paint)
+        paint(dc);
+    const platform::Rect r = dc.drawnBounds().value_or(platform::Rect{0, 0, 0, 0});
+    return PictureBox{QPoint(r.left - margin, r.top - margin),
+                      QSize(r.right - r.left + 1 + 2 * margin, r.bottom - r.top + 1 + 2 * margin)};
+}
+
+namespace {
+
+// Paints the callback on an active painter with the box's origin at the device's top-left.
+void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox& box)
+{
+    painter.fillRect(QRect(QPoint(0, 0), box.size), Qt::white);
+    painter.translate(-box.origin);
+    platform::PainterDC dc(painter);
+    if (paint)
+        paint(dc);
+}
+
+} // namespace
+
+QImage renderImage(const PaintCallback& paint, const PictureBox& box, int dpi)
+{
+    QImage image(box.size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.setDotsPerMeterX(dotsPerMeter(dpi));
     image.setDotsPerMeterY(dotsPerMeter(dpi));
-    image.fill(Qt::white);
-    {
-        platform::PainterDC dc(image);
-        if (paint)
-            paint(dc);
-    }
+    QPainter painter(&image);
+    paintInBox(painter, paint, box);
+    painter.end();
     return image;
 }
 
-QByteArray renderSvg(const PaintCallback& paint, QSize size, int dpi)
+QByteArray renderSvg(const PaintCallback& paint, const PictureBox& box, int dpi)
 {
+    const QSize size = box.size.expandedTo(QSize(1, 1));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
@@ -150,15 +173,12 @@ QByteArray renderSvg(const PaintCallback& paint, QSize size, int dpi)
     svg.setTitle(QString::fromStdString(programName()));
     {
         QPainter painter(&svg);
-        platform::PainterDC dc(painter);
-        if (paint)
-            paint(dc);
+        paintInBox(painter, paint, box);
     }
     return buffer.data();
 }
 
-void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
-                         QSize pictureSize)
+void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint)
 {
     if (!owner)
         return;
@@ -167,8 +187,9 @@ void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bo
         auto* data = new QMimeData;
         data->setData("image/x-emf", QByteArray(emf.data(), static_cast<qsizetype>(emf.size())));
         const int dpi = screenDpiX(owner);
-        data->setData("image/svg+xml", renderSvg(paint, pictureSize, dpi));
-        data->setImageData(renderImage(paint, pictureSize, dpi));
+        const PictureBox picture = drawnPicture(owner, paint, 4);
+        data->setData("image/svg+xml", renderSvg(paint, picture, dpi));
+        data->setImageData(renderImage(paint, picture, dpi));
         // From here on the clipboard owns the data.
         clipboard->setMimeData(data);
     }
@@ -208,16 +229,17 @@ void bitmapToClipboard(const QImage& canvas, const platform::Rect& source)
                                   platform::MB_OK, nullptr);
 }
 
-bool svgToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName)
+bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
 {
-    const QByteArray bytes = renderSvg(paint, size, dpi);
+    const QByteArray bytes = renderSvg(paint, box, dpi);
     QFile file(QString::fromStdString(fileName));
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
-bool pdfToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName)
+bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
 {
+    const QSize size = box.size.expandedTo(QSize(1, 1));
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -230,18 +252,15 @@ bool pdfToFile(const PaintCallback& paint, QSize size, int dpi, const std::strin
         QPainter painter(&pdf);
         if (!painter.isActive())
             return false;
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-        platform::PainterDC dc(painter);
-        if (paint)
-            paint(dc);
+        paintInBox(painter, paint, box);
     }
     file.close();
     return file.error() == QFile::NoError;
 }
 
-bool pngToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName)
+bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
 {
-    return renderImage(paint, size, dpi).save(QString::fromStdString(fileName), "PNG");
+    return renderImage(paint, box, dpi).save(QString::fromStdString(fileName), "PNG");
 }
 
 } // namespace k2d::display

@@ -6,6 +6,8 @@
 #include "platform/DeviceContext.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -33,9 +35,8 @@ std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::option
 // Records the drawing as an enhanced metafile and puts it on the clipboard ("image/x-emf"), with an SVG
 // and a PNG of the same drawing beside it for programs that take those, then shows "EMF Plot has been
 // copied to Clipboard.\nReady for pasting!" captioned "To Clipboard", owned by the window. Without an
-// owner nothing happens. `pictureSize` is the size of the SVG and PNG (pixels).
-void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
-                         QSize pictureSize);
+// owner nothing happens.
+void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint);
 // Records an enhanced metafile into `fileName` with the description "This File is created by
 // <program>" / "Original File Name: <file name>". False (and nothing written) without an owner or
 // when the file cannot be written.
@@ -48,14 +49,23 @@ bool placeableMetafileToFile(const PaintCallback& paint, const std::string& file
 // Clipboard.\nReady for pasting!" captioned "To Clipboard" (no owner window).
 void bitmapToClipboard(const QImage& canvas, const platform::Rect& source);
 
-// The drawing as SVG, PDF (one page of the picture's size) or PNG of `size` pixels at `dpi` pixels per
+// The part of the drawing's coordinates a picture shows: the box from `origin`, `size` pixels.
+struct PictureBox {
+    QPoint origin;
+    QSize size;
+};
+// The bounds of what the callback draws (measured as on the window's screen), with `margin` pixels
+// around them; texts above or left of the plot may lie at negative coordinates.
+PictureBox drawnPicture(const QWidget* owner, const PaintCallback& paint, int margin);
+
+// The drawing as SVG, PDF (one page of the picture's size) or PNG of the box at `dpi` pixels per
 // inch, white behind; false when the file cannot be written.
-bool svgToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName);
-bool pdfToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName);
-bool pngToFile(const PaintCallback& paint, QSize size, int dpi, const std::string& fileName);
-// The drawing as a white-backed image of `size` at `dpi`.
-QImage renderImage(const PaintCallback& paint, QSize size, int dpi);
+bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
+bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
+bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
+// The drawing as a white-backed image of the box at `dpi`.
+QImage renderImage(const PaintCallback& paint, const PictureBox& box, int dpi);
 // The drawing as SVG bytes.
-QByteArray renderSvg(const PaintCallback& paint, QSize size, int dpi);
+QByteArray renderSvg(const PaintCallback& paint, const PictureBox& box, int dpi);
 
 } // namespace k2d::display

@@ -143,10 +143,8 @@ void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const st
 void PlotExportCommands::CopyToClipboardEMF1Click()
 {
     const int s = enlargementFactor(dpiX(), dpiY());
-    const plot::DATAPARAS& paras = m_plot.frame().paras();
-    const QSize picture(std::max(1, paras.ClientWidth) * s, std::max(1, paras.ClientHeight) * s);
     // The legend and colour bar join the enlargement once the plot has them.
-    withEnlargedPlot(s, true, [&] { metafileToClipboard(&m_window, std::nullopt, paintPlot(), picture); });
+    withEnlargedPlot(s, true, [&] { metafileToClipboard(&m_window, std::nullopt, paintPlot()); });
 }
 
 void PlotExportCommands::CopyToClipboardBMP1Click()
@@ -177,21 +175,21 @@ bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type
     if (type == PlotFileType::Placeable)
         return placeableMetafileToFile(paintPlot(), fileName);
     const int s = enlargementFactor(dpiX(), dpiY());
-    const platform::Rect screen = m_plot.frame().plotRect();
-    const plot::DATAPARAS& screenParas = m_plot.frame().paras();
-    // SVG, PDF and PNG take the enlarged plot with the window's right and bottom margins beside it.
-    const int rightMargin = std::max(0, screenParas.ClientWidth - screen.right);
-    const int bottomMargin = std::max(0, screenParas.ClientHeight - screen.bottom);
     bool written = false;
     withEnlargedPlot(s, false, [&] {
-        const platform::Rect r = m_plot.frame().plotRect();
-        const QSize size(std::max(1, r.right + rightMargin), std::max(1, r.bottom + bottomMargin));
-        const int dpi = dpiX() * s;
+        if (type == PlotFileType::Enhanced) {
+            written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName);
+            return;
+        }
+        // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
+        // left of the plot included), in pixels at the screen's resolution as the metafile has them.
+        const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
+        const int dpi = dpiX();
         switch (type) {
-        case PlotFileType::Enhanced: written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName); break;
-        case PlotFileType::Svg: written = svgToFile(paintPlot(), size, dpi, fileName); break;
-        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), size, dpi, fileName); break;
-        case PlotFileType::Png: written = pngToFile(paintPlot(), size, dpi, fileName); break;
+        case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Png: written = pngToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Enhanced:
         case PlotFileType::Placeable: break;
         }
     });

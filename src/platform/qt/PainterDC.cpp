@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPolygon>
 #include <QPolygonF>
 
@@ -289,16 +290,37 @@ void PainterDC::strokeNative(const QPainterPath& path)
         if (bkMode() == OPAQUE) {
             QPen gaps = qpen;
             gaps.setColor(toQColor(bkColor()));
-            m_painter->setPen(gaps);
-            m_painter->drawPath(onPixelGrid(path));
+            strokePath(path, gaps);
         }
         QList<qreal> dashes;
         for (int run : pattern)
             dashes.append(run);
         qpen.setDashPattern(dashes);
     }
-    m_painter->setPen(qpen);
-    m_painter->drawPath(onPixelGrid(path));
+    strokePath(path, qpen);
+}
+
+bool PainterDC::clipsByHand() const
+{
+    // The SVG writer drops clips, so there shapes are cut to the clip before they are drawn.
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return clip() && engine && engine->type() == QPaintEngine::SVG;
+}
+
+void PainterDC::strokePath(const QPainterPath& path, const QPen& pen)
+{
+    if (!clipsByHand()) {
+        m_painter->setPen(pen);
+        m_painter->drawPath(onPixelGrid(path));
+        return;
+    }
+    QPainterPathStroker stroker(pen);
+    if (pen.isCosmetic())
+        stroker.setWidth(1);
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(pen.color());
+    m_painter->drawPath(stroker.createStroke(path).intersected(clipArea()));
+    m_painter->setBrush(Qt::NoBrush);
 }
 
 void PainterDC::paintArea(const QPainterPath& area, const QPainterPath& outline)
@@ -307,7 +329,7 @@ void PainterDC::paintArea(const QPainterPath& area, const QPainterPath& outline)
         usePenRaster();
         m_painter->setPen(Qt::NoPen);
         m_painter->setBrush(toQColor(brush().colour));
-        m_painter->drawPath(onPixelGrid(area));
+        m_painter->drawPath(clipsByHand() ? area.intersected(clipArea()) : onPixelGrid(area));
     }
     strokeNative(outline);
 }

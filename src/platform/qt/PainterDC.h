@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
 
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ private:
     bool rastersThinLines() const;
     void strokeThinPixels(std::span<const Point> points);
     void strokeNative(const QPainterPath& path);
+    void strokePath(const QPainterPath& path, const QPen& pen);
+    bool clipsByHand() const;
     QPainterPath onPixelGrid(const QPainterPath& path) const;
     // Fills and outlines a closed area with the brush and pen.
     void paintArea(const QPainterPath& area, const QPainterPath& outline);
