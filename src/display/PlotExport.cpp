@@ -185,7 +185,10 @@ void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bo
     const std::vector<char> emf = recordEnhancedMetafile(owner, bounds, paint);
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !emf.empty()) {
         auto* data = new QMimeData;
-        data->setData("image/x-emf", QByteArray(emf.data(), static_cast<qsizetype>(emf.size())));
+        const QByteArray bytes(emf.data(), static_cast<qsizetype>(emf.size()));
+        // Programs ask for the metafile under either name.
+        data->setData("image/x-emf", bytes);
+        data->setData("image/emf", bytes);
         const int dpi = screenDpiX(owner);
         const PictureBox picture = drawnPicture(owner, paint, 4);
         data->setData("image/svg+xml", renderSvg(paint, picture, dpi));

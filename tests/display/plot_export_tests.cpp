@@ -177,6 +177,7 @@ TEST_F(ExportFixture, EmfCopyRecordsTheEnlargedPlotAndLeavesTheWindowAsItWas)
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+    EXPECT_EQ(data->data("image/emf"), data->data("image/x-emf"));
     EXPECT_TRUE(data->hasImage());
     const QByteArray emf = data->data("image/x-emf");
     const auto played = k2d::testing::playEmf(std::vector<char>(emf.begin(), emf.end()));
