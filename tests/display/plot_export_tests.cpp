@@ -354,3 +354,15 @@ TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
     const int top = std::max(0, 60 - 4 * h), bottom = std::min(500, int(2.5 * h + 440));
     EXPECT_EQ(copied.size(), QSize(right - left, bottom - top));
 }
+
+TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)
+{
+    int painted = 0;
+    const PaintCallback paint = [&](k2d::platform::DeviceContext&) { ++painted; };
+    metafileToClipboard(nullptr, std::nullopt, paint);
+    EXPECT_FALSE(metafileToFile(nullptr, std::nullopt, paint, dir.filePath("none.emf").toStdString()));
+    EXPECT_TRUE(recordEnhancedMetafile(nullptr, std::nullopt, paint).empty());
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(responder.count(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.emf")));
+}
