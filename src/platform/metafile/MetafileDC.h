@@ -31,8 +31,9 @@ class MetafileDC : public DeviceContext {
 public:
     // `reference` must outlive this object. `framePixels`: the picture's frame in reference pixels (an
     // enhanced metafile stores it in 0.01 mm); none: the bounds of what is drawn. `description` (enhanced
-    // only) as made by metafileDescription. A placeable metafile has a transparent background and says
-    // the reference's pixels per inch as its units.
+    // only) as made by metafileDescription. A placeable metafile holds only what is drawn (no background
+    // of its own) and says the reference's pixels per inch as its units; it clips with rectangles only:
+    // another shape intersects with its bounding box, and one taken away (DIFF) is left out.
     MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description = {},
                std::optional<Rect> framePixels = {});
     ~MetafileDC() override;
