@@ -140,9 +140,6 @@ void TFrameForm::createActions()
     a.NextFrame->setEnabled(false);
     a.Pause->setEnabled(false);
     a.Stop->setEnabled(false);
-    a.Copy->setEnabled(false);
-    a.Print->setEnabled(false);
-    a.SavePlot1->setEnabled(false);
 
     connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
     connect(a.About1, &QAction::triggered, this, &TFrameForm::About1Click);
@@ -156,6 +153,9 @@ void TFrameForm::createActions()
     routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
     routeToDisplayWindow(a.Stop, &display::TDrawForm::Stop1Click);
     routeToDisplayWindow(a.SaveRun1, &display::TDrawForm::Run2Click);
+    routeToDisplayWindow(a.SavePlot1, &display::TDrawForm::Plot1Click);
+    routeToDisplayWindow(a.Copy, &display::TDrawForm::CopyToClipboardEMF1Click);
+    routeToDisplayWindow(a.Print, &display::TDrawForm::Print1Click);
     routeToDisplayWindow(a.PreviousFrame, &display::TDrawForm::GotoPreviousFrameClick);
     routeToDisplayWindow(a.NextFrame, &display::TDrawForm::GotoNextFrameClick);
     connect(a.ViewInfoWindow1, &QAction::triggered, this, &TFrameForm::ViewInfoWindow1Click);

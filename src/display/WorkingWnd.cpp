@@ -61,6 +61,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
       m_arrays(std::make_shared<engine::ResultArrays>(m_capacities)),
       m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
       m_plot(m_arrays, m_emissionHistory, plot::readPlotSettings(&toLogChannel), &toLogChannel),
+      m_export(*this, m_plot, [this]() -> const QImage& { return m_buffer.image(); }),
       m_openFilterIndex(kOpenFilterFilterIndex.read()),
       m_endProgram(endProgramNow)
 {
@@ -134,10 +135,27 @@ void TDrawForm::createActions()
     connect(a.ProgressStatus1, &QAction::triggered, this, &TDrawForm::ProgressStatus1Click);
     connect(a.GotoPreviousFrame, &QAction::triggered, this, &TDrawForm::GotoPreviousFrameClick);
     connect(a.GotoNextFrame, &QAction::triggered, this, &TDrawForm::GotoNextFrameClick);
+    a.CopyToClipboardEMF1 = new QAction("&Copy To Clipboard (EMF) ", this);
+    a.CopyToClipboardEMF1->setShortcut(QKeySequence("Ctrl+C"));
+    a.CopyToClipboardBMP1 = new QAction("Copy To Clipboard (&BMP) ", this);
+    a.CopyToClipboardBMP1->setShortcut(QKeySequence("Ctrl+B"));
+    a.Plot1 = new QAction("&Plot", this);
+    a.Print1 = new QAction("&Print ...", this);
+    connect(a.CopyToClipboardEMF1, &QAction::triggered, this, &TDrawForm::CopyToClipboardEMF1Click);
+    connect(a.CopyToClipboardBMP1, &QAction::triggered, this, &TDrawForm::CopyToClipboardBMP1Click);
+    connect(a.Plot1, &QAction::triggered, this, &TDrawForm::Plot1Click);
+    connect(a.Print1, &QAction::triggered, this, &TDrawForm::Print1Click);
 
     m_fileMenu = new QMenu("&File", this);
     m_fileMenu->addMenu("&Load")->addAction(a.DataMovieFiles1);
-    m_fileMenu->addMenu("&Save ...")->addAction(a.Run2);
+    QMenu* save = m_fileMenu->addMenu("&Save ...");
+    save->addAction(a.Run2);
+    save->addAction(a.Plot1);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(a.CopyToClipboardEMF1);
+    m_fileMenu->addAction(a.CopyToClipboardBMP1);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(a.Print1);
 
     m_runMenu = new QMenu("&Run", this);
     m_runMenu->addAction(a.Run3);

@@ -7,6 +7,7 @@
 #include "display/LegendDrag.h"
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
+#include "display/PlotExportCommands.h"
 #include "display/RunController.h"
 #include "display/RunFiles.h"
 #include "display/RunView.h"
@@ -56,6 +57,10 @@ public:
         QAction* ProgressStatus1 = nullptr;   // "&Run" > "Progress Status"
         QAction* GotoPreviousFrame = nullptr; // "Go to Previous Frame" (its check mark is a pending request)
         QAction* GotoNextFrame = nullptr;     // "Go to Next Frame" (likewise)
+        QAction* CopyToClipboardEMF1 = nullptr; // "&File" > "&Copy To Clipboard (EMF) " (Ctrl+C)
+        QAction* CopyToClipboardBMP1 = nullptr; // "&File" > "Copy To Clipboard (&BMP) " (Ctrl+B)
+        QAction* Plot1 = nullptr;               // "&File" > "&Save ..." > "&Plot"
+        QAction* Print1 = nullptr;              // "&File" > "&Print ..."
     };
     const Actions& actions() const { return m_actions; }
 
@@ -79,6 +84,13 @@ public:
     // its menu item; a movie in step mode consumes the request and clears the check mark.
     void GotoPreviousFrameClick();
     void GotoNextFrameClick();
+
+    // Export and print (also the frame's Copy and Print buttons and its "Save &Plot").
+    void CopyToClipboardEMF1Click() { m_export.CopyToClipboardEMF1Click(); }
+    void CopyToClipboardBMP1Click() { m_export.CopyToClipboardBMP1Click(); }
+    void Plot1Click() { m_export.Plot1Click(); }
+    void Print1Click() { m_export.Print1Click(); }
+    PlotExportCommands& exportCommands() { return m_export; }
 
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
@@ -163,6 +175,7 @@ private:
     RunController m_run;
     plot::ResultPlot m_plot;
     PlotBuffer m_buffer;
+    PlotExportCommands m_export;
     std::unique_ptr<engine::TKelvorThread> m_runThread;
     QTimer* m_pollTimer = nullptr;
     std::unique_ptr<MoviePlayback> m_movie;

@@ -19,9 +19,17 @@ HGDIOBJ DeviceContext::selectObject(const HGDIOBJ& object)
     if (!object)
         return nullptr;
     switch (object->kind) {
-    case GdiObjectKind::Pen: return std::exchange(m_state.pen, object);
-    case GdiObjectKind::Brush: return std::exchange(m_state.brush, object);
+    case GdiObjectKind::Pen:
+        if (object != m_state.pen)
+            changed(ChangedPen);
+        return std::exchange(m_state.pen, object);
+    case GdiObjectKind::Brush:
+        if (object != m_state.brush)
+            changed(ChangedBrush);
+        return std::exchange(m_state.brush, object);
     case GdiObjectKind::Font: {
+        if (object != m_state.font)
+            changed(ChangedFont);
         HGDIOBJ old = std::exchange(m_state.font, object);
         fontChanged();
         return old;
@@ -42,11 +50,15 @@ const HGDIOBJ& DeviceContext::currentObject(GdiObjectKind kind) const
 
 COLORREF DeviceContext::setTextColor(COLORREF colour)
 {
+    if ((colour & 0xFFFFFF) != m_state.textColour)
+        changed(ChangedTextColour);
     return std::exchange(m_state.textColour, colour & 0xFFFFFF);
 }
 
 COLORREF DeviceContext::setBkColor(COLORREF colour)
 {
+    if ((colour & 0xFFFFFF) != m_state.bkColour)
+        changed(ChangedBkColour);
     return std::exchange(m_state.bkColour, colour & 0xFFFFFF);
 }
 
@@ -54,24 +66,38 @@ int DeviceContext::setBkMode(int mode)
 {
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
+    if (mode != m_state.bkMode)
+        changed(ChangedBkMode);
     return std::exchange(m_state.bkMode, mode);
 }
 
 TextAlign DeviceContext::setTextAlign(TextAlign align)
 {
-    return std::exchange(m_state.textAlign, align & (TA_HORIZONTAL_MASK | TA_VERTICAL_MASK));
+    align &= TA_HORIZONTAL_MASK | TA_VERTICAL_MASK;
+    if (align != m_state.textAlign)
+        changed(ChangedTextAlign);
+    return std::exchange(m_state.textAlign, align);
 }
 
 int DeviceContext::setROP2(int rop)
 {
     if (rop != R2_COPYPEN && rop != R2_NOTXORPEN)
         return 0;
+    if (rop != m_state.rop2)
+        changed(ChangedRop2);
     return std::exchange(m_state.rop2, rop);
+}
+
+void DeviceContext::flushState()
+{
+    if (const unsigned changes = std::exchange(m_state.untold, 0u))
+        updateState(changes);
 }
 
 int DeviceContext::saveDC()
 {
     m_saved.push_back(m_state);
+    stateSaved();
     return static_cast<int>(m_saved.size());
 }
 
@@ -85,6 +111,7 @@ bool DeviceContext::restoreDC(int level)
     const bool fontDiffers = m_saved[target - 1].font != m_state.font;
     m_state = std::move(m_saved[target - 1]);
     m_saved.resize(target - 1);
+    stateRestored(depth - target + 1);
     if (clipDiffers)
         clipChanged();
     if (fontDiffers)
@@ -112,6 +139,7 @@ void DeviceContext::lineTo(int x, int y)
         }
         return;
     }
+    flushState();
     doLine(from, to);
 }
 
@@ -123,6 +151,7 @@ void DeviceContext::polyline(std::span<const Point> points)
         addToPath(Figure{FigureKind::Polyline, {}, {points.begin(), points.end()}});
         return;
     }
+    flushState();
     doPolyline(points);
 }
 
@@ -134,6 +163,7 @@ void DeviceContext::polygon(std::span<const Point> points)
         addToPath(Figure{FigureKind::Polygon, {}, {points.begin(), points.end()}});
         return;
     }
+    flushState();
     doPolygon(points);
 }
 
@@ -144,6 +174,7 @@ void DeviceContext::rectangle(int left, int top, int right, int bottom)
         addToPath(Figure{FigureKind::Rectangle, box, {}});
         return;
     }
+    flushState();
     doRectangle(box);
 }
 
@@ -154,6 +185,7 @@ void DeviceContext::ellipse(int left, int top, int right, int bottom)
         addToPath(Figure{FigureKind::Ellipse, box, {}});
         return;
     }
+    flushState();
     doEllipse(box);
 }
 
@@ -166,6 +198,7 @@ void DeviceContext::pie(int left, int top, int right, int bottom, int xStart, in
         addToPath(Figure{FigureKind::Pie, box, {start, end}});
         return;
     }
+    flushState();
     doPie(box, start, end);
 }
 
@@ -178,11 +211,13 @@ void DeviceContext::arc(int left, int top, int right, int bottom, int xStart, in
         addToPath(Figure{FigureKind::Arc, box, {start, end}});
         return;
     }
+    flushState();
     doArc(box, start, end);
 }
 
 void DeviceContext::setPixel(int x, int y, COLORREF colour)
 {
+    flushState();
     doPixel(Point{x, y}, colour & 0xFFFFFF);
 }
 
@@ -197,6 +232,7 @@ void DeviceContext::fillRect(const Rect& box, COLORREF colour)
 {
     if (box.right <= box.left || box.bottom <= box.top)
         return;
+    flushState();
     doFillRect(box, colour & 0xFFFFFF);
 }
 
@@ -205,6 +241,7 @@ void DeviceContext::textOut(int x, int y, std::string_view text)
     // Glyph outlines are not path figures here; text inside a path bracket is dropped.
     if (m_pathOpen || text.empty())
         return;
+    flushState();
     doText(Point{x, y}, text);
 }
 
@@ -281,6 +318,7 @@ void DeviceContext::removeClip()
     if (!m_state.clip)
         return;
     m_state.clip.reset();
+    changed(ChangedClip);
     clipChanged();
 }
 
@@ -294,6 +332,7 @@ void DeviceContext::combineClip(std::vector<Figure> figures, int mode)
         region->steps = m_state.clip->steps;
     region->steps.push_back(ClipStep{mode, std::move(figures)});
     m_state.clip = std::move(region);
+    changed(ChangedClip);
     clipChanged();
 }
 
@@ -305,6 +344,7 @@ int DeviceContext::stretchDIBits8(const Rect& dest, std::span<const std::uint8_t
         return GDI_ERROR;
     if (dest.right <= dest.left || dest.bottom <= dest.top)
         return 0;
+    flushState();
     doImage8(dest, bytes.first(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), width, height,
              colours);
     return height;

@@ -38,6 +38,20 @@ struct ClipRegion {
 
 using ClipPtr = std::shared_ptr<const ClipRegion>;
 
+// Parts of the state a device is told about (updateState) before the next drawing call after they changed.
+enum StateChange : unsigned {
+    ChangedPen = 1u << 0,
+    ChangedBrush = 1u << 1,
+    ChangedFont = 1u << 2,
+    ChangedTextColour = 1u << 3,
+    ChangedBkColour = 1u << 4,
+    ChangedBkMode = 1u << 5,
+    ChangedTextAlign = 1u << 6,
+    ChangedRop2 = 1u << 7,
+    ChangedClip = 1u << 8,
+    ChangedAll = (1u << 9) - 1
+};
+
 class DeviceContext {
 public:
     DeviceContext();
@@ -131,8 +145,24 @@ public:
 
     // DeviceCap values; 0 for an unknown cap.
     int deviceCaps(int cap) const;
+    // True for devices that keep shapes as vectors (metafiles, printers, PDF, SVG), false for pixel buffers.
+    virtual bool isVectorDevice() const { return false; }
 
 protected:
+    // Told once, just before the next drawing call, which parts of the state (StateChange bits) changed
+    // since the last call; the state itself is read with the getters. A fresh device is told everything.
+    // Devices that record their state (metafiles) write it here; painters that read the state at each
+    // call may ignore it.
+    virtual void updateState(unsigned changes) { (void)changes; }
+    // saveDC and restoreDC as they happen (before any later updateState). After a restore the device's
+    // own state is what it was at the save; whatever was still untold then is told again before the next
+    // drawing call. `levels` is how many saved states the restore dropped (1 for the last).
+    virtual void stateSaved() {}
+    virtual void stateRestored(int levels) { (void)levels; }
+    // Asks to be told these parts again before the next drawing call (a device that changed its own
+    // state behind the base's back).
+    void retell(unsigned changes) { m_state.untold |= changes; }
+
     // Implementations draw with the state below; lines exclude their last pixel.
     virtual void doLine(Point from, Point to) = 0;
     virtual void doPolyline(std::span<const Point> points) = 0;
@@ -167,9 +197,14 @@ private:
         int rop2 = R2_COPYPEN;
         Point position;
         ClipPtr clip;
+        // StateChange bits the device had not been told when this state was saved.
+        unsigned untold = ChangedAll;
     };
 
     void combineClip(std::vector<Figure> figures, int mode);
+    void changed(unsigned what) { m_state.untold |= what; }
+    // Tells the device what changed; every doXxx drawing call comes after one of these.
+    void flushState();
     void addToPath(Figure figure);
 
     State m_state;

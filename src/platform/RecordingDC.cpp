@@ -170,4 +170,19 @@ int RecordingDC::doDeviceCaps(int cap) const
     }
 }
 
+void RecordingDC::updateState(unsigned changes)
+{
+    m_stateEvents.push_back(StateEvent{StateEvent::Update, changes, 0, m_calls.size()});
+}
+
+void RecordingDC::stateSaved()
+{
+    m_stateEvents.push_back(StateEvent{StateEvent::Save, 0, 0, m_calls.size()});
+}
+
+void RecordingDC::stateRestored(int levels)
+{
+    m_stateEvents.push_back(StateEvent{StateEvent::Restore, 0, levels, m_calls.size()});
+}
+
 } // namespace k2d::platform

@@ -41,6 +41,17 @@ struct DrawCall {
     DrawState state;
 };
 
+// What the base told the device, in order: an update (the StateChange bits), a save or a restore (the
+// levels dropped). `beforeCall` is the number of drawing calls recorded before it.
+struct StateEvent {
+    enum Kind { Update, Save, Restore };
+    Kind kind = Update;
+    unsigned changes = 0;
+    int levels = 0;
+    std::size_t beforeCall = 0;
+    bool operator==(const StateEvent&) const = default;
+};
+
 // Text metrics are synthetic and exact, from the font's lfHeight and lfWidth alone:
 //   height = |lfHeight| (16 when 0), ascent = height x 4 / 5 (integer division), descent = height - ascent,
 //   average character width = lfWidth when non-zero, else max(1, height / 2);
@@ -64,8 +75,16 @@ public:
     std::vector<DrawCall> fills() const { return callsOf(DrawKind::FillRect); }
     std::vector<DrawCall> texts() const { return callsOf(DrawKind::Text); }
     std::vector<DrawCall> images() const { return callsOf(DrawKind::Image); }
-    // Forgets the recorded calls (the state stays).
-    void clear() { m_calls.clear(); }
+    const std::vector<StateEvent>& stateEvents() const { return m_stateEvents; }
+    // Forgets the recorded calls and state events (the state stays).
+    void clear()
+    {
+        m_calls.clear();
+        m_stateEvents.clear();
+    }
+    // Answer of isVectorDevice (false unless set), for code that draws differently on vector devices.
+    void setVectorDevice(bool vector) { m_vector = vector; }
+    bool isVectorDevice() const override { return m_vector; }
 
     // The synthetic metrics above for a font.
     static TextMetrics metricsOf(const LogFont& font);
@@ -86,6 +105,9 @@ protected:
     void doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
                   std::span<const COLORREF> colours) override;
     int doDeviceCaps(int cap) const override;
+    void updateState(unsigned changes) override;
+    void stateSaved() override;
+    void stateRestored(int levels) override;
 
 private:
     DrawCall& record(DrawKind kind);
@@ -93,7 +115,9 @@ private:
     int m_width;
     int m_height;
     int m_dpi;
+    bool m_vector = false;
     std::vector<DrawCall> m_calls;
+    std::vector<StateEvent> m_stateEvents;
 };
 
 } // namespace k2d::platform

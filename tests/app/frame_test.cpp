@@ -99,6 +99,22 @@ TEST(FrameForm, ToolButtonsActOnTheDisplayWindow)
     ASSERT_GE(prompts.count(), 1u);
     EXPECT_EQ(prompts.last().request.text, "Kelvor is not running!");
 
+    // Copy is the display window's EMF copy; "Save &Plot" its save-plot dialog; Print its print command.
+    ASSERT_TRUE(frame.actions().Copy->isEnabled());
+    ASSERT_TRUE(frame.actions().Print->isEnabled());
+    frame.actions().Copy->trigger();
+    EXPECT_EQ(prompts.last().request.caption, "To Clipboard");
+    frame.actions().SavePlot1->trigger();
+    EXPECT_EQ(prompts.last().request.kind, k2d::platform::PromptKind::SaveFile);
+    EXPECT_EQ(prompts.last().request.filter.rfind("Windows Enhanced Meta Files(*.emf)|*.emf|", 0), 0u);
+    int printed = 0;
+    form->exportCommands().setPrintPrompt([&](auto&, auto&, auto*) {
+        ++printed;
+        return false; // cancelled: nothing printed
+    });
+    frame.actions().Print->trigger();
+    EXPECT_EQ(printed, 1);
+
     form->parentWidget()->close(); // the sub-window
     QTest::qWait(1);
     EXPECT_EQ(frame.displayWindow(), nullptr);

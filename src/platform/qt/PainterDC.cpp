@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPolygon>
 #include <QPolygonF>
 
@@ -188,6 +189,12 @@ void PainterDC::setAntialiasing(bool on)
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+bool PainterDC::isVectorDevice() const
+{
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster;
+}
+
 bool PainterDC::rastersThinLines() const
 {
     const QPaintEngine* engine = m_painter->paintEngine();
@@ -296,23 +303,29 @@ void PainterDC::strokeNative(const QPainterPath& path)
         if (bkMode() == OPAQUE) {
             QPen gaps = qpen;
             gaps.setColor(toQColor(bkColor()));
-            m_painter->setPen(gaps);
-            m_painter->drawPath(onPixelGrid(path));
+            strokePath(path, gaps);
         }
         QList<qreal> dashes;
         for (int run : pattern)
             dashes.append(run);
         qpen.setDashPattern(dashes);
     }
-    if (m_geometricClip) {
-        // The stroke as an outline, so that it can be cut to the clip like any area.
-        QPainterPathStroker stroker(qpen);
-        stroker.setWidth(qpen.widthF());
-        fillClipped(stroker.createStroke(path), qpen.color());
+    strokePath(path, qpen);
+}
+
+void PainterDC::strokePath(const QPainterPath& path, const QPen& pen)
+{
+    if (!m_geometricClip) {
+        m_painter->setPen(pen);
+        m_painter->drawPath(onPixelGrid(path));
         return;
     }
-    m_painter->setPen(qpen);
-    m_painter->drawPath(onPixelGrid(path));
+    // The stroke as an outline, so that it can be cut to the clip like any area.
+    QPainterPathStroker stroker(pen);
+    if (pen.isCosmetic())
+        stroker.setWidth(1);
+    fillClipped(stroker.createStroke(path), pen.color());
+    m_painter->setBrush(Qt::NoBrush);
 }
 
 void PainterDC::paintArea(const QPainterPath& area, const QPainterPath& outline)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     QPainter& painter() { return *m_painter; }
     // Off by default, so that pixels land where the GDI rules put them.
     void setAntialiasing(bool on);
+    // Printers, PDF and SVG writers (every engine but the raster one).
+    bool isVectorDevice() const override;
 
 protected:
     void doLine(Point from, Point to) override;
@@ -52,6 +55,7 @@ private:
     bool rastersThinLines() const;
     void strokeThinPixels(std::span<const Point> points);
     void strokeNative(const QPainterPath& path);
+    void strokePath(const QPainterPath& path, const QPen& pen);
     QPainterPath onPixelGrid(const QPainterPath& path) const;
     // Devices whose paint engine drops clip paths (the SVG writer) are clipped here, shape by shape.
     bool clipsByGeometry() const;

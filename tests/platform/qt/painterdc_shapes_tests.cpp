@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
 
 #include <array>
 #include <vector>
@@ -411,4 +412,37 @@ TEST(PainterDcDevice, VectorDevicesGetStrokesAndText)
     EXPECT_TRUE(out.contains("Kelvor"));
     // Twenty dotted lines as strokes: some kilobytes, not one element per pixel (hundreds of kilobytes).
     EXPECT_LT(out.size(), 100000) << out.size();
+}
+
+TEST(PainterDcDevice, SvgShapesAreCutToTheClip)
+{
+    // The SVG writer itself drops clips; what is drawn outside the clip must not show.
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(100, 100));
+    svg.setViewBox(QRect(0, 0, 100, 100));
+    svg.setResolution(96);
+    {
+        QPainter painter(&svg);
+        PainterDC dc(painter);
+        EXPECT_TRUE(dc.isVectorDevice());
+        dc.selectClipRect(Rect{0, 0, 100, 100});
+        dc.selectClipEllipse(Rect{40, 40, 60, 60}, RGN_DIFF);
+        dc.selectObject(createSolidBrush(blue));
+        dc.selectObject(createPen(PS_SOLID, 3, red));
+        dc.rectangle(10, 10, 90, 90);
+        dc.moveTo(0, 50);
+        dc.lineTo(100, 50);
+    }
+    QSvgRenderer renderer(buffer.data());
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    EXPECT_EQ(image.pixelColor(50, 45), QColor(Qt::white)); // inside the hole taken out
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::red));
 }

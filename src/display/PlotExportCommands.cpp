@@ -1,0 +1,267 @@
+#include "display/PlotExportCommands.h"
+
+#include "display/DolmWinPrintDlg.h"
+#include "platform/qt/PainterDC.h"
+#include "platform/qt/Prompts.h"
+#include "plot/ResultPlot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace k2d::display {
+
+const char* const kSavePlotFilter =
+    "Windows Enhanced Meta Files(*.emf)|*.emf|Windows Meta Files(*.wmf)|*.wmf|All Files (*.*)|*.*|"
+    "Scalable Vector Graphics (*.svg)|*.svg|PDF (*.pdf)|*.pdf|PNG Image (*.png)|*.png|";
+
+namespace {
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The extension of the file name part, with its dot; empty when none.
+std::string extensionOf(const std::string& name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return name.substr(dot);
+}
+
+void scaleFont(platform::LogFont& font, double fx, double fy)
+{
+    font.lfWidth = static_cast<std::int32_t>(font.lfWidth * fx);
+    font.lfHeight = static_cast<std::int32_t>(font.lfHeight * fy);
+}
+
+} // namespace
+
+int& savePlotFilterIndex()
+{
+    static int index = 1;
+    return index;
+}
+
+std::string savePlotExtension(int filterIndex)
+{
+    switch (filterIndex) {
+    case 1: return ".emf";
+    case 2: return ".wmf";
+    case 4: return ".svg";
+    case 5: return ".pdf";
+    case 6: return ".png";
+    default: return {};
+    }
+}
+
+PlotFileType savePlotType(int filterIndex, const std::string& fileName)
+{
+    switch (filterIndex) {
+    case 1: return PlotFileType::Enhanced;
+    case 2: return PlotFileType::Placeable;
+    case 4: return PlotFileType::Svg;
+    case 5: return PlotFileType::Pdf;
+    case 6: return PlotFileType::Png;
+    default: break;
+    }
+    const std::string ext = lower(extensionOf(fileName));
+    if (ext == ".wmf")
+        return PlotFileType::Placeable;
+    if (ext == ".svg")
+        return PlotFileType::Svg;
+    if (ext == ".pdf")
+        return PlotFileType::Pdf;
+    if (ext == ".png")
+        return PlotFileType::Png;
+    return PlotFileType::Enhanced;
+}
+
+std::optional<std::string> nameForFilter(int filterIndex, const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    const std::string ext = extensionOf(name);
+    const std::string stem = name.substr(0, name.size() - ext.size());
+    return stem + savePlotExtension(filterIndex);
+}
+
+PlotExportCommands::PlotExportCommands(QWidget& window, plot::ResultPlot& plot, std::function<const QImage&()> canvas)
+    : m_window(window), m_plot(plot), m_canvas(std::move(canvas))
+{
+    m_printPrompt = [](PrintSettings& settings, QPrinter& printer, QWidget* owner) {
+        return TDolmWinPrintDlg::ask(settings, printer, owner);
+    };
+}
+
+int PlotExportCommands::dpiX() const { return m_dpiX > 0 ? m_dpiX : screenDpiX(&m_window); }
+int PlotExportCommands::dpiY() const { return m_dpiY > 0 ? m_dpiY : screenDpiY(&m_window); }
+
+void PlotExportCommands::setScreenDpi(int x, int y)
+{
+    m_dpiX = x;
+    m_dpiY = y;
+}
+
+PaintCallback PlotExportCommands::paintPlot()
+{
+    return [this](platform::DeviceContext& dc) { m_plot.PaintPlot(dc); };
+}
+
+void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work)
+{
+    plot::PlotFrame& frame = m_plot.frame();
+    const platform::Rect savedRect = frame.plotRect();
+    const plot::DATAPARAS savedParas = frame.paras();
+    platform::Rect r = savedRect;
+    if (enlargeWholeRect) {
+        r = platform::Rect{r.left * s, r.top * s, r.right * s, r.bottom * s};
+    } else {
+        r.right = r.left + r.width() * s;
+        r.bottom = r.top + r.height() * s;
+    }
+    frame.setPlotRect(r);
+    scaleFont(frame.paras().TitleFont, s, s);
+    scaleFont(frame.paras().TickFont, s, s);
+    work();
+    frame.paras() = savedParas;
+    frame.setPlotRect(savedRect);
+}
+
+void PlotExportCommands::CopyToClipboardEMF1Click()
+{
+    const int s = enlargementFactor(dpiX(), dpiY());
+    // The legend and colour bar join the enlargement once the plot has them.
+    withEnlargedPlot(s, true, [&] { metafileToClipboard(&m_window, std::nullopt, paintPlot()); });
+}
+
+void PlotExportCommands::CopyToClipboardBMP1Click()
+{
+    const QImage& canvas = m_canvas();
+    QImage measure(1, 1, QImage::Format_RGB32);
+    measure.setDotsPerMeterX(canvas.dotsPerMeterX() > 0 ? canvas.dotsPerMeterX() : 3780);
+    measure.setDotsPerMeterY(canvas.dotsPerMeterY() > 0 ? canvas.dotsPerMeterY() : 3780);
+    int h = 0, c = 0;
+    {
+        platform::PainterDC dc(measure);
+        dc.selectObject(platform::createFontIndirect(m_plot.frame().paras().TickFont));
+        const platform::TextMetrics metrics = dc.textMetrics();
+        h = std::abs(metrics.height);
+        c = std::abs(metrics.averageCharWidth);
+    }
+    const platform::Rect plot = m_plot.frame().plotRect();
+    const platform::Rect source{plot.left - 4 * c - 2 * h, plot.top - 4 * h, plot.right + 4 * c + 2 * h,
+                                static_cast<int>(2.5 * h + plot.bottom)};
+    const QRect rect = QRect(source.left, source.top, source.width(), source.height()).intersected(canvas.rect());
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !rect.isEmpty())
+        clipboard->setImage(canvas.copy(rect));
+    platform::Prompts::showMessage("Bitmap is Ready to Paste!", &m_window);
+}
+
+bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type)
+{
+    if (type == PlotFileType::Placeable)
+        return placeableMetafileToFile(paintPlot(), fileName);
+    const int s = enlargementFactor(dpiX(), dpiY());
+    bool written = false;
+    withEnlargedPlot(s, false, [&] {
+        if (type == PlotFileType::Enhanced) {
+            written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName);
+            return;
+        }
+        // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
+        // left of the plot included), in pixels at the screen's resolution as the metafile has them.
+        const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
+        const int dpi = dpiX();
+        switch (type) {
+        case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Png: written = pngToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Enhanced:
+        case PlotFileType::Placeable: break;
+        }
+    });
+    return written;
+}
+
+void PlotExportCommands::Plot1Click()
+{
+    int& filterIndex = savePlotFilterIndex();
+    platform::PromptRequest request;
+    request.kind = platform::PromptKind::SaveFile;
+    request.filter = kSavePlotFilter;
+    request.filterIndex = filterIndex;
+    request.flags = platform::OverwritePrompt;
+    request.owner = &m_window;
+    request.typeChanged = [](int index, const std::string& name) { return nameForFilter(index, name); };
+    const platform::PromptAnswer answer = platform::Prompts::ask(request);
+    if (answer.result != platform::IDOK || answer.fileName.empty())
+        return;
+    if (answer.filterIndex > 0)
+        filterIndex = answer.filterIndex;
+    if (!savePlot(answer.fileName, savePlotType(filterIndex, answer.fileName)))
+        platform::Prompts::showMessage("Cannot write the plot file " + answer.fileName, &m_window);
+}
+
+void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)
+{
+    plot::PlotFrame& frame = m_plot.frame();
+    const platform::Rect savedRect = frame.plotRect();
+    const plot::DATAPARAS savedParas = frame.paras();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        platform::Prompts::showMessage("The printer cannot be started.", &m_window);
+        return;
+    }
+    const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
+    const double sx = double(printerX) / dpiX(), sy = double(printerY) / dpiY();
+    const double sm = std::max(sx, sy);
+    plot::DATAPARAS& paras = frame.paras();
+    scaleFont(paras.TitleFont, sx, sy);
+    scaleFont(paras.TickFont, sx, sy);
+    paras.FrameWidth = static_cast<std::int32_t>(paras.FrameWidth * sm);
+    frame.setPlotRect(printedPlotRect(settings.width, settings.height, printerX, printerY, printer.width(),
+                                      printer.height()));
+    {
+        platform::PainterDC dc(painter);
+        m_plot.PaintPlot(dc);
+    }
+    painter.end();
+    frame.paras() = savedParas;
+    frame.setPlotRect(savedRect);
+}
+
+void PlotExportCommands::Print1Click()
+{
+    PrintSettings& settings = printSettings();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName("Kelvor2D");
+    const QRectF page = printer.pageLayout().fullRectPoints();
+    takeFirstPrintSettings(settings, page.width() > page.height(), m_plot.frame().paras().ImageResolution);
+    const plot::DATAPARAS& paras = m_plot.frame().paras();
+    settings.modelWidth = std::fabs(double(paras.XMax) - paras.XMin);
+    settings.modelHeight = std::fabs(double(paras.YMax) - paras.YMin);
+    PrintSettings edited = settings;
+    if (!m_printPrompt || !m_printPrompt(edited, printer, &m_window))
+        return;
+    settings.width = edited.width;
+    settings.height = edited.height;
+    settings.changeBoth = edited.changeBoth;
+    settings.resolution = edited.resolution;
+    m_plot.frame().paras().ImageResolution = settings.resolution;
+    printPlot(printer, settings);
+}
+
+} // namespace k2d::display

@@ -1,0 +1,76 @@
+// The display window's export and print commands: "&Copy To Clipboard (EMF) ", "Copy To Clipboard
+// (&BMP) ", "&Save ..." > "&Plot" and "&Print ...". The window owns one and routes the menu items here;
+// every enlargement of the plot for a metafile or printer is undone afterwards.
+#pragma once
+
+#include "display/PlotExport.h"
+#include "display/PrintRules.h"
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace k2d::plot {
+class ResultPlot;
+}
+
+namespace k2d::display {
+
+// What "Save Plot" writes for a filter index and file name.
+enum class PlotFileType { Enhanced, Placeable, Svg, Pdf, Png };
+
+// The save dialog's filter: the three metafile entries and then SVG, PDF and PNG.
+extern const char* const kSavePlotFilter;
+// Extension of a filter index (1 ".emf", 2 ".wmf", 3 none, 4 ".svg", 5 ".pdf", 6 ".png").
+std::string savePlotExtension(int filterIndex);
+// The type for the chosen filter; with "All Files" the file name's extension decides (".wmf" in any
+// case: placeable; ".svg", ".pdf", ".png": those; anything else: enhanced).
+PlotFileType savePlotType(int filterIndex, const std::string& fileName);
+// The name in the dialog's box after choosing another type: its extension replaced by the type's
+// (removed for "All Files"); none while the box is empty.
+std::optional<std::string> nameForFilter(int filterIndex, const std::string& name);
+
+class PlotExportCommands {
+public:
+    // Shows the print dialog on the settings and printer; false when cancelled.
+    using PrintPrompt = std::function<bool(PrintSettings&, QPrinter&, QWidget* owner)>;
+
+    // `window` and `plot` must outlive this; `canvas` gives what the window shows (its buffer).
+    PlotExportCommands(QWidget& window, plot::ResultPlot& plot, std::function<const QImage&()> canvas);
+
+    void CopyToClipboardEMF1Click();
+    void CopyToClipboardBMP1Click();
+    void Plot1Click();
+    void Print1Click();
+
+    // Saves the plot as "Save Plot" does once its dialog is confirmed.
+    bool savePlot(const std::string& fileName, PlotFileType type);
+    // Prints with the given (already confirmed) settings on `printer`.
+    void printPlot(QPrinter& printer, const PrintSettings& settings);
+    // The window's pixels per inch (tests may set them: the rules differ with the screen).
+    int dpiX() const;
+    int dpiY() const;
+    void setScreenDpi(int x, int y);
+    void setPrintPrompt(PrintPrompt prompt) { m_printPrompt = std::move(prompt); }
+
+private:
+    // Paints with PlotRect and the fonts enlarged by `s`, restoring both afterwards.
+    void withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work);
+    PaintCallback paintPlot();
+
+    QWidget& m_window;
+    plot::ResultPlot& m_plot;
+    std::function<const QImage&()> m_canvas;
+    PrintPrompt m_printPrompt;
+    int m_dpiX = 0;
+    int m_dpiY = 0;
+};
+
+// The save dialog's remembered filter index (process-wide, starts at 1).
+int& savePlotFilterIndex();
+
+} // namespace k2d::display

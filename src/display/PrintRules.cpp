@@ -1,0 +1,120 @@
+#include "display/PrintRules.h"
+
+#include "platform/NumberFormat.h"
+#include "platform/TextToNumber.h"
+
+#include <cmath>
+
+namespace k2d::display {
+
+PrintSettings& printSettings()
+{
+    static PrintSettings settings;
+    return settings;
+}
+
+void takeFirstPrintSettings(PrintSettings& settings, bool pageWiderThanHigh, int imageResolution)
+{
+    if (settings.taken)
+        return;
+    settings.width = pageWiderThanHigh ? 25 : 16;
+    settings.height = pageWiderThanHigh ? 16 : 25;
+    settings.resolution = imageResolution;
+    settings.changeBoth = false;
+    settings.taken = true;
+}
+
+double mapScale(double modelSize, double sizeCm)
+{
+    return sizeCm == 0 ? 0 : modelSize * 100 / sizeCm;
+}
+
+double sizeFromScale(double modelSize, double scale)
+{
+    return scale == 0 ? 0 : modelSize * 100 / scale;
+}
+
+std::string formatSize(double value) { return platform::formatFloat("####0.####", value); }
+std::string formatScaleOpening(double value) { return platform::formatFloat("####0.####", value); }
+std::string formatScaleEdited(double value) { return platform::formatFloat("####0.#####", value); }
+
+PrintDialogFields openingFields(const PrintSettings& s)
+{
+    PrintDialogFields f;
+    f.width = formatSize(s.width);
+    f.height = formatSize(s.height);
+    f.wScale = formatScaleOpening(mapScale(s.modelWidth, s.width));
+    f.hScale = formatScaleOpening(mapScale(s.modelHeight, s.height));
+    f.changeBoth = s.changeBoth;
+    return f;
+}
+
+namespace {
+
+// The width side copied to the height side: H-Scale = W-Scale, Height from it.
+std::string copyWidthSide(PrintDialogFields& f, double modelHeight)
+{
+    const auto scale = platform::strToFloat(f.wScale);
+    if (!scale)
+        return scale.error;
+    f.hScale = f.wScale;
+    f.height = formatSize(sizeFromScale(modelHeight, scale.value));
+    return {};
+}
+
+std::string copyHeightSide(PrintDialogFields& f, double modelWidth)
+{
+    const auto scale = platform::strToFloat(f.hScale);
+    if (!scale)
+        return scale.error;
+    f.wScale = f.hScale;
+    f.width = formatSize(sizeFromScale(modelWidth, scale.value));
+    return {};
+}
+
+} // namespace
+
+std::string applyEdit(PrintDialogFields& f, PrintEdit edit, double modelWidth, double modelHeight)
+{
+    const std::string& text = edit == PrintEdit::Width    ? f.width
+                              : edit == PrintEdit::Height ? f.height
+                              : edit == PrintEdit::WScale ? f.wScale
+                                                          : f.hScale;
+    if (text.empty())
+        return {};
+    const auto value = platform::strToFloat(text);
+    if (!value)
+        return value.error;
+    const bool widthSide = edit == PrintEdit::Width || edit == PrintEdit::WScale;
+    switch (edit) {
+    case PrintEdit::Width: f.wScale = formatScaleEdited(mapScale(modelWidth, value.value)); break;
+    case PrintEdit::WScale: f.width = formatSize(sizeFromScale(modelWidth, value.value)); break;
+    case PrintEdit::Height: f.hScale = formatScaleEdited(mapScale(modelHeight, value.value)); break;
+    case PrintEdit::HScale: f.height = formatSize(sizeFromScale(modelHeight, value.value)); break;
+    }
+    if (!f.changeBoth)
+        return {};
+    return widthSide ? copyWidthSide(f, modelHeight) : copyHeightSide(f, modelWidth);
+}
+
+void applyChangeBoth(PrintDialogFields& f, double /*modelWidth*/, double modelHeight)
+{
+    if (f.changeBoth && !f.wScale.empty())
+        copyWidthSide(f, modelHeight);
+}
+
+platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight)
+{
+    constexpr double inchesPerCm = 0.39370078740157477;
+    int w = static_cast<int>(widthCm * inchesPerCm * dpiX);
+    int h = static_cast<int>(heightCm * inchesPerCm * dpiY);
+    if (w > pageWidth)
+        w = pageWidth - 2 * dpiX;
+    if (h > pageHeight)
+        h = pageHeight - 2 * dpiY;
+    const int left = static_cast<int>((pageWidth - w) * 0.5 + 0.5);
+    const int top = static_cast<int>((pageHeight - h) * 0.5 + 0.5);
+    return platform::Rect{left, top, left + w, top + h};
+}
+
+} // namespace k2d::display

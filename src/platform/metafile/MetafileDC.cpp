@@ -1,0 +1,943 @@
+#include "platform/metafile/MetafileDC.h"
+
+
+extern "C" {
+#include <uemf.h>
+#include <uwmf.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <numbers>
+
+namespace k2d::platform {
+
+namespace {
+
+// libuemf writes its buffer to a file when it finishes; the bytes are taken from the buffer instead and
+// written by saveAs, so that a metafile can also go to the clipboard.
+constexpr const char* kSink = "/dev/null";
+
+U_COLORREF colourOf(COLORREF c)
+{
+    return colorref3_set(static_cast<uint8_t>(redOf(c)), static_cast<uint8_t>(greenOf(c)),
+                         static_cast<uint8_t>(blueOf(c)));
+}
+
+U_RECTL rectl(const Rect& r)
+{
+    return U_RECTL{r.left, r.top, r.right, r.bottom};
+}
+
+std::int16_t clamp16(int v)
+{
+    return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+U_POINT16 point16(int x, int y)
+{
+    return U_POINT16{clamp16(x), clamp16(y)};
+}
+
+U_RECT16 rect16(const Rect& r)
+{
+    return U_RECT16{clamp16(r.left), clamp16(r.top), clamp16(r.right), clamp16(r.bottom)};
+}
+
+bool fits16(std::span<const Point> points)
+{
+    return std::all_of(points.begin(), points.end(), [](const Point& p) {
+        return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+    });
+}
+
+// Code points of UTF-8 text, each with the byte offset where it ends; a broken sequence is U+FFFD.
+struct CodePoint {
+    char32_t value = 0;
+    std::size_t end = 0;
+};
+
+std::vector<CodePoint> decode(std::string_view text)
+{
+    std::vector<CodePoint> result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+        char32_t cp = ok ? (extra == 0 ? c : c & (0x3F >> extra)) : 0xFFFD;
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            ok = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+        result.push_back(CodePoint{ok ? cp : 0xFFFD, i});
+    }
+    return result;
+}
+
+std::vector<char32_t> codePoints(std::string_view text)
+{
+    std::vector<char32_t> result;
+    for (const CodePoint& p : decode(text))
+        result.push_back(p.value);
+    return result;
+}
+
+std::u16string utf16Of(const std::vector<char32_t>& points)
+{
+    std::u16string result;
+    for (char32_t cp : points) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return result;
+}
+
+// Placeable metafiles carry 8-bit text; what Latin-1 lacks becomes "?".
+std::string latin1Of(const std::vector<char32_t>& points)
+{
+    std::string result;
+    for (char32_t cp : points)
+        result.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+    return result;
+}
+
+// An 8-bit device-independent bitmap: bottom row first, rows padded to four bytes, 256 colours.
+struct Dib {
+    PU_BITMAPINFO info = nullptr;
+    std::vector<char> pixels;
+    ~Dib() { std::free(info); }
+};
+
+bool makeDib(Dib& dib, std::span<const std::uint8_t> bytes, int width, int height,
+             std::span<const COLORREF> colours)
+{
+    std::vector<U_RGBQUAD> table(256, rgbquad_set(0, 0, 0, 0));
+    for (std::size_t i = 0; i < colours.size() && i < 256; ++i)
+        table[i] = rgbquad_set(static_cast<uint8_t>(redOf(colours[i])), static_cast<uint8_t>(greenOf(colours[i])),
+                               static_cast<uint8_t>(blueOf(colours[i])), 0);
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    dib.pixels.assign(stride * static_cast<std::size_t>(height), 0);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(dib.pixels.data() + stride * static_cast<std::size_t>(height - 1 - row),
+                    bytes.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                    static_cast<std::size_t>(width));
+    const U_BITMAPINFOHEADER header = bitmapinfoheader_set(width, height, 1, 8, U_BI_RGB,
+                                                           static_cast<uint32_t>(dib.pixels.size()), 0, 0, 256, 0);
+    dib.info = bitmapinfo_set(header, table.data());
+    return dib.info != nullptr;
+}
+
+// EMR_EXTSELECTCLIPRGN with no region data: back to no clip. libuemf makes this record only with a region.
+char* noClipRecord()
+{
+    constexpr uint32_t size = 16;
+    auto* record = static_cast<char*>(std::malloc(size));
+    if (!record)
+        return nullptr;
+    const std::array<uint32_t, 4> fields{U_EMR_EXTSELECTCLIPRGN, size, 0, U_RGN_COPY};
+    std::memcpy(record, fields.data(), size);
+    return record;
+}
+
+// Smallest box holding a figure (polygons: their vertices, right and bottom exclusive).
+Rect figureBounds(const Figure& f)
+{
+    if (f.kind != FigureKind::Polygon && f.kind != FigureKind::Polyline)
+        return f.box;
+    if (f.points.empty())
+        return Rect{};
+    Rect r{f.points[0].x, f.points[0].y, f.points[0].x + 1, f.points[0].y + 1};
+    for (const Point& p : f.points)
+        r = Rect{std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x + 1), std::max(r.bottom, p.y + 1)};
+    return r;
+}
+
+// The two radial points of a pie or arc, as the record wants them.
+U_POINTL pointl(Point p)
+{
+    return U_POINTL{p.x, p.y};
+}
+
+} // namespace
+
+Rect pixelsToHimetric(const Rect& pixels, int horzSize, int vertSize, int horzRes, int vertRes)
+{
+    if (horzRes <= 0 || vertRes <= 0)
+        return Rect{};
+    auto x = [&](int v) {
+        return static_cast<int>((static_cast<long long>(horzSize) * v * 100 + horzRes / 2) / horzRes);
+    };
+    auto y = [&](int v) {
+        return static_cast<int>((static_cast<long long>(vertSize) * v * 100 + vertRes / 2) / vertRes);
+    };
+    return Rect{x(pixels.left), y(pixels.top), x(pixels.right), y(pixels.bottom)};
+}
+
+std::u16string metafileDescription(std::string_view programName, std::string_view fileName)
+{
+    std::u16string text = utf16Of(codePoints(std::string("This File is created by ") + std::string(programName)));
+    text.push_back(0);
+    text += utf16Of(codePoints(std::string("Original File Name: ") + std::string(fileName)));
+    text.push_back(0);
+    text.push_back(0);
+    return text;
+}
+
+struct MetafileDC::Writer {
+    EMFTRACK* emf = nullptr;
+    EMFHANDLES* emfHandles = nullptr;
+    WMFTRACK* wmf = nullptr;
+    WMFHANDLES* wmfHandles = nullptr;
+    // Offsets of the records whose values are known only at the end.
+    std::size_t windowOrgOffset = 0;
+    std::size_t windowExtOffset = 0;
+
+    ~Writer()
+    {
+        if (emf)
+            emf_free(&emf);
+        if (emfHandles)
+            emf_htable_free(&emfHandles);
+        if (wmf)
+            wmf_free(&wmf);
+        if (wmfHandles)
+            wmf_htable_free(&wmfHandles);
+    }
+};
+
+MetafileDC::MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description,
+                       std::optional<Rect> framePixels)
+    : m_reference(reference), m_kind(kind), m_description(std::move(description)), m_framePixels(framePixels),
+      m_writer(std::make_unique<Writer>())
+{
+    Writer& w = *m_writer;
+    if (m_kind == MetafileKind::Enhanced) {
+        if (emf_start(kSink, 1 << 16, 1 << 16, &w.emf) || emf_htable_create(128, 128, &w.emfHandles)) {
+            m_failed = true;
+            return;
+        }
+        const U_SIZEL device{m_reference.deviceCaps(HORZRES), m_reference.deviceCaps(VERTRES)};
+        const U_SIZEL millimetres{m_reference.deviceCaps(HORZSIZE), m_reference.deviceCaps(VERTSIZE)};
+        std::vector<uint16_t> text(m_description.begin(), m_description.end());
+        append(U_EMRHEADER_set(U_RECTL{0, 0, 0, 0}, U_RECTL{0, 0, 0, 0}, nullptr, static_cast<U_CBSTR>(text.size()),
+                               text.empty() ? nullptr : text.data(), device, millimetres, 0));
+        append(U_EMRSETMAPMODE_set(U_MM_TEXT));
+        append(U_EMRSETPOLYFILLMODE_set(U_ALTERNATE));
+        append(U_EMRSETSTRETCHBLTMODE_set(U_COLORONCOLOR));
+    } else {
+        if (wmf_start(kSink, 1 << 16, 1 << 16, &w.wmf) || wmf_htable_create(128, 128, &w.wmfHandles)) {
+            m_failed = true;
+            return;
+        }
+        const int dpi = std::max(1, m_reference.deviceCaps(LOGPIXELSX));
+        U_PAIRF size{1.0f, 1.0f};
+        if (char* header = U_WMRHEADER_set(&size, static_cast<unsigned>(dpi)))
+            wmf_header_append(reinterpret_cast<U_METARECORD*>(header), w.wmf, 1);
+        else
+            m_failed = true;
+        ++m_records;
+        w.windowOrgOffset = w.wmf ? w.wmf->used : 0;
+        append(U_WMRSETWINDOWORG_set(point16(0, 0)));
+        w.windowExtOffset = w.wmf ? w.wmf->used : 0;
+        append(U_WMRSETWINDOWEXT_set(point16(1, 1)));
+        append(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
+        append(U_WMRSETSTRETCHBLTMODE_set(U_COLORONCOLOR));
+        // Fills of fillRect are rectangles without an outline.
+        m_nullPen = stockObject(NULL_PEN);
+    }
+}
+
+MetafileDC::~MetafileDC() = default;
+
+void MetafileDC::append(char* record)
+{
+    if (!record) {
+        m_failed = true;
+        return;
+    }
+    if (m_finished || m_failed) {
+        std::free(record);
+        return;
+    }
+    const int rc = m_kind == MetafileKind::Enhanced
+                       ? emf_append(reinterpret_cast<U_ENHMETARECORD*>(record), m_writer->emf, 1)
+                       : wmf_append(reinterpret_cast<U_METARECORD*>(record), m_writer->wmf, 1);
+    if (rc)
+        m_failed = true;
+    else
+        ++m_records;
+}
+
+void MetafileDC::addBounds(const Rect& r)
+{
+    if (!m_bounds) {
+        m_bounds = r;
+        return;
+    }
+    m_bounds->left = std::min(m_bounds->left, r.left);
+    m_bounds->top = std::min(m_bounds->top, r.top);
+    m_bounds->right = std::max(m_bounds->right, r.right);
+    m_bounds->bottom = std::max(m_bounds->bottom, r.bottom);
+}
+
+void MetafileDC::addPointBounds(std::span<const Point> points)
+{
+    if (points.empty())
+        return;
+    const int grow = pen().style == PS_NULL ? 0 : std::max(1, pen().width) / 2;
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    addBounds(Rect{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow});
+}
+
+// --- state
+
+std::uint32_t MetafileDC::handleFor(const HGDIOBJ& object)
+{
+    for (const Handle& h : m_handles)
+        if (h.address == object.get() && !h.object.expired())
+            return h.index;
+    uint32_t index = 0;
+    char* record = nullptr;
+    if (m_kind == MetafileKind::Enhanced) {
+        switch (object->kind) {
+        case GdiObjectKind::Pen: {
+            if (object->pen.width > 1 && object->pen.style != PS_NULL) {
+                // A pen wider than a pixel is a geometric pen with round ends and joins, which readers
+                // only draw wide when the record says so.
+                PU_EXTLOGPEN wide = extlogpen_set(U_PS_GEOMETRIC | U_PS_ENDCAP_ROUND | U_PS_JOIN_ROUND |
+                                                      static_cast<uint32_t>(object->pen.style),
+                                                  static_cast<uint32_t>(object->pen.width), U_BS_SOLID,
+                                                  colourOf(object->pen.colour), 0, 0, nullptr);
+                if (wide) {
+                    record = extcreatepen_set(&index, m_writer->emfHandles, nullptr, 0, nullptr, wide);
+                    std::free(wide);
+                }
+                break;
+            }
+            const U_LOGPEN pen = logpen_set(static_cast<uint32_t>(object->pen.style),
+                                            U_POINT{std::max(0, object->pen.width), 0}, colourOf(object->pen.colour));
+            record = createpen_set(&index, m_writer->emfHandles, pen);
+            break;
+        }
+        case GdiObjectKind::Brush: {
+            const U_LOGBRUSH brush = logbrush_set(object->brush.style == BS_NULL ? U_BS_NULL : U_BS_SOLID,
+                                                  colourOf(object->brush.colour), 0);
+            record = createbrushindirect_set(&index, m_writer->emfHandles, brush);
+            break;
+        }
+        case GdiObjectKind::Font: {
+            const LogFont& f = object->font;
+            const std::u16string face = utf16Of(codePoints(faceNameOf(f)));
+            std::vector<uint16_t> faceName(U_LF_FACESIZE, 0);
+            std::copy_n(face.begin(), std::min<std::size_t>(face.size(), U_LF_FACESIZE - 1), faceName.begin());
+            U_LOGFONT font = logfont_set(f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight,
+                                         f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
+                                         f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily, faceName.data());
+            record = extcreatefontindirectw_set(&index, m_writer->emfHandles, reinterpret_cast<const char*>(&font),
+                                                nullptr);
+            break;
+        }
+        }
+    } else {
+        switch (object->kind) {
+        case GdiObjectKind::Pen:
+            record = wcreatepenindirect_set(&index, m_writer->wmfHandles,
+                                            U_PEN_set(static_cast<uint16_t>(object->pen.style),
+                                                      static_cast<uint16_t>(std::clamp(object->pen.width, 0, 32767)),
+                                                      colourOf(object->pen.colour)));
+            break;
+        case GdiObjectKind::Brush:
+            record = wcreatebrushindirect_set(
+                &index, m_writer->wmfHandles,
+                U_WLOGBRUSH_set(object->brush.style == BS_NULL ? U_BS_NULL : U_BS_SOLID, colourOf(object->brush.colour), 0));
+            break;
+        case GdiObjectKind::Font: {
+            const LogFont& f = object->font;
+            std::string face = faceNameOf(f);
+            U_FONT* font = U_FONT_set(clamp16(f.lfHeight), clamp16(f.lfWidth), clamp16(f.lfEscapement),
+                                      clamp16(f.lfOrientation), clamp16(f.lfWeight), f.lfItalic, f.lfUnderline,
+                                      f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,
+                                      f.lfPitchAndFamily, face.data());
+            if (font) {
+                record = wcreatefontindirect_set(&index, m_writer->wmfHandles, font);
+                std::free(font);
+            }
+            break;
+        }
+        }
+    }
+    append(record);
+    m_handles.push_back(Handle{object, object.get(), index});
+    return index;
+}
+
+void MetafileDC::selectObjectRecord(const HGDIOBJ& object, HGDIOBJ& told)
+{
+    if (!object || object == told)
+        return;
+    const uint32_t index = handleFor(object);
+    append(m_kind == MetafileKind::Enhanced ? selectobject_set(index, m_writer->emfHandles)
+                                            : wselectobject_set(index, m_writer->wmfHandles));
+    told = object;
+}
+
+void MetafileDC::deleteDeadHandles()
+{
+    // An object dies with its last handle; the metafile's own device context keeps the ones it holds
+    // selected (m_told and the saved states hold them), so a dead one is selected nowhere.
+    for (auto it = m_handles.begin(); it != m_handles.end();) {
+        if (!it->object.expired()) {
+            ++it;
+            continue;
+        }
+        uint32_t index = it->index;
+        append(m_kind == MetafileKind::Enhanced ? deleteobject_set(&index, m_writer->emfHandles)
+                                                : wdeleteobject_set(&index, m_writer->wmfHandles));
+        it = m_handles.erase(it);
+    }
+}
+
+void MetafileDC::updateState(unsigned changes)
+{
+    if (m_finished || m_failed)
+        return;
+    const bool emf = m_kind == MetafileKind::Enhanced;
+    // The clip first: taking a placeable metafile's clip back restores the rest of its state too.
+    if ((changes & ChangedClip) && m_told.clip != clip() && writeClip())
+        changes |= ChangedAll;
+    if (changes & ChangedPen)
+        selectObjectRecord(currentObject(GdiObjectKind::Pen), m_told.pen);
+    if (changes & ChangedBrush)
+        selectObjectRecord(currentObject(GdiObjectKind::Brush), m_told.brush);
+    if (changes & ChangedFont)
+        selectObjectRecord(currentObject(GdiObjectKind::Font), m_told.font);
+    if ((changes & ChangedTextColour) && m_told.textColour != textColor()) {
+        append(emf ? U_EMRSETTEXTCOLOR_set(colourOf(textColor())) : U_WMRSETTEXTCOLOR_set(colourOf(textColor())));
+        m_told.textColour = textColor();
+    }
+    if ((changes & ChangedBkColour) && m_told.bkColour != bkColor()) {
+        append(emf ? U_EMRSETBKCOLOR_set(colourOf(bkColor())) : U_WMRSETBKCOLOR_set(colourOf(bkColor())));
+        m_told.bkColour = bkColor();
+    }
+    if ((changes & ChangedBkMode) && m_told.bkMode != bkMode()) {
+        append(emf ? U_EMRSETBKMODE_set(static_cast<uint32_t>(bkMode()))
+                   : U_WMRSETBKMODE_set(static_cast<uint16_t>(bkMode())));
+        m_told.bkMode = bkMode();
+    }
+    if ((changes & ChangedTextAlign) && m_told.textAlign != textAlign()) {
+        append(emf ? U_EMRSETTEXTALIGN_set(textAlign()) : U_WMRSETTEXTALIGN_set(static_cast<uint16_t>(textAlign())));
+        m_told.textAlign = textAlign();
+    }
+    if ((changes & ChangedRop2) && m_told.rop2 != rop2()) {
+        append(emf ? U_EMRSETROP2_set(static_cast<uint32_t>(rop2())) : U_WMRSETROP2_set(static_cast<uint16_t>(rop2())));
+        m_told.rop2 = rop2();
+    }
+    if (changes & (ChangedPen | ChangedBrush | ChangedFont))
+        deleteDeadHandles();
+}
+
+void MetafileDC::stateSaved()
+{
+    if (m_finished || m_failed)
+        return;
+    // What is still untold goes in before the save, so that the saved state is the base's; above all a
+    // placeable metafile's clip, which can only start again from its unclipped state outside any save.
+    updateState(ChangedAll);
+    append(m_kind == MetafileKind::Enhanced ? U_EMRSAVEDC_set() : U_WMRSAVEDC_set());
+    m_toldSaved.push_back(m_told);
+}
+
+void MetafileDC::stateRestored(int levels)
+{
+    if (m_finished || m_failed || levels <= 0 || levels > static_cast<int>(m_toldSaved.size()))
+        return;
+    append(m_kind == MetafileKind::Enhanced ? U_EMRRESTOREDC_set(-levels)
+                                            : U_WMRRESTOREDC_set(static_cast<int16_t>(-levels)));
+    m_told = std::move(m_toldSaved[m_toldSaved.size() - static_cast<std::size_t>(levels)]);
+    m_toldSaved.resize(m_toldSaved.size() - static_cast<std::size_t>(levels));
+    deleteDeadHandles();
+}
+
+// --- clip
+
+bool MetafileDC::writeClip()
+{
+    bool restarted = false;
+    const ClipPtr& now = clip();
+    const ClipPtr& told = m_told.clip;
+    // A clip that only added steps to the told one is written as those steps.
+    const bool extends = now && told && now->steps.size() > told->steps.size() &&
+                         std::equal(told->steps.begin(), told->steps.end(), now->steps.begin());
+    if (m_kind == MetafileKind::Enhanced) {
+        if (extends) {
+            for (std::size_t i = told->steps.size(); i < now->steps.size(); ++i)
+                writeClipStep(now->steps[i]);
+        } else {
+            // Back to no clip, then the steps since the last copy.
+            append(noClipRecord());
+            if (now)
+                for (const ClipStep& step : now->steps)
+                    writeClipStep(step);
+        }
+    } else {
+        // A placeable metafile clips only with rectangles (intersect, exclude); regions there are not
+        // read alike by any two readers. Other shapes intersect with their bounding box, and a clip that
+        // does not just add steps starts again from the unclipped state saved before the first clip.
+        if (!extends) {
+            if (m_clipBracket && m_toldSaved.empty()) {
+                append(U_WMRRESTOREDC_set(-1));
+                m_told = std::move(*m_clipBracket);
+                m_clipBracket.reset();
+                restarted = true;
+            }
+            if (now && m_toldSaved.empty() && !m_clipBracket) {
+                append(U_WMRSAVEDC_set());
+                m_clipBracket = m_told;
+            }
+        }
+        const std::size_t from = extends ? told->steps.size() : 0;
+        if (now)
+            for (std::size_t i = from; i < now->steps.size(); ++i)
+                writeRectangleClipStep(now->steps[i]);
+    }
+    m_told.clip = now;
+    return restarted;
+}
+
+void MetafileDC::writeRectangleClipStep(const ClipStep& step)
+{
+    if (step.figures.empty())
+        return;
+    Rect box = figureBounds(step.figures[0]);
+    for (const Figure& f : step.figures) {
+        const Rect r = figureBounds(f);
+        box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+    }
+    const bool exact = step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle;
+    switch (step.mode) {
+    case RGN_COPY:
+    case RGN_AND: append(U_WMRINTERSECTCLIPRECT_set(rect16(box))); break;
+    case RGN_DIFF:
+        // Taking away a curved or slanted shape's box would take away too much: only rectangles go.
+        if (exact)
+            append(U_WMREXCLUDECLIPRECT_set(rect16(box)));
+        break;
+    default: break;
+    }
+}
+
+void MetafileDC::writeClipStep(const ClipStep& step)
+{
+    if (step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle &&
+        (step.mode == RGN_AND || step.mode == RGN_DIFF)) {
+        const U_RECTL box = rectl(step.figures[0].box);
+        append(step.mode == RGN_AND ? U_EMRINTERSECTCLIPRECT_set(box) : U_EMREXCLUDECLIPRECT_set(box));
+        return;
+    }
+    if (step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle) {
+        U_RECTL box = rectl(step.figures[0].box);
+        PU_RGNDATA region = rgndata_set(rgndataheader_set(1, box), &box);
+        if (!region) {
+            m_failed = true;
+            return;
+        }
+        append(U_EMREXTSELECTCLIPRGN_set(static_cast<uint32_t>(step.mode), region));
+        std::free(region);
+        return;
+    }
+    // Any other shape goes through a path, which the clip takes with the step's combination.
+    append(U_EMRBEGINPATH_set());
+    for (const Figure& figure : step.figures) {
+        switch (figure.kind) {
+        case FigureKind::Rectangle: append(U_EMRRECTANGLE_set(rectl(figure.box))); break;
+        case FigureKind::Ellipse: append(U_EMRELLIPSE_set(rectl(figure.box))); break;
+        case FigureKind::Polygon:
+        case FigureKind::Polyline: {
+            std::vector<U_POINTL> points;
+            for (const Point& p : figure.points)
+                points.push_back(U_POINTL{p.x, p.y});
+            if (points.size() >= 2) {
+                append(U_EMRPOLYGON_set(U_RECTL{0, 0, -1, -1}, static_cast<uint32_t>(points.size()), points.data()));
+            }
+            break;
+        }
+        case FigureKind::Pie:
+        case FigureKind::Arc:
+            if (figure.points.size() >= 2)
+                append(figure.kind == FigureKind::Pie
+                           ? U_EMRPIE_set(rectl(figure.box), pointl(figure.points[0]), pointl(figure.points[1]))
+                           : U_EMRCHORD_set(rectl(figure.box), pointl(figure.points[0]), pointl(figure.points[1])));
+            break;
+        }
+    }
+    append(U_EMRENDPATH_set());
+    append(U_EMRSELECTCLIPPATH_set(static_cast<uint32_t>(step.mode)));
+}
+
+// --- drawing
+
+void MetafileDC::doLine(Point from, Point to)
+{
+    const bool emf = m_kind == MetafileKind::Enhanced;
+    if (m_told.position != from)
+        append(emf ? U_EMRMOVETOEX_set(pointl(from)) : U_WMRMOVETO_set(point16(from.x, from.y)));
+    append(emf ? U_EMRLINETO_set(pointl(to)) : U_WMRLINETO_set(point16(to.x, to.y)));
+    m_told.position = to;
+    const std::array<Point, 2> ends{from, to};
+    addPointBounds(ends);
+}
+
+void MetafileDC::doPolyline(std::span<const Point> points)
+{
+    addPointBounds(points);
+    if (m_kind == MetafileKind::Enhanced) {
+        const U_RECTL bounds = rectl(m_bounds.value_or(Rect{}));
+        if (fits16(points)) {
+            std::vector<U_POINT16> p;
+            for (const Point& q : points)
+                p.push_back(point16(q.x, q.y));
+            append(U_EMRPOLYLINE16_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
+        } else {
+            std::vector<U_POINTL> p;
+            for (const Point& q : points)
+                p.push_back(pointl(q));
+            append(U_EMRPOLYLINE_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
+        }
+        return;
+    }
+    std::vector<U_POINT16> p;
+    for (const Point& q : points)
+        p.push_back(point16(q.x, q.y));
+    append(U_WMRPOLYLINE_set(static_cast<uint16_t>(std::min<std::size_t>(p.size(), 32767)), p.data()));
+}
+
+void MetafileDC::doPolygon(std::span<const Point> points)
+{
+    addPointBounds(points);
+    if (m_kind == MetafileKind::Enhanced) {
+        const U_RECTL bounds = rectl(m_bounds.value_or(Rect{}));
+        if (fits16(points)) {
+            std::vector<U_POINT16> p;
+            for (const Point& q : points)
+                p.push_back(point16(q.x, q.y));
+            append(U_EMRPOLYGON16_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
+        } else {
+            std::vector<U_POINTL> p;
+            for (const Point& q : points)
+                p.push_back(pointl(q));
+            append(U_EMRPOLYGON_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
+        }
+        return;
+    }
+    std::vector<U_POINT16> p;
+    for (const Point& q : points)
+        p.push_back(point16(q.x, q.y));
+    append(U_WMRPOLYGON_set(static_cast<uint16_t>(std::min<std::size_t>(p.size(), 32767)), p.data()));
+}
+
+void MetafileDC::doRectangle(const Rect& box)
+{
+    addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+    append(m_kind == MetafileKind::Enhanced ? U_EMRRECTANGLE_set(rectl(box)) : U_WMRRECTANGLE_set(rect16(box)));
+}
+
+void MetafileDC::doEllipse(const Rect& box)
+{
+    addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+    append(m_kind == MetafileKind::Enhanced ? U_EMRELLIPSE_set(rectl(box)) : U_WMRELLIPSE_set(rect16(box)));
+}
+
+void MetafileDC::doPie(const Rect& box, Point start, Point end)
+{
+    addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+    append(m_kind == MetafileKind::Enhanced
+               ? U_EMRPIE_set(rectl(box), pointl(start), pointl(end))
+               : U_WMRPIE_set(point16(start.x, start.y), point16(end.x, end.y), rect16(box)));
+}
+
+void MetafileDC::doArc(const Rect& box, Point start, Point end)
+{
+    addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+    append(m_kind == MetafileKind::Enhanced
+               ? U_EMRARC_set(rectl(box), pointl(start), pointl(end))
+               : U_WMRARC_set(point16(start.x, start.y), point16(end.x, end.y), rect16(box)));
+}
+
+void MetafileDC::doPixel(Point at, COLORREF colour)
+{
+    addBounds(Rect{at.x, at.y, at.x, at.y});
+    append(m_kind == MetafileKind::Enhanced ? U_EMRSETPIXELV_set(pointl(at), colourOf(colour))
+                                            : U_WMRSETPIXEL_set(colourOf(colour), point16(at.x, at.y)));
+}
+
+void MetafileDC::selectTemporaryFill(COLORREF colour)
+{
+    HGDIOBJ& brush = m_fillBrushes[colour];
+    if (!brush)
+        brush = createSolidBrush(colour);
+    selectObjectRecord(brush, m_told.brush);
+}
+
+void MetafileDC::doFillRect(const Rect& box, COLORREF colour)
+{
+    addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+    // The next drawing call selects its own objects again, since the told ones change here.
+    if (m_kind == MetafileKind::Enhanced) {
+        HGDIOBJ& brush = m_fillBrushes[colour];
+        if (!brush)
+            brush = createSolidBrush(colour);
+        const uint32_t index = handleFor(brush);
+        U_RECTL r = rectl(box);
+        PU_RGNDATA region = rgndata_set(rgndataheader_set(1, r), &r);
+        if (!region) {
+            m_failed = true;
+            return;
+        }
+        const U_RECTL inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
+        append(U_EMRFILLRGN_set(inclusive, index, region));
+        std::free(region);
+        return;
+    }
+    selectTemporaryFill(colour);
+    selectObjectRecord(m_nullPen, m_told.pen);
+    // Without an outline a rectangle leaves its right and bottom pixel rows out.
+    append(U_WMRRECTANGLE_set(rect16(Rect{box.left, box.top, box.right + 1, box.bottom + 1})));
+    // The next drawing call selects the real pen and brush again.
+    retell(ChangedPen | ChangedBrush);
+}
+
+std::vector<std::int32_t> MetafileDC::advances(std::string_view text, std::size_t units)
+{
+    // Character cell advances on the reference device: differences of the widths of growing prefixes.
+    std::vector<std::int32_t> result;
+    result.reserve(units);
+    HGDIOBJ old = m_reference.selectObject(currentObject(GdiObjectKind::Font));
+    int previous = 0;
+    for (const CodePoint& p : decode(text)) {
+        const int width = m_reference.textExtent(text.substr(0, p.end)).cx;
+        result.push_back(width - previous);
+        if (p.value >= 0x10000)
+            result.push_back(0);
+        previous = width;
+    }
+    if (old)
+        m_reference.selectObject(old);
+    result.resize(units, 0);
+    return result;
+}
+
+void MetafileDC::doText(Point at, std::string_view text)
+{
+    const std::vector<char32_t> points = codePoints(text);
+    const Size extent = doTextExtent(text);
+    const TextMetrics metrics = doTextMetrics();
+    int left = at.x;
+    switch (textAlign() & TA_HORIZONTAL_MASK) {
+    case TA_CENTER: left -= extent.cx / 2; break;
+    case TA_RIGHT: left -= extent.cx; break;
+    default: break;
+    }
+    int top = at.y;
+    switch (textAlign() & TA_VERTICAL_MASK) {
+    case TA_BASELINE: top -= metrics.ascent; break;
+    case TA_BOTTOM: top -= metrics.height; break;
+    default: break;
+    }
+    Rect cell{left, top, left + extent.cx, top + metrics.height};
+    if (font().lfEscapement != 0) {
+        // A turned text: the cell turned about the reference point.
+        const double a = -font().lfEscapement / 10.0 * std::numbers::pi / 180.0;
+        const double c = std::cos(a), s = std::sin(a);
+        std::array<Point, 4> corners;
+        const std::array<Point, 4> plain{Point{cell.left, cell.top}, Point{cell.right, cell.top},
+                                         Point{cell.right, cell.bottom}, Point{cell.left, cell.bottom}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double dx = plain[i].x - at.x, dy = plain[i].y - at.y;
+            corners[i] = Point{static_cast<int>(std::lround(at.x + dx * c - dy * s)),
+                               static_cast<int>(std::lround(at.y + dx * s + dy * c))};
+        }
+        cell = Rect{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const Point& p : corners) {
+            cell.left = std::min(cell.left, p.x);
+            cell.top = std::min(cell.top, p.y);
+            cell.right = std::max(cell.right, p.x);
+            cell.bottom = std::max(cell.bottom, p.y);
+        }
+    }
+    addBounds(cell);
+    if (m_kind == MetafileKind::Enhanced) {
+        const std::u16string units = utf16Of(points);
+        std::vector<std::int32_t> dx = advances(text, units.size());
+        std::vector<uint16_t> string(units.begin(), units.end());
+        std::vector<uint32_t> spacing(dx.begin(), dx.end());
+        char* body = emrtext_set(pointl(at), static_cast<U_NUM_STR>(string.size()), 2, string.data(), 0,
+                                 U_RECTL{0, 0, -1, -1}, spacing.data());
+        if (!body) {
+            m_failed = true;
+            return;
+        }
+        const int horzRes = std::max(1, m_reference.deviceCaps(HORZRES));
+        const int vertRes = std::max(1, m_reference.deviceCaps(VERTRES));
+        const auto xScale = static_cast<U_FLOAT>(100.0 * m_reference.deviceCaps(HORZSIZE) / horzRes);
+        const auto yScale = static_cast<U_FLOAT>(100.0 * m_reference.deviceCaps(VERTSIZE) / vertRes);
+        append(U_EMREXTTEXTOUTW_set(rectl(cell), U_GM_COMPATIBLE, xScale, yScale, reinterpret_cast<PU_EMRTEXT>(body)));
+        std::free(body);
+        return;
+    }
+    std::string bytes = latin1Of(points);
+    if (bytes.size() > 32767)
+        bytes.resize(32767);
+    std::vector<std::int32_t> dx32 = advances(text, points.size());
+    std::vector<int16_t> dx;
+    for (std::int32_t d : dx32)
+        dx.push_back(clamp16(d));
+    dx.resize(bytes.size(), 0);
+    append(U_WMREXTTEXTOUT_set(point16(at.x, at.y), static_cast<int16_t>(bytes.size()), 0, bytes.c_str(), dx.data(),
+                               U_RECT16{0, 0, 0, 0}));
+}
+
+Size MetafileDC::doTextExtent(std::string_view text)
+{
+    HGDIOBJ old = m_reference.selectObject(currentObject(GdiObjectKind::Font));
+    const Size size = m_reference.textExtent(text);
+    if (old)
+        m_reference.selectObject(old);
+    return size;
+}
+
+TextMetrics MetafileDC::doTextMetrics()
+{
+    HGDIOBJ old = m_reference.selectObject(currentObject(GdiObjectKind::Font));
+    const TextMetrics metrics = m_reference.textMetrics();
+    if (old)
+        m_reference.selectObject(old);
+    return metrics;
+}
+
+void MetafileDC::doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                          std::span<const COLORREF> colours)
+{
+    if (width > 32767 || height > 32767)
+        return;
+    Dib dib;
+    if (!makeDib(dib, bytes, width, height, colours)) {
+        m_failed = true;
+        return;
+    }
+    addBounds(Rect{dest.left, dest.top, dest.right - 1, dest.bottom - 1});
+    if (m_kind == MetafileKind::Enhanced) {
+        append(U_EMRSTRETCHDIBITS_set(U_RECTL{dest.left, dest.top, dest.right - 1, dest.bottom - 1},
+                                      U_POINTL{dest.left, dest.top}, U_POINTL{dest.width(), dest.height()},
+                                      U_POINTL{0, 0}, U_POINTL{width, height}, U_DIB_RGB_COLORS, U_SRCCOPY, dib.info,
+                                      static_cast<uint32_t>(dib.pixels.size()), dib.pixels.data()));
+        return;
+    }
+    append(U_WMRSTRETCHDIB_set(point16(dest.left, dest.top), point16(dest.width(), dest.height()), point16(0, 0),
+                               point16(width, height), U_DIB_RGB_COLORS, U_SRCCOPY, dib.info,
+                               static_cast<uint32_t>(dib.pixels.size()), dib.pixels.data()));
+}
+
+int MetafileDC::doDeviceCaps(int cap) const
+{
+    return m_reference.deviceCaps(cap);
+}
+
+// --- the end
+
+const std::vector<char>& MetafileDC::finish()
+{
+    if (m_finished)
+        return m_bytes;
+    Writer& w = *m_writer;
+    const Rect drawn = m_bounds.value_or(Rect{});
+    if (m_failed) {
+        m_finished = true;
+        m_bytes.clear();
+        return m_bytes;
+    }
+    if (m_kind == MetafileKind::Enhanced) {
+        append(U_EMREOF_set(0, nullptr, w.emf));
+        const int horzSize = m_reference.deviceCaps(HORZSIZE), vertSize = m_reference.deviceCaps(VERTSIZE);
+        const int horzRes = m_reference.deviceCaps(HORZRES), vertRes = m_reference.deviceCaps(VERTRES);
+        const Rect frame = m_framePixels ? pixelsToHimetric(*m_framePixels, horzSize, vertSize, horzRes, vertRes)
+                                         : pixelsToHimetric(drawn, horzSize, vertSize, horzRes, vertRes);
+        auto* header = reinterpret_cast<U_EMRHEADER*>(w.emf->buf);
+        header->rclBounds = rectl(drawn);
+        header->rclFrame = rectl(frame);
+        header->szlMicrometers = U_SIZEL{horzSize * 1000, vertSize * 1000};
+        if (emf_finish(w.emf, w.emfHandles)) {
+            m_failed = true;
+        } else {
+            m_bytes.assign(w.emf->buf, w.emf->buf + w.emf->used);
+        }
+    } else {
+        append(U_WMREOF_set());
+        const Rect frame = m_framePixels.value_or(Rect{drawn.left, drawn.top, drawn.right + 1, drawn.bottom + 1});
+        // The window origin and extent say which logical box the picture is; the placeable header says it too.
+        char* org = U_WMRSETWINDOWORG_set(point16(frame.left, frame.top));
+        char* ext = U_WMRSETWINDOWEXT_set(point16(std::max(1, frame.width()), std::max(1, frame.height())));
+        if (org && ext) {
+            std::memcpy(w.wmf->buf + w.windowOrgOffset, org, 10);
+            std::memcpy(w.wmf->buf + w.windowExtOffset, ext, 10);
+        }
+        std::free(org);
+        std::free(ext);
+        // The placeable header: key, handle, box (left, top, right, bottom), units per inch, reserved, checksum.
+        auto* words = reinterpret_cast<uint16_t*>(w.wmf->buf);
+        const std::array<int16_t, 4> box{clamp16(frame.left), clamp16(frame.top), clamp16(frame.right),
+                                         clamp16(frame.bottom)};
+        std::memcpy(w.wmf->buf + 6, box.data(), 8);
+        uint16_t sum = 0;
+        for (int i = 0; i < 10; ++i)
+            sum ^= words[i];
+        std::memcpy(w.wmf->buf + 20, &sum, 2);
+        if (wmf_finish(w.wmf)) {
+            m_failed = true;
+        } else {
+            // The header's size in words counts the metafile without the placeable header before it.
+            const auto words = static_cast<uint32_t>((w.wmf->used - 22) / 2);
+            std::memcpy(w.wmf->buf + 22 + 6, &words, 4);
+            m_bytes.assign(w.wmf->buf, w.wmf->buf + w.wmf->used);
+        }
+    }
+    m_finished = true;
+    if (m_failed)
+        m_bytes.clear();
+    return m_bytes;
+}
+
+bool MetafileDC::saveAs(const std::string& path)
+{
+    const std::vector<char>& bytes = finish();
+    if (bytes.empty())
+        return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace k2d::platform

@@ -1,0 +1,214 @@
+// The metafile device context against the recording one: the same drawing gives the same calls with the
+// same state when the enhanced metafile is played back; the header, frame and description; the
+// placeable metafile's header.
+#include "platform/metafile/MetafileDC.h"
+#include "platform/MyGDIObject.h"
+#include "platform/RecordingDC.h"
+#include "support/EmfReader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace k2d::platform;
+using k2d::testing::playEmf;
+
+namespace {
+
+// Drawing that touches every call and state of the layer.
+void drawEverything(DeviceContext& dc)
+{
+    const std::array<Point, 4> quad{Point{10, 10}, Point{60, 12}, Point{55, 50}, Point{12, 45}};
+    const std::array<Point, 3> zigzag{Point{100, 10}, Point{120, 40}, Point{140, 10}};
+    dc.selectObject(createPen(PS_DASH, 1, rgb(200, 0, 0)));
+    dc.moveTo(5, 5);
+    dc.lineTo(80, 5);
+    dc.lineTo(80, 60); // continues from the current position
+    dc.polyline(zigzag);
+    HBRUSH green = createSolidBrush(rgb(0, 160, 0));
+    HGDIOBJ oldBrush = dc.selectObject(green);
+    dc.polygon(quad);
+    dc.rectangle(70, 70, 120, 110);
+    dc.selectObject(oldBrush);
+    {
+        MyGDIObject pen(&dc, createPen(PS_SOLID, 3, rgb(0, 0, 255)));
+        dc.ellipse(130, 70, 190, 110);
+        dc.pie(200, 70, 260, 130, 260, 100, 230, 70);
+        dc.arc(270, 70, 330, 130, 300, 70, 270, 100);
+    }
+    dc.setPixel(3, 3, rgb(1, 2, 3));
+    dc.fillRect(Rect{0, 200, 40, 240}, rgb(250, 250, 0));
+    dc.setROP2(R2_NOTXORPEN);
+    dc.rectangle(0, 0, 10, 10);
+    dc.setROP2(R2_COPYPEN);
+    LogFont turned = makeLogFont("Arial", -18, FW_BOLD);
+    turned.lfEscapement = 900;
+    MyGDIObject font(&dc, createFontIndirect(turned));
+    dc.setTextColor(rgb(0, 0, 128));
+    dc.setBkMode(TRANSPARENT);
+    dc.setTextAlign(TA_CENTER | TA_BASELINE);
+    dc.textOut(300, 300, "Y (m) 45\xC2\xB0");
+    dc.saveDC();
+    dc.selectClipRect(Rect{0, 0, 300, 300});
+    dc.selectClipEllipse(Rect{20, 20, 200, 200}, RGN_AND);
+    dc.beginPath();
+    dc.polygon(quad);
+    dc.endPath();
+    dc.selectClipPath(RGN_DIFF);
+    dc.selectClipRect(Rect{5, 5, 250, 250}, RGN_AND);
+    const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 4, 5};
+    const std::array<COLORREF, 6> table{rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), 0, rgb(9, 9, 9), 0xFFFFFF};
+    dc.stretchDIBits8(Rect{10, 150, 70, 190}, pixels, 3, 2, table);
+    dc.restoreDC(-1);
+    dc.setBkMode(OPAQUE);
+    dc.setTextAlign(TA_LEFT | TA_TOP);
+    dc.textOut(10, 260, "plain");
+}
+
+void expectSameCalls(const std::vector<DrawCall>& expected, const std::vector<DrawCall>& played)
+{
+    ASSERT_EQ(played.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DrawCall& e = expected[i];
+        const DrawCall& p = played[i];
+        ASSERT_EQ(p.kind, e.kind);
+        if (e.kind != DrawKind::Image) {
+            EXPECT_EQ(p.points, e.points);
+        }
+        if (e.kind != DrawKind::Text && e.kind != DrawKind::Line && e.kind != DrawKind::Polyline &&
+            e.kind != DrawKind::Polygon && e.kind != DrawKind::Pixel) {
+            EXPECT_EQ(p.box, e.box);
+        }
+        EXPECT_EQ(p.text, e.text);
+        if (e.kind == DrawKind::Pixel || e.kind == DrawKind::FillRect) {
+            EXPECT_EQ(p.colour, e.colour);
+        }
+        if (e.kind == DrawKind::Image) {
+            EXPECT_EQ(p.imageWidth, e.imageWidth);
+            EXPECT_EQ(p.imageHeight, e.imageHeight);
+            EXPECT_EQ(p.imageBytes, e.imageBytes);
+            ASSERT_GE(p.colourTable.size(), e.colourTable.size());
+            EXPECT_TRUE(std::equal(e.colourTable.begin(), e.colourTable.end(), p.colourTable.begin()));
+        }
+        // Text, pixels, fills and images do not use the pen and brush.
+        if (e.kind != DrawKind::Text && e.kind != DrawKind::Pixel && e.kind != DrawKind::FillRect &&
+            e.kind != DrawKind::Image) {
+            EXPECT_EQ(p.state.pen, e.state.pen);
+            EXPECT_EQ(p.state.brush, e.state.brush);
+            EXPECT_EQ(p.state.rop2, e.state.rop2);
+        }
+        if (e.kind == DrawKind::Text) {
+            EXPECT_EQ(p.state.font, e.state.font);
+            EXPECT_EQ(p.state.textColour, e.state.textColour);
+            EXPECT_EQ(p.state.bkMode, e.state.bkMode);
+            EXPECT_EQ(p.state.bkColour, e.state.bkColour);
+            EXPECT_EQ(p.state.textAlign, e.state.textAlign);
+        }
+        ASSERT_EQ(bool(p.state.clip), bool(e.state.clip));
+        if (e.state.clip) {
+            EXPECT_EQ(p.state.clip->steps, e.state.clip->steps);
+        }
+    }
+}
+
+} // namespace
+
+TEST(MetafileStream, PlaysBackAsTheRecordingOfTheSameDrawing)
+{
+    RecordingDC recording;
+    drawEverything(recording);
+
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC metafile(reference, MetafileKind::Enhanced);
+    drawEverything(metafile);
+    const auto played = playEmf(metafile.finish());
+
+    EXPECT_TRUE(played.ok);
+    EXPECT_TRUE(played.unknown.empty());
+    expectSameCalls(recording.calls(), played.calls);
+    EXPECT_EQ(played.headerBytes, metafile.finish().size());
+    EXPECT_EQ(int(played.headerRecords), metafile.recordCount());
+}
+
+TEST(MetafileStream, ObjectsAreCreatedOnceSelectedAgainAndDeletedWhenDead)
+{
+    RecordingDC reference;
+    MetafileDC metafile(reference, MetafileKind::Enhanced);
+    HPEN red = createPen(PS_SOLID, 2, rgb(255, 0, 0));
+    for (int i = 0; i < 3; ++i) {
+        HGDIOBJ old = metafile.selectObject(red);
+        metafile.rectangle(0, 0, 10, 10);
+        metafile.selectObject(old);
+        metafile.rectangle(0, 0, 10, 10);
+    }
+    for (int i = 0; i < 3; ++i) {
+        MyGDIObject own(&metafile, createPen(PS_SOLID, 1, rgb(0, 0, i)));
+        metafile.rectangle(0, 0, 10, 10);
+    }
+    metafile.rectangle(0, 0, 10, 10);
+    const auto played = playEmf(metafile.finish());
+    const auto count = [&](std::uint32_t type) { return std::count(played.types.begin(), played.types.end(), type); };
+    EXPECT_EQ(count(38), 1 + 3); // the stock pen and three own pens
+    EXPECT_EQ(count(95), 1);     // red, two pixels wide: a geometric pen
+    EXPECT_EQ(count(40), 3);      // each own pen deleted once nothing holds it
+    EXPECT_EQ(count(43), 10);
+}
+
+TEST(MetafileHeader, FrameDescriptionAndSizes)
+{
+    // The frame from window pixels: (HORZSIZE x x x 100 + HORZRES / 2) / HORZRES.
+    EXPECT_EQ(pixelsToHimetric(Rect{150, 90, 1950, 1290}, 508, 286, 1920, 1080), (Rect{3969, 2383, 51594, 34161}));
+    EXPECT_EQ(pixelsToHimetric(Rect{1, 1, 2, 2}, 0, 0, 0, 0), Rect{});
+
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC framed(reference, MetafileKind::Enhanced, metafileDescription("Kelvor2D", "plot.emf"),
+                      Rect{150, 90, 1950, 1290});
+    framed.rectangle(200, 100, 400, 300);
+    const auto played = playEmf(framed.finish());
+    EXPECT_EQ(played.frame, pixelsToHimetric(Rect{150, 90, 1950, 1290}, 508, 286, 1920, 1080));
+    EXPECT_EQ(played.bounds, (Rect{200, 100, 399, 299}));
+    EXPECT_EQ(played.description,
+              std::u16string(u"This File is created by Kelvor2D\0Original File Name: plot.emf\0\0", 63));
+
+    MetafileDC drawn(reference, MetafileKind::Enhanced);
+    drawn.rectangle(10, 20, 110, 220);
+    EXPECT_EQ(playEmf(drawn.finish()).frame, pixelsToHimetric(Rect{10, 20, 109, 219}, 508, 286, 1920, 1080));
+}
+
+TEST(MetafileHeader, PlaceableMetafileBoxUnitsAndChecksum)
+{
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    drawEverything(wmf);
+    const std::vector<char> bytes = wmf.finish();
+    ASSERT_GT(bytes.size(), 40u);
+    auto u16 = [&](std::size_t o) {
+        std::uint16_t v;
+        std::memcpy(&v, bytes.data() + o, 2);
+        return v;
+    };
+    auto i16 = [&](std::size_t o) { return static_cast<std::int16_t>(u16(o)); };
+    std::uint32_t key;
+    std::memcpy(&key, bytes.data(), 4);
+    EXPECT_EQ(key, 0x9AC6CDD7u);
+    const auto bounds = wmf.drawnBounds().value();
+    EXPECT_EQ(i16(6), bounds.left);
+    EXPECT_EQ(i16(8), bounds.top);
+    EXPECT_EQ(i16(10), bounds.right + 1);
+    EXPECT_EQ(i16(12), bounds.bottom + 1);
+    EXPECT_EQ(u16(14), 96);
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= u16(2 * std::size_t(i));
+    EXPECT_EQ(u16(20), sum);
+    // The metafile header follows: type 1 (memory), header size 9 words, version 0x300, size in words.
+    EXPECT_EQ(u16(22), 1);
+    EXPECT_EQ(u16(24), 9);
+    std::uint32_t words;
+    std::memcpy(&words, bytes.data() + 28, 4);
+    EXPECT_EQ(std::size_t(words) * 2, bytes.size() - 22);
+}
