@@ -99,6 +99,8 @@ TEST_F(K2dplotRun, RenderWritesThePlotAsPngSvgAndPdf)
         {"plot.png", "\x89PNG"},
         {"plot.svg", "viewBox=\"0 0 900 600\""},
         {"plot.pdf", "%PDF"},
+        {"plot.emf", " EMF"},               // the enhanced metafile's signature
+        {"plot.wmf", "\xd7\xcd\xc6\x9a"}, // the placeable metafile's key
     };
     for (const Output& o : outputs) {
         const fs::path out = m_home.path() / o.name;
@@ -127,7 +129,7 @@ TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
     };
     const Case cases[] = {
         {"render " + quoted(movie), 2, "usage: k2dplot render"},
-        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "p.bmp"), 2, "must end in .png, .svg or .pdf"},
+        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "p.bmp"), 2, "must end in .png, .svg, .pdf, .emf or .wmf"},
         {"render " + quoted(movie) + out + " --frame 0", 2, "--frame takes a frame number"},
         {"render " + quoted(movie) + out + " --size 10x10", 2, "--size takes WIDTHxHEIGHT"},
         {"render " + quoted(movie) + out + " --view boundary,colour", 2, "unknown view switch 'colour'"},

@@ -4,6 +4,7 @@
 #include "movie/MovieKind.h"
 #include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
+#include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
 #include "plot/FieldDriver.h"
@@ -40,7 +41,7 @@ using k2d::plot::ViewSwitch;
 
 int usage()
 {
-    std::fputs("usage: k2dplot render IN --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]\n"
+    std::fputs("usage: k2dplot render IN --out FILE.png|.svg|.pdf|.emf|.wmf [--frame N|last] [--size WxH] [--view LIST]\n"
                "                      [--field NAME] [--image] [--contours] [--legend] [--colorbar]\n"
                "  IN: a movie, or a model or saved run that is run first\n"
                "  LIST: comma-separated switches, each turned on, or off with a leading '-':\n"
@@ -168,6 +169,20 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     const QString file = QString::fromStdString(out);
+    if (extension == ".emf" || extension == ".wmf") {
+        // Text is measured and device caps answered by a 96 dpi image, as on the window's screen.
+        QImage measure(width, height, QImage::Format_RGB32);
+        measure.setDotsPerMeterX(3780);
+        measure.setDotsPerMeterY(3780);
+        k2d::platform::PainterDC reference(measure);
+        const bool placeable = extension == ".wmf";
+        k2d::platform::MetafileDC dc(reference,
+                                     placeable ? k2d::platform::MetafileKind::Placeable : k2d::platform::MetafileKind::Enhanced,
+                                     k2d::platform::metafileDescription("k2dplot", fs::path(out).filename().string()),
+                                     k2d::platform::Rect{0, 0, width, height});
+        plot.paint(dc, width, height);
+        return dc.saveAs(out);
+    }
     if (extension == ".png") {
         QImage image(width, height, QImage::Format_RGB32);
         image.setDotsPerMeterX(3780);
@@ -217,7 +232,7 @@ bool knownExtension(const std::string& out)
     std::string extension = fs::path(out).extension().string();
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".png" || extension == ".svg" || extension == ".pdf";
+    return extension == ".png" || extension == ".svg" || extension == ".pdf" || extension == ".emf" || extension == ".wmf";
 }
 
 } // namespace
@@ -281,7 +296,7 @@ int runRenderCommand(int argc, char** argv)
     if (input.empty() || out.empty())
         return usage();
     if (!knownExtension(out)) {
-        std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg or .pdf\n", out.c_str());
+        std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
     }
     std::error_code ec;

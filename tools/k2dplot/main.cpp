@@ -17,7 +17,7 @@ int usage(FILE* out)
                "  help        show this text\n"
                "  run         run MODEL [--cycles N] [--movie OUT]: run a model through the engine\n"
                "  model       model IN [--write OUT] [--json]: read a model file, write it back or print it\n"
-               "  render      render MOVIE --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]:\n"
+               "  render      render IN --out FILE.png|.svg|.pdf|.emf|.wmf [--frame N|last] [--size WxH] [--view LIST]:\n"
                "              draw a movie frame as the display window shows it\n"
                "  grid        grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32\n"
                "  contour     contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count\n"
