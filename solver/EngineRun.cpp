@@ -700,8 +700,12 @@ bool EngineRun::sample()
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Element& e = elements[i];
         const bool water = i < m_growth->water().size() && m_growth->water()[i] > 0;
+        // Elements initiated in intact rock (above the fracture type) are no material's boundary: the
+        // program chains the elements that carry a material into its material regions, so their record
+        // carries none (the engine keeps their fracture material).
+        const int32_t material = e.type > KELVOR2D_FRACTURE_TYPE ? 0 : e.material;
         m_geometry[i] = {float(e.x1), float(e.y1), float(e.x2), float(e.y2), i < results.size() ? results[i].state : 0,
-                         e.type, water ? 1 : 0, e.material};
+                         e.type, water ? 1 : 0, material};
         const float magnitude = i < m_growth->emissions().size() ? m_growth->emissions()[i] : kNoEmission;
         m_emissions[i] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), magnitude};
     }

@@ -507,10 +507,20 @@ TEST(EngineRun, TheGrowthExamplesGrow)
         EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
         EXPECT_TRUE(engine.logged("new fracture element")) << name;
         const KELVOR2DRUNHEADER& h = engine.arrays.header;
-        int wet = 0;
-        for (int i = 0; i < h.ElementCount; ++i)
-            wet += engine.arrays.geometry[std::size_t(i)].water != 0 ? 1 : 0;
+        int wet = 0, initiated = 0;
+        for (int i = 0; i < h.ElementCount; ++i) {
+            const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+            wet += g.water != 0 ? 1 : 0;
+            if (g.type > KELVOR2D_FRACTURE_TYPE) {
+                ++initiated;
+                // No material region may take an element initiated in the rock as its boundary.
+                EXPECT_EQ(g.material, 0) << name << " element " << i;
+            }
+        }
         EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
+        if (std::string(name) == "tunnel-joints.dat") {
+            EXPECT_GT(initiated, 0) << "the weak rock beside the tunnel fails";
+        }
     }
 }
 
