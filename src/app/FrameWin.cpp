@@ -327,6 +327,9 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_toolBar4->setVisible(design != nullptr);
     m_actions.Print->setVisible(design == nullptr);
     m_fieldToolBar->bind(form);
+    // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both
+    // silent, so the active display window's menu item takes it, as a merged child menu does.
+    m_actions.ModelDesign1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+M"));
     m_fileMenu->menuAction()->setVisible(form == nullptr && design == nullptr);
     if (!form && !design)
         return;

@@ -191,3 +191,25 @@ TEST(FrameForm, NarrowFramesAndCascadeKeepWindowsUsable)
     EXPECT_GE(child->height(), area.height() * 2 / 3 - 1);
     InitDllApp(nullptr, "no such window");
 }
+
+// Ctrl+M belongs to the active display window's "&Model Boundary"; without one it opens the design window.
+TEST(FrameForm, CtrlMGoesToTheActiveWindowsCommand)
+{
+    k2d::testing::TempHome home;
+    TFrameForm frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    k2d::display::TDrawForm* form = frame.displayWindow();
+    ASSERT_NE(form, nullptr);
+    frame.activateWindow();
+    const bool before = form->plot().view().modelBoundary;
+    QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(form->plot().view().modelBoundary, before);
+    EXPECT_EQ(frame.designWindow(), nullptr);
+
+    form->parentWidget()->close();
+    QTest::qWait(1);
+    QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(frame.designWindow(), nullptr);
+    InitDllApp(nullptr, "no such window");
+}
