@@ -76,7 +76,9 @@ namespace {
 
 UiThreadRelay* relayOnUiThread(QCoreApplication* app)
 {
-    // Created by whichever thread comes first and handed to the UI thread; lives until the process ends.
+    // Made on the UI thread as the application starts (below), so the UI thread never reads an object a
+    // worker built behind Qt's back; a worker makes it only for an application that existed before this
+    // library was loaded. Lives until the process ends.
     static std::mutex creation;
     static std::unique_ptr<UiThreadRelay> relay;
     std::lock_guard lock(creation);
@@ -87,7 +89,15 @@ UiThreadRelay* relayOnUiThread(QCoreApplication* app)
     return relay.get();
 }
 
+void makeRelayAtStart()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        relayOnUiThread(app);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(makeRelayAtStart)
 
 bool callOnUiThread(const std::function<void()>& work)
 {
