@@ -138,6 +138,8 @@ void MoviePlayback::setMoviePlotTitle(const std::string& title) { m_view.setPlot
 
 void MoviePlayback::movieLog(const std::string& line) { m_view.log(line); }
 
+void MoviePlayback::movieFileDamaged(const std::string& message) { m_view.reportMovieDamage(message); }
+
 void MoviePlayback::recomputeMovieRanges(bool copyToModelWindow) { m_view.recomputeDataRanges(copyToModelWindow); }
 
 void MoviePlayback::followRunToPause()

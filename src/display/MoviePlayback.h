@@ -39,6 +39,8 @@ public:
     virtual void log(const std::string& line) = 0;
     // The Pause command, as the window's "&Pause" acts.
     virtual void pause() = 0;
+    // The movie is damaged (`text` names the file and the damage): logged and shown in a message box.
+    virtual void reportMovieDamage(const std::string& text) = 0;
 };
 
 class MoviePlayback : public QObject, private movie::MovieHost {
@@ -76,6 +78,7 @@ private:
     void layoutAndRepaintNow() override;
     void setMoviePlotTitle(const std::string& title) override;
     void movieLog(const std::string& line) override;
+    void movieFileDamaged(const std::string& message) override;
     void recomputeMovieRanges(bool copyToModelWindow) override;
     void followRunToPause() override;
     void setPreviousFrameEnabled(bool enabled) override;

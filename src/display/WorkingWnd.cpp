@@ -266,6 +266,10 @@ void TDrawForm::openFileOnStart(const std::string& path)
             showMessage(text);
             return;
         }
+        if (!problem.warning.empty()) {
+            log("Warning: " + problem.warning);
+            showMessage(problem.warning);
+        }
         m_movie->start(path, kind.version);
     } else {
         m_inputPath = path;
@@ -564,5 +568,11 @@ void TDrawForm::layoutAndRepaintNow()
 }
 
 void TDrawForm::pause() { Pause1Click(); }
+
+void TDrawForm::reportMovieDamage(const std::string& text)
+{
+    log("Error: " + text);
+    showMessage(text);
+}
 
 } // namespace k2d::display

@@ -152,6 +152,7 @@ private:
     void frameLoaded() override;
     void layoutAndRepaintNow() override;
     void pause() override;
+    void reportMovieDamage(const std::string& text) override;
 
     void createActions();
     void createViewMenu();

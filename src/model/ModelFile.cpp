@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <type_traits>
-#include <vector>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace k2d::model {
 

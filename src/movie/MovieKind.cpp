@@ -50,13 +50,27 @@ MovieProblem movieProblem(const std::string& path, int version, const engine::Re
 {
     MovieReader reader;
     if (!reader.open(path, version))
-        return {"it cannot be opened", reader.error()};
+        return {"it cannot be opened", reader.error(), {}};
     auto arrays = std::make_unique<engine::ResultArrays>(capacities);
     if (!reader.readHeader(arrays->header))
-        return {"its header is damaged or incomplete", reader.error()};
+        return {"its header is damaged or incomplete", reader.error(), {}};
     if (!reader.readFrame(*arrays))
-        return {"it has no readable frame", reader.error()};
-    return {};
+        return {"it has no readable frame", reader.error(), {}};
+    // As the plot's material regions count them: one material per non-fracture element at most.
+    int32_t elements = 0, largest = 0;
+    for (int32_t i = 0; i < arrays->geometryCount(); ++i) {
+        const KELVOR2DMODELGEOMETRY& e = arrays->geometry[std::size_t(i)];
+        if (e.type != KELVOR2D_FRACTURE_TYPE && e.material > 0) {
+            ++elements;
+            largest = std::max(largest, e.material);
+        }
+    }
+    MovieProblem problem;
+    if (largest > elements)
+        problem.warning = "The movie file " + path + " gives its elements material number " + std::to_string(largest) +
+                          ", more than its " + std::to_string(elements) +
+                          " boundary elements can enclose; those materials are drawn without a background.";
+    return problem;
 }
 
 } // namespace k2d::movie

@@ -25,6 +25,9 @@ MovieKind movieTest(const std::string& path);
 struct MovieProblem {
     std::string reason;
     std::string detail;
+    // A playable movie with something the user should know: material numbers beyond what its boundary
+    // elements can enclose (those materials get no background).
+    std::string warning;
     bool empty() const { return reason.empty(); }
 };
 MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);

@@ -250,6 +250,16 @@ TEST_F(MoviePlayback, AFileEndingInsideAFramePlaysItsCompleteFramesAndStartsAgai
     openMovie(path);
     ASSERT_TRUE(waitForFrameLines(7));
     EXPECT_EQ(frameNumbers(7), (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
+    // The damage is shown once, naming the file, and the good frames play on.
+    std::size_t shown = 0;
+    for (const auto& record : responder.records()) {
+        if (record.request.kind == PromptKind::ShowMessage) {
+            ++shown;
+            EXPECT_NE(record.request.text.find(path), std::string::npos) << record.request.text;
+        }
+    }
+    EXPECT_EQ(shown, 1u);
+    EXPECT_TRUE(form->runController().MovieMode);
 }
 
 TEST_F(MoviePlayback, AMovieOfTwoFramesIsStillDrawn)
@@ -473,6 +483,32 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayAreReportedAndLeaveTheWindowIdle)
 }
 
 } // namespace
+
+// Material numbers beyond what the boundary elements can enclose (2,000,000,000 from a damaged file) play,
+// with a message, instead of sizing the material lists.
+TEST_F(MoviePlayback, AnAbsurdMaterialNumberPlaysWithAMessage)
+{
+    MovieFixture movie(3);
+    for (int k = 1; k <= 2; ++k) {
+        k2d::testing::MovieFixtureFrame f = k2d::testing::sampleMovieFrame(k, 4);
+        for (KELVOR2DMODELGEOMETRY& g : f.geometry) {
+            g.type = 2;
+            g.material = 2000000000;
+        }
+        movie.frame(f);
+    }
+    const std::string path = (home.path() / "materials.mvi").string();
+    movie.save(path);
+    responder.enqueue(PromptAnswer::file(path));
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+    form->DataMovieFiles1Click();
+    ASSERT_TRUE(waitForFrameLines(2));
+    EXPECT_TRUE(form->runController().MovieMode);
+    const auto shown = responder.records()[1].request;
+    EXPECT_EQ(shown.kind, PromptKind::ShowMessage);
+    EXPECT_NE(shown.text.find("material number 2000000000, more than its 4 boundary elements"), std::string::npos)
+        << shown.text;
+}
 
 // k2dplot's picture of a movie frame is the display window's, pixel for pixel: one plot core, one layout,
 // the same defaults. The window shows the engine's movie of the example; the tool renders the same frame.

@@ -82,6 +82,10 @@ TEST_F(K2dplotModel, ErrorsHaveTheirExitCodesAndSayWhatIsWrong)
     std::string text = defaultWithOneFractureText();
     text.replace(text.find("PROPERIES"), 9, "PROPERTIES");
     writeBytes(misspelled, text);
+    const auto typo = m_dir.file("typo.dat");
+    std::string typed = defaultWithOneFractureText();
+    typed.replace(typed.find("-1.5e+07"), 8, "-1.5e+O7");
+    writeBytes(typo, typed);
 
     struct Case {
         std::string arguments;
@@ -96,6 +100,7 @@ TEST_F(K2dplotModel, ErrorsHaveTheirExitCodesAndSayWhatIsWrong)
         {"model a.dat b.dat --json", 2, "unexpected argument 'b.dat'"},
         {"model " + quoted(m_dir.file("none.dat")) + " --json", 1, "cannot open"},
         {"model " + quoted(misspelled) + " --json", 1, "keyword \"PROPERIES\" is missing"},
+        {"model " + quoted(typo) + " --json", 1, "typo.dat, line 12: '-1.5e+O7' is not a number (value 1; STRESSES"},
         {"model " + quoted(m_tunnel) + " --write " + quoted(m_dir.file("no folder") / "x.dat"), 1,
          "cannot write"},
     };

@@ -58,6 +58,10 @@ int runModelCommand(int argc, char** argv)
                      input.c_str(), result.missingKeyword.c_str());
         return 1;
     }
+    if (!result.ok()) {
+        std::fprintf(stderr, "k2dplot model: %s\n", k2d::model::readProblemText(result, input).c_str());
+        return 1;
+    }
     if (!output.empty() && !k2d::model::writeModel(output, model)) {
         std::fprintf(stderr, "k2dplot model: cannot write '%s'\n", output.c_str());
         return 1;
