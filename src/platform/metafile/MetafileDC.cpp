@@ -166,6 +166,25 @@ Rect figureBounds(const Figure& f)
     return r;
 }
 
+// Smallest box holding all figures of a clip step.
+Rect stepBounds(const ClipStep& step)
+{
+    Rect box = figureBounds(step.figures.at(0));
+    for (const Figure& f : step.figures) {
+        const Rect r = figureBounds(f);
+        box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+    }
+    return box;
+}
+
+// Common part of two boxes (right and bottom exclusive); empty ones stay empty.
+Rect intersection(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.right > r.left && r.bottom > r.top ? r : Rect{r.left, r.top, r.left, r.top};
+}
+
 // The two radial points of a pie or arc, as the record wants them.
 U_POINTL pointl(Point p)
 {
@@ -489,16 +508,28 @@ bool MetafileDC::writeClip()
     const bool extends = now && told && now->steps.size() > told->steps.size() &&
                          std::equal(told->steps.begin(), told->steps.end(), now->steps.begin());
     if (m_kind == MetafileKind::Enhanced) {
-        if (extends) {
-            for (std::size_t i = told->steps.size(); i < now->steps.size(); ++i)
-                writeClipStep(now->steps[i]);
-        } else {
-            // Back to no clip, then the steps since the last copy.
-            append(noClipRecord());
-            if (now)
-                for (const ClipStep& step : now->steps)
-                    writeClipStep(step);
-        }
+        if (!extends)
+            append(noClipRecord()); // back to no clip, then the steps since the last copy
+        const std::size_t from = extends ? told->steps.size() : 0;
+        // A run of rectangles taken with AND is one intersection: readers that gather such records
+        // before they combine them have been seen to take their even-odd union instead.
+        std::optional<Rect> pending;
+        auto flush = [&] {
+            if (pending)
+                append(U_EMRINTERSECTCLIPRECT_set(rectl(*pending)));
+            pending.reset();
+        };
+        if (now)
+            for (std::size_t i = from; i < now->steps.size(); ++i) {
+                const ClipStep& step = now->steps[i];
+                if (step.mode == RGN_AND && step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle) {
+                    pending = pending ? intersection(*pending, step.figures[0].box) : step.figures[0].box;
+                    continue;
+                }
+                flush();
+                writeClipStep(step);
+            }
+        flush();
     } else {
         // A placeable metafile clips only with rectangles (intersect, exclude); regions there are not
         // read alike by any two readers. Other shapes intersect with their bounding box, and a clip that
@@ -516,9 +547,28 @@ bool MetafileDC::writeClip()
             }
         }
         const std::size_t from = extends ? told->steps.size() : 0;
+        // Boxes taken with AND (or COPY, which only starts the steps) are written as one intersection, as
+        // in an enhanced metafile; taking away a box is its own record.
+        std::optional<Rect> pending;
+        auto flush = [&] {
+            if (pending)
+                append(U_WMRINTERSECTCLIPRECT_set(rect16(*pending)));
+            pending.reset();
+        };
         if (now)
-            for (std::size_t i = from; i < now->steps.size(); ++i)
-                writeRectangleClipStep(now->steps[i]);
+            for (std::size_t i = from; i < now->steps.size(); ++i) {
+                const ClipStep& step = now->steps[i];
+                if (step.figures.empty())
+                    continue;
+                if (step.mode == RGN_COPY || step.mode == RGN_AND) {
+                    const Rect box = stepBounds(step);
+                    pending = pending ? intersection(*pending, box) : box;
+                    continue;
+                }
+                flush();
+                writeRectangleClipStep(step);
+            }
+        flush();
     }
     m_told.clip = now;
     return restarted;
@@ -528,12 +578,7 @@ void MetafileDC::writeRectangleClipStep(const ClipStep& step)
 {
     if (step.figures.empty())
         return;
-    Rect box = figureBounds(step.figures[0]);
-    for (const Figure& f : step.figures) {
-        const Rect r = figureBounds(f);
-        box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                   std::max(box.bottom, r.bottom)};
-    }
+    const Rect box = stepBounds(step);
     const bool exact = step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle;
     switch (step.mode) {
     case RGN_COPY:
