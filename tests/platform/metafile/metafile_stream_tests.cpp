@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -211,4 +212,50 @@ TEST(MetafileHeader, PlaceableMetafileBoxUnitsAndChecksum)
     std::uint32_t words;
     std::memcpy(&words, bytes.data() + 28, 4);
     EXPECT_EQ(std::size_t(words) * 2, bytes.size() - 22);
+}
+
+TEST(MetafileClip, BoxesTakenWithAndAreOneIntersection)
+{
+    // Some readers gather successive rectangle intersections and take their even-odd union, which
+    // would leave out everything inside two equal boxes.
+    auto draw = [](DeviceContext& dc) {
+        dc.selectClipRect(Rect{10, 10, 300, 200});
+        dc.selectClipRect(Rect{10, 10, 300, 200}, RGN_AND);
+        dc.selectClipRect(Rect{50, 0, 400, 150}, RGN_AND);
+        dc.rectangle(0, 0, 500, 500);
+    };
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC emf(reference, MetafileKind::Enhanced);
+    draw(emf);
+    const std::vector<char> emfBytes = emf.finish();
+    const auto played = playEmf(emfBytes);
+    ASSERT_TRUE(played.ok);
+    EXPECT_EQ(std::count(played.types.begin(), played.types.end(), 30u), 1); // EMR_INTERSECTCLIPRECT
+    ASSERT_EQ(played.calls.size(), 1u);
+    ASSERT_TRUE(played.calls[0].state.clip);
+    const auto& steps = played.calls[0].state.clip->steps;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].mode, RGN_AND);
+    EXPECT_EQ(steps[1].figures.at(0).box, (Rect{50, 10, 300, 150}));
+
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    draw(wmf);
+    const std::vector<char> bytes = wmf.finish();
+    std::vector<std::array<std::int16_t, 4>> intersections;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (function == 0x0416 && o + 14 <= bytes.size()) {
+            std::array<std::int16_t, 4> box; // bottom, right, top, left
+            std::memcpy(box.data(), bytes.data() + o + 6, 8);
+            intersections.push_back(box);
+        }
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    ASSERT_EQ(intersections.size(), 1u);
+    EXPECT_EQ(intersections[0], (std::array<std::int16_t, 4>{150, 300, 10, 50}));
 }
