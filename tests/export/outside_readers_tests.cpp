@@ -195,15 +195,15 @@ bool cutOut(const QString& page, const QString& to)
 }
 
 // Agreement threshold on the shrunk pictures. Measured: emf2svg 0.071 (it takes a clip path's
-// difference for an intersection, so a hole inside a material is filled), libwmf 0.062 (a placeable
-// metafile has only rectangular clips); a blank page is 0.165 from ours.
+// difference for an intersection, so a hole inside a material is filled), libwmf 0.060; a blank page is
+// 0.165 from ours.
 constexpr double kThreshold = 0.09;
 // LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
 // ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
-// page it draws on), WMF 0.099 (a placeable metafile cannot take the hole out of the image, so the image
-// covers it).
+// page it draws on), WMF 0.072 (it takes away only every other of the rows by which a placeable
+// metafile takes the hole out of the image, so the hole is striped).
 constexpr double kLibreOfficeEmfThreshold = 0.08;
-constexpr double kLibreOfficeWmfThreshold = 0.14;
+constexpr double kLibreOfficeWmfThreshold = 0.11;
 
 } // namespace
 
