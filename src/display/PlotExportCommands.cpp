@@ -125,6 +125,8 @@ void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const st
     plot::PlotFrame& frame = m_plot.frame();
     const platform::Rect savedRect = frame.plotRect();
     const plot::DATAPARAS savedParas = frame.paras();
+    const plot::LEGENDPARAS savedLegend = m_plot.legend();
+    const plot::COLORBAR savedBar = m_plot.colourBar();
     platform::Rect r = savedRect;
     if (enlargeWholeRect) {
         r = platform::Rect{r.left * s, r.top * s, r.right * s, r.bottom * s};
@@ -135,7 +137,25 @@ void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const st
     frame.setPlotRect(r);
     scaleFont(frame.paras().TitleFont, s, s);
     scaleFont(frame.paras().TickFont, s, s);
+    plot::COLORBAR& bar = m_plot.colourBar();
+    if (enlargeWholeRect) {
+        platform::Rect& legend = m_plot.legend().LegendRect;
+        legend = platform::Rect{legend.left * s, legend.top * s, legend.right * s, legend.bottom * s};
+        scaleFont(m_plot.legend().LegendFont, s, s);
+        scaleFont(bar.Font, s, s);
+        bar.BarRect = colourBarRectBeside(bar, r, s, true);
+        // The bar clears its surroundings up to the client's edges, which grow with the picture.
+        bar.ClientWidth *= s;
+        bar.ClientHeight *= s;
+    } else {
+        // At its screen size, but beside the enlarged plot rather than over it.
+        bar.BarRect = colourBarRectBeside(bar, r, 1, true);
+        bar.ClientWidth += r.right - savedRect.right;
+        bar.ClientHeight += r.bottom - savedRect.bottom;
+    }
     work();
+    m_plot.colourBar() = savedBar;
+    m_plot.legend() = savedLegend;
     frame.paras() = savedParas;
     frame.setPlotRect(savedRect);
 }
@@ -143,7 +163,6 @@ void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const st
 void PlotExportCommands::CopyToClipboardEMF1Click()
 {
     const int s = enlargementFactor(dpiX(), dpiY());
-    // The legend and colour bar join the enlargement once the plot has them.
     withEnlargedPlot(s, true, [&] { metafileToClipboard(&m_window, std::nullopt, paintPlot()); });
 }
 
@@ -153,17 +172,24 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
     QImage measure(1, 1, QImage::Format_RGB32);
     measure.setDotsPerMeterX(canvas.dotsPerMeterX() > 0 ? canvas.dotsPerMeterX() : 3780);
     measure.setDotsPerMeterY(canvas.dotsPerMeterY() > 0 ? canvas.dotsPerMeterY() : 3780);
-    int h = 0, c = 0;
+    BitmapCopyParts parts;
+    parts.plot = m_plot.frame().plotRect();
     {
         platform::PainterDC dc(measure);
         dc.selectObject(platform::createFontIndirect(m_plot.frame().paras().TickFont));
         const platform::TextMetrics metrics = dc.textMetrics();
-        h = std::abs(metrics.height);
-        c = std::abs(metrics.averageCharWidth);
+        parts.tickHeight = std::abs(metrics.height);
+        parts.tickCharWidth = std::abs(metrics.averageCharWidth);
+        if (m_plot.fieldDriver().view().image) {
+            dc.selectObject(platform::createFontIndirect(m_plot.colourBar().Font));
+            parts.colourBar = m_plot.colourBar().BarRect;
+            parts.barDigits = m_plot.colourBar().Digits;
+            parts.barCharWidth = dc.textMetrics().averageCharWidth;
+        }
     }
-    const platform::Rect plot = m_plot.frame().plotRect();
-    const platform::Rect source{plot.left - 4 * c - 2 * h, plot.top - 4 * h, plot.right + 4 * c + 2 * h,
-                                static_cast<int>(2.5 * h + plot.bottom)};
+    if (m_plot.showLegend())
+        parts.legend = m_plot.legend().LegendRect;
+    const platform::Rect source = bitmapCopyRect(parts);
     const QRect rect = QRect(source.left, source.top, source.width(), source.height()).intersected(canvas.rect());
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !rect.isEmpty())
         clipboard->setImage(canvas.copy(rect));
@@ -220,6 +246,8 @@ void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& setti
     plot::PlotFrame& frame = m_plot.frame();
     const platform::Rect savedRect = frame.plotRect();
     const plot::DATAPARAS savedParas = frame.paras();
+    const plot::LEGENDPARAS savedLegend = m_plot.legend();
+    const plot::COLORBAR savedBar = m_plot.colourBar();
     QPainter painter;
     if (!painter.begin(&printer)) {
         platform::Prompts::showMessage("The printer cannot be started.", &m_window);
@@ -232,13 +260,23 @@ void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& setti
     scaleFont(paras.TitleFont, sx, sy);
     scaleFont(paras.TickFont, sx, sy);
     paras.FrameWidth = static_cast<std::int32_t>(paras.FrameWidth * sm);
-    frame.setPlotRect(printedPlotRect(settings.width, settings.height, printerX, printerY, printer.width(),
-                                      printer.height()));
+    const platform::Rect printed =
+        printedPlotRect(settings.width, settings.height, printerX, printerY, printer.width(), printer.height());
+    frame.setPlotRect(printed);
+    scaleLegendForPrint(m_plot.legend(), savedRect, printed, sm);
+    // The colour bar beside the printed plot, its gap, thickness and font in printer pixels.
+    plot::COLORBAR& bar = m_plot.colourBar();
+    bar.BarRect = colourBarRectBeside(bar, printed, sx, false);
+    scaleFont(bar.Font, sx, sy);
+    bar.ClientWidth = printer.width();
+    bar.ClientHeight = printer.height();
     {
         platform::PainterDC dc(painter);
         m_plot.PaintPlot(dc);
     }
     painter.end();
+    m_plot.colourBar() = savedBar;
+    m_plot.legend() = savedLegend;
     frame.paras() = savedParas;
     frame.setPlotRect(savedRect);
 }

@@ -58,7 +58,10 @@ public:
     void setPrintPrompt(PrintPrompt prompt) { m_printPrompt = std::move(prompt); }
 
 private:
-    // Paints with PlotRect and the fonts enlarged by `s`, restoring both afterwards.
+    // Runs `work` with PlotRect and the fonts enlarged by `s` and restores everything afterwards. A
+    // copy (`enlargeWholeRect`) scales the whole picture, legend and colour bar too; a saved file keeps
+    // PlotRect's top-left corner and the legend and bar at their screen sizes, the bar moved beside the
+    // enlarged plot.
     void withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work);
     PaintCallback paintPlot();
 

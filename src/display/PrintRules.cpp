@@ -3,6 +3,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace k2d::display {
@@ -115,6 +116,59 @@ platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dp
     const int left = static_cast<int>((pageWidth - w) * 0.5 + 0.5);
     const int top = static_cast<int>((pageHeight - h) * 0.5 + 0.5);
     return platform::Rect{left, top, left + w, top + h};
+}
+
+platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Rect& plot, double k, bool fromBottom)
+{
+    platform::Rect r;
+    r.left = static_cast<int>(plot.right + bar.Gap * k);
+    r.right = static_cast<int>(r.left + bar.Thickness * k);
+    const int fullHeight = plot.bottom - plot.top;
+    r.top = fromBottom ? static_cast<int>(plot.bottom - fullHeight * double(bar.LengthFraction))
+                       : static_cast<int>(plot.top + fullHeight * (1 - double(bar.LengthFraction)));
+    r.bottom = plot.bottom;
+    const int n = r.bottom + 1 - r.top;
+    if (bar.Alignment == 2) {
+        r.top = plot.top;
+        r.bottom = r.top + n;
+    } else if (bar.Alignment == 1) {
+        r.top = plot.top + (plot.bottom - plot.top + 1 - n) / 2;
+        r.bottom = r.top + n;
+    }
+    return r;
+}
+
+void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screenPlot, const platform::Rect& printedPlot,
+                         double lineScale)
+{
+    const int fx = std::max(1, screenPlot.width() > 0 ? printedPlot.width() / screenPlot.width() : 1);
+    const int fy = std::max(1, screenPlot.height() > 0 ? printedPlot.height() / screenPlot.height() : 1);
+    platform::Rect& r = legend.LegendRect;
+    const int width = r.width(), height = r.height();
+    r.left = printedPlot.left + (r.left - screenPlot.left) * fx;
+    r.top = printedPlot.top + (r.top - screenPlot.top) * fy;
+    r.right = r.left + width * fx;
+    r.bottom = r.top + height * fy;
+    legend.LegendFont.lfWidth *= fx;
+    legend.LegendFont.lfHeight *= fy;
+    legend.LegendLineWidth = static_cast<std::int32_t>(legend.LegendLineWidth * lineScale);
+}
+
+platform::Rect bitmapCopyRect(const BitmapCopyParts& p)
+{
+    const int h = p.tickHeight, c = p.tickCharWidth;
+    platform::Rect r{p.plot.left - 4 * c - 2 * h, p.plot.top - 4 * h, p.plot.right + 4 * c + 2 * h,
+                     static_cast<int>(2.5 * h + p.plot.bottom)};
+    if (p.legend) {
+        r.left = std::min(r.left, p.legend->left);
+        r.top = std::min(r.top, p.legend->top);
+        r.right = std::max(r.right, p.legend->right);
+        r.bottom = std::max(r.bottom, p.legend->bottom);
+    }
+    // The bar's numbers reach this far right; a legend dragged further right stays in.
+    if (p.colourBar)
+        r.right = std::max(r.right, static_cast<int>((p.barDigits + 1.5) * 2 * p.barCharWidth + p.colourBar->right));
+    return r;
 }
 
 } // namespace k2d::display

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "platform/DeviceContext.h"
+#include "plot/ColourBar.h"
+#include "plot/Legend.h"
 
+#include <optional>
 #include <string>
 
 namespace k2d::display {
@@ -52,5 +55,28 @@ void applyChangeBoth(PrintDialogFields& fields, double modelWidth, double modelH
 // pageWidth x pageHeight pixels at dpiX x dpiY: a side larger than the page shrinks to the page less
 // two inches; the picture is centred.
 platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight);
+
+// The colour bar's rectangle laid out anew beside `plot` with its gap and thickness times k (the
+// enlargement of a metafile copy, or the printer's pixels per screen pixel). A metafile copy measures its
+// length from the plot's bottom (`fromBottom`), a print as the window's layout does.
+platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Rect& plot, double k, bool fromBottom);
+
+// The legend moved and scaled with a printed plot: its offset from the screen plot's top-left corner, its
+// size and its font times the integer quotients of the printed and screen plot sizes (at least 1, so that
+// a plot printed smaller than on screen keeps a legend), its line width times `lineScale`.
+void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screenPlot, const platform::Rect& printedPlot,
+                         double lineScale);
+
+// The bitmap copy's source rectangle: the plot with room for the axis texts (h, c: the tick font's
+// height and average character width), the legend box when shown, and the colour bar's numbers when the
+// image is on (c2: the bar font's average character width).
+struct BitmapCopyParts {
+    platform::Rect plot;
+    int tickHeight = 0, tickCharWidth = 0;
+    std::optional<platform::Rect> legend;
+    std::optional<platform::Rect> colourBar;
+    int barDigits = 0, barCharWidth = 0;
+};
+platform::Rect bitmapCopyRect(const BitmapCopyParts& parts);
 
 } // namespace k2d::display

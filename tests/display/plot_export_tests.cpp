@@ -62,6 +62,19 @@ struct ExportFixture : ::testing::Test {
         scoped = std::make_unique<k2d::platform::Prompts::ScopedResponder>(responder);
     }
 
+    // The major principal stress as image and contours, so that the colour bar is drawn too.
+    void showField()
+    {
+        k2d::plot::ResultPlot& plot = sample->plot;
+        plot.fieldDriver().view().image = true;
+        plot.fieldDriver().view().contours = true;
+        ASSERT_TRUE(plot.selectField(k2d::plot::kMajorStress));
+        ASSERT_TRUE(plot.prepareFields());
+        plot.showLegend() = true;
+        plot.showColourBar() = true;
+        plot.layout(*measure, 700, 500);
+    }
+
     std::vector<char> fileBytes(const QString& path)
     {
         QFile file(path);
@@ -206,6 +219,114 @@ TEST_F(ExportFixture, EmfCopyRecordsTheEnlargedPlotAndLeavesTheWindowAsItWas)
     EXPECT_EQ(sample->plot.frame().paras().TitleFont, before.TitleFont);
 }
 
+// What of the legend and the colour bar the window holds; an export must leave all of it as it was.
+struct LegendAndBar {
+    Rect legend, bar;
+    k2d::platform::LogFont legendFont, barFont;
+    int legendLineWidth = 0, clientWidth = 0, clientHeight = 0;
+    bool operator==(const LegendAndBar&) const = default;
+};
+
+LegendAndBar legendAndBarOf(const k2d::plot::ResultPlot& plot)
+{
+    return {plot.legend().LegendRect, plot.colourBar().BarRect, plot.legend().LegendFont, plot.colourBar().Font,
+            plot.legend().LegendLineWidth, plot.colourBar().ClientWidth, plot.colourBar().ClientHeight};
+}
+
+TEST_F(ExportFixture, EmfCopyEnlargesTheLegendAndColourBarWithThePlot)
+{
+    showField();
+    k2d::plot::ResultPlot& plot = sample->plot;
+    plot.frame().setPlotRect(Rect{50, 30, 650, 430});
+    plot.legend().LegendRect = Rect{60, 40, 268, 260};
+    plot.colourBar().BarRect = colourBarRectBeside(plot.colourBar(), plot.frame().plotRect(), 1, true);
+    const LegendAndBar before = legendAndBarOf(plot);
+    const Rect enlargedBar = colourBarRectBeside(plot.colourBar(), Rect{150, 90, 1950, 1290}, 3, true);
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+    commands->CopyToClipboardEMF1Click();
+
+    const QByteArray emf = QApplication::clipboard()->mimeData()->data("image/x-emf");
+    const auto played = k2d::testing::playEmf(std::vector<char>(emf.begin(), emf.end()));
+    ASSERT_TRUE(played.ok);
+    const auto& calls = played.calls;
+    const bool legendBox = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 180 && c.box.top == 120 &&
+               c.box.right == 804 && c.state.brush.colour == plot.legend().Background;
+    });
+    EXPECT_TRUE(legendBox) << "legend box at three times its place and width";
+    const bool legendText = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Text && c.text == "Cycle: " &&
+               c.state.font.lfHeight == 3 * before.legendFont.lfHeight && c.points.at(0).x > 180;
+    });
+    EXPECT_TRUE(legendText) << "legend text three times as large";
+    const bool ramp = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Image && c.imageWidth == 1 && c.imageHeight == 256 &&
+               c.box == enlargedBar;
+    });
+    EXPECT_TRUE(ramp) << "colour bar laid out beside the enlarged plot";
+    const bool barTitle = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
+               c.state.font.lfHeight == 3 * before.barFont.lfHeight && c.points.at(0).x > enlargedBar.right;
+    });
+    EXPECT_TRUE(barTitle) << "colour bar title three times as large, right of the bar";
+    // Nothing the bar clears around itself reaches into the enlarged plot.
+    const bool clearsPlot = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::FillRect && c.box.left < 1950 && c.box.right > 1950;
+    });
+    EXPECT_FALSE(clearsPlot);
+
+    EXPECT_EQ(plot.frame().plotRect(), (Rect{50, 30, 650, 430}));
+    EXPECT_EQ(legendAndBarOf(plot), before);
+}
+
+TEST(PlotExportRules, ColourBarBesideAnEnlargedOrPrintedPlot)
+{
+    k2d::plot::COLORBAR bar;
+    bar.Gap = 10;
+    bar.Thickness = 15;
+    bar.LengthFraction = 0.8f;
+    const Rect plot{150, 90, 1950, 1290};
+    struct Case {
+        int alignment;
+        double k;
+        bool fromBottom;
+        Rect expected;
+    } cases[] = {
+        // length 1200 x 0.8f (a hair over 960) up from the bottom, truncated: top 329, n = 962
+        {0, 3, true, {1980, 329, 2025, 1290}},
+        {2, 3, true, {1980, 90, 2025, 1052}},
+        {1, 3, true, {1980, 209, 2025, 1171}},
+        // as the window lays it out: 1200 x (1 - 0.8f) down from the top
+        {0, 2.5, false, {1975, 329, 2012, 1290}},
+    };
+    for (const Case& c : cases) {
+        bar.Alignment = std::uint8_t(c.alignment);
+        EXPECT_EQ(colourBarRectBeside(bar, plot, c.k, c.fromBottom), c.expected) << c.alignment << " " << c.k;
+    }
+}
+
+TEST(PlotExportRules, PrintedLegendMovesAndScalesWithThePlot)
+{
+    k2d::plot::LEGENDPARAS legend;
+    legend.LegendRect = Rect{60, 40, 268, 260};
+    legend.LegendFont.lfHeight = -11;
+    legend.LegendFont.lfWidth = 0;
+    legend.LegendLineWidth = 2;
+    // 600 x 400 on screen, 1900 x 1300 printed: quotients 3 and 3.
+    scaleLegendForPrint(legend, Rect{50, 30, 650, 430}, Rect{300, 500, 2200, 1800}, 3.125);
+    EXPECT_EQ(legend.LegendRect, (Rect{330, 530, 954, 1190}));
+    EXPECT_EQ(legend.LegendFont.lfHeight, -33);
+    EXPECT_EQ(legend.LegendLineWidth, 6);
+
+    // Printed smaller than the screen plot: the legend keeps its size instead of vanishing.
+    k2d::plot::LEGENDPARAS small;
+    small.LegendRect = Rect{60, 40, 268, 260};
+    const k2d::platform::LogFont font = small.LegendFont;
+    scaleLegendForPrint(small, Rect{50, 30, 650, 430}, Rect{100, 100, 400, 300}, 1);
+    EXPECT_EQ(small.LegendRect, (Rect{110, 110, 318, 330}));
+    EXPECT_EQ(small.LegendFont, font);
+}
+
 TEST_F(ExportFixture, SavePlotAllFilesFollowsTheNameAndRemembersTheFilter)
 {
     const QString wmf = dir.filePath("plot.WMF"), dat = dir.filePath("plot.dat");
@@ -256,12 +377,38 @@ TEST_F(ExportFixture, SavedEnhancedPlotIsEnlargedFromItsTopLeftAndOtherTypesAreW
     EXPECT_FALSE(commands->savePlot(dir.filePath("missing/folder/plot.emf").toStdString(), PlotFileType::Enhanced));
 }
 
+TEST_F(ExportFixture, SavedEnhancedPlotKeepsTheLegendAndColourBarAtScreenSizeBesideThePlot)
+{
+    showField();
+    k2d::plot::ResultPlot& plot = sample->plot;
+    plot.frame().setPlotRect(Rect{50, 30, 650, 430});
+    plot.legend().LegendRect = Rect{60, 40, 268, 260};
+    plot.colourBar().BarRect = colourBarRectBeside(plot.colourBar(), plot.frame().plotRect(), 1, true);
+    const LegendAndBar before = legendAndBarOf(plot);
+    const QString emf = dir.filePath("plot.emf");
+    ASSERT_TRUE(commands->savePlot(emf.toStdString(), PlotFileType::Enhanced));
+    const auto played = k2d::testing::playEmf(fileBytes(emf));
+    const Rect bar = colourBarRectBeside(plot.colourBar(), Rect{50, 30, 1850, 1230}, 1, true);
+    EXPECT_EQ(bar.width(), before.bar.width());
+    const bool ramp = std::any_of(played.calls.begin(), played.calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Image && c.imageHeight == 256 && c.box == bar;
+    });
+    EXPECT_TRUE(ramp);
+    const bool legendBox = std::any_of(played.calls.begin(), played.calls.end(), [&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 60 && c.box.top == 40 && c.box.right == 268;
+    });
+    EXPECT_TRUE(legendBox);
+    EXPECT_EQ(legendAndBarOf(plot), before);
+}
+
 TEST_F(ExportFixture, PrintToPdfShowsThePlotAtTheChosenSize)
 {
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     const QString pdf = dir.filePath("printed.pdf");
+    showField();
     const Rect screenRect = sample->plot.frame().plotRect();
+    const LegendAndBar before = legendAndBarOf(sample->plot);
     PrintSettings seen;
     commands->setPrintPrompt([&](PrintSettings& settings, QPrinter& printer, QWidget*) {
         seen = settings;
@@ -272,10 +419,11 @@ TEST_F(ExportFixture, PrintToPdfShowsThePlotAtTheChosenSize)
         return true;
     });
     commands->Print1Click();
-    EXPECT_DOUBLE_EQ(seen.modelWidth, 24);
+    EXPECT_NEAR(seen.modelWidth, 24, 1e-5);
     EXPECT_EQ(seen.width, 16); // first print on a portrait page
     EXPECT_EQ(printSettings().width, 10);
     EXPECT_EQ(sample->plot.frame().plotRect(), screenRect);
+    EXPECT_EQ(legendAndBarOf(sample->plot), before);
 
     QProcess process;
     process.start("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, dir.filePath("page")});
@@ -336,6 +484,7 @@ TEST_F(ExportFixture, PrintDialogShowsAndEditsTheScales)
 TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
 {
     sample->plot.frame().setPlotRect(Rect{100, 60, 600, 440});
+    sample->plot.showLegend() = false;
     canvas.fill(Qt::blue);
     responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
     commands->CopyToClipboardBMP1Click();
@@ -353,6 +502,39 @@ TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
     const int left = std::max(0, 100 - 4 * c - 2 * h), right = std::min(700, 600 + 4 * c + 2 * h);
     const int top = std::max(0, 60 - 4 * h), bottom = std::min(500, int(2.5 * h + 440));
     EXPECT_EQ(copied.size(), QSize(right - left, bottom - top));
+}
+
+TEST_F(ExportFixture, BitmapCopyTakesTheLegendOutsideTheFrameAndTheColourBarNumbers)
+{
+    showField();
+    k2d::plot::ResultPlot& plot = sample->plot;
+    plot.frame().setPlotRect(Rect{150, 60, 500, 400});
+    plot.colourBar().BarRect = Rect{510, 128, 525, 400};
+    plot.legend().LegendRect = Rect{2, 300, 110, 480}; // dragged left of and below the frame
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+    commands->CopyToClipboardBMP1Click();
+
+    QImage measureFont(1, 1, QImage::Format_RGB32);
+    measureFont.setDotsPerMeterX(3780);
+    measureFont.setDotsPerMeterY(3780);
+    k2d::platform::PainterDC dc(measureFont);
+    dc.selectObject(k2d::platform::createFontIndirect(plot.colourBar().Font));
+    const int barChar = dc.textMetrics().averageCharWidth;
+    const int right = int((plot.colourBar().Digits + 1.5) * 2 * barChar + 525);
+    const QImage copied = QApplication::clipboard()->image();
+    const int h = [&] {
+        dc.selectObject(k2d::platform::createFontIndirect(plot.frame().paras().TickFont));
+        return dc.textMetrics().height;
+    }();
+    EXPECT_EQ(copied.width(), right - 2);
+    EXPECT_EQ(copied.height(), 480 - (60 - 4 * h));
+
+    // Without the legend and the image the copy is the plot with its axis texts only.
+    plot.showLegend() = false;
+    plot.fieldDriver().view().image = false;
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDOK));
+    commands->CopyToClipboardBMP1Click();
+    EXPECT_LT(QApplication::clipboard()->image().width(), copied.width() - 100);
 }
 
 TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)

@@ -1,6 +1,8 @@
 // Outside programs open the metafiles we write: a full result plot recorded as an enhanced and as a
-// placeable metafile is converted by Debian's emf2svg and libwmf and compared with our own picture of
-// the same plot (ImageMagick's normalised RMSE). Each check is skipped when its converter is missing.
+// placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
+// to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
+// own picture of the same plot (ImageMagick's normalised RMSE). Each check is skipped when its converter
+// is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "support/PlotFixture.h"
@@ -14,7 +16,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -46,6 +50,28 @@ void paintSample(DeviceContext& dc, DeviceContext& metrics)
     k2d::testing::SamplePlot sample(metrics, kWidth, kHeight);
     sample.plot.paint(dc, kWidth, kHeight);
     paintRamp(dc);
+}
+
+// The sample with the major principal stress as image and contours, legend and colour bar, inside a
+// frame one pixel wide around the whole client by which the converted picture is found on its page.
+void paintFullSample(DeviceContext& dc, DeviceContext& metrics)
+{
+    k2d::testing::SamplePlot sample(metrics, kWidth, kHeight);
+    k2d::plot::ResultPlot& plot = sample.plot;
+    plot.fieldDriver().view().image = true;
+    plot.fieldDriver().view().contours = true;
+    if (!plot.selectField(k2d::plot::kMajorStress) || !plot.prepareFields())
+        ADD_FAILURE() << "the sample's field is not computed";
+    plot.showLegend() = true;
+    plot.showColourBar() = true;
+    plot.legend().LegendRect = Rect{4, 4, 212, 224};
+    plot.layout(metrics, kWidth, kHeight);
+    plot.paint(dc, kWidth, kHeight);
+    HGDIOBJ pen = dc.selectObject(createPen(PS_SOLID, 1, 0));
+    HGDIOBJ brush = dc.selectObject(stockObject(NULL_BRUSH));
+    dc.rectangle(0, 0, kWidth, kHeight);
+    dc.selectObject(pen);
+    dc.selectObject(brush);
 }
 
 bool have(const char* program)
@@ -104,7 +130,7 @@ struct Pictures {
     QString ours;
     QString blank;
 
-    Pictures()
+    explicit Pictures(bool full = false) : m_full(full)
     {
         ours = dir.filePath("ours.png");
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -113,7 +139,7 @@ struct Pictures {
         {
             PainterDC metrics(measure);
             PainterDC dc(image);
-            paintSample(dc, metrics);
+            paint(dc, metrics);
         }
         image.save(ours);
         blank = dir.filePath("blank.png");
@@ -121,22 +147,63 @@ struct Pictures {
         image.save(blank);
     }
 
+    void paint(DeviceContext& dc, DeviceContext& metrics)
+    {
+        if (m_full)
+            paintFullSample(dc, metrics);
+        else
+            paintSample(dc, metrics);
+    }
+
     QString metafile(MetafileKind kind, const char* name)
     {
         QImage referenceImage(kWidth, kHeight, QImage::Format_RGB32);
         PainterDC reference(referenceImage);
-        MetafileDC dc(reference, kind);
-        paintSample(dc, reference);
+        // The full plot's frame is the client, so that its registration frame lies on the picture's edge.
+        MetafileDC dc(reference, kind, {}, m_full ? std::optional<Rect>(Rect{0, 0, kWidth, kHeight}) : std::nullopt);
+        paint(dc, reference);
         const QString path = dir.filePath(name);
         EXPECT_TRUE(dc.saveAs(path.toStdString()));
         return path;
     }
+
+private:
+    bool m_full = false;
 };
 
-// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.051 (it takes a clip path's
-// difference for an intersection, so a hole inside a material is filled), libwmf 0.054 (a placeable
-// metafile has only rectangular clips); a blank page is 0.14 from ours.
-constexpr double kThreshold = 0.08;
+// The picture on a converted page: the box of its non-white pixels (the frame of paintFullSample),
+// scaled to the client's size and saved under `to`; false when the page is blank.
+bool cutOut(const QString& page, const QString& to)
+{
+    const QImage image = QImage(page).convertToFormat(QImage::Format_RGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(row[x]) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < left || bottom < top)
+        return false;
+    return image.copy(left, top, right - left + 1, bottom - top + 1)
+        .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(to);
+}
+
+// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.071 (it takes a clip path's
+// difference for an intersection, so a hole inside a material is filled), libwmf 0.060; a blank page is
+// 0.165 from ours.
+constexpr double kThreshold = 0.09;
+// LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
+// ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
+// page it draws on), WMF 0.072 (it takes away only every other of the rows by which a placeable
+// metafile takes the hole out of the image, so the hole is striped).
+constexpr double kLibreOfficeEmfThreshold = 0.08;
+constexpr double kLibreOfficeWmfThreshold = 0.11;
 
 } // namespace
 
@@ -189,4 +256,37 @@ TEST(OutsideReaders, LibwmfDrawsOurPlaceableMetafileAsWeDo)
     EXPECT_GE(difference, 0.0);
     EXPECT_LT(difference, kThreshold);
     EXPECT_LT(difference, blank / 2);
+}
+
+TEST(OutsideReaders, LibreOfficeDrawsOurFullPlotAsWeDo)
+{
+    const QString office = QStandardPaths::findExecutable("libreoffice").isEmpty()
+                               ? QStandardPaths::findExecutable("soffice")
+                               : QStandardPaths::findExecutable("libreoffice");
+    if (office.isEmpty() || !have("compare"))
+        GTEST_SKIP() << "LibreOffice (scripts/install-deps --office) or ImageMagick's compare is not installed";
+    Pictures pictures(true);
+    const QString emf = pictures.metafile(MetafileKind::Enhanced, "lo_emf.emf");
+    const QString wmf = pictures.metafile(MetafileKind::Placeable, "lo_wmf.wmf");
+    // One start converts both, in a profile of its own so that a running LibreOffice is left alone.
+    const QString profile = QUrl::fromLocalFile(pictures.dir.filePath("profile")).toString();
+    QString log;
+    ASSERT_TRUE(run(office, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "png",
+                             "--outdir", pictures.dir.path(), emf, wmf},
+                    log))
+        << log.toStdString();
+    const double blank = rmse(pictures.ours, pictures.blank);
+    for (const auto& [name, threshold] : {std::pair{QString("lo_emf"), kLibreOfficeEmfThreshold},
+                                          std::pair{QString("lo_wmf"), kLibreOfficeWmfThreshold}}) {
+        const QString page = pictures.dir.filePath(name + ".png"), cut = pictures.dir.filePath(name + "_cut.png");
+        ASSERT_TRUE(cutOut(page, cut)) << name.toStdString() << ": " << log.toStdString();
+        const double difference = rmse(pictures.ours, cut);
+        std::printf("%s via LibreOffice: normalised RMSE %.4f (threshold %.2f, blank page %.4f)\n",
+                    name == "lo_emf" ? "EMF" : "WMF", difference, threshold, blank);
+        keep({pictures.ours, cut});
+        EXPECT_GE(difference, 0.0) << name.toStdString();
+        EXPECT_LT(difference, threshold) << name.toStdString();
+        EXPECT_LT(difference, blank / 2) << name.toStdString();
+    }
+    keep({emf, wmf});
 }

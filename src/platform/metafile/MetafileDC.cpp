@@ -166,6 +166,108 @@ Rect figureBounds(const Figure& f)
     return r;
 }
 
+// Smallest box holding all figures of a clip step.
+Rect stepBounds(const ClipStep& step)
+{
+    Rect box = figureBounds(step.figures.at(0));
+    for (const Figure& f : step.figures) {
+        const Rect r = figureBounds(f);
+        box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+    }
+    return box;
+}
+
+// Common part of two boxes (right and bottom exclusive); empty ones stay empty.
+Rect intersection(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.right > r.left && r.bottom > r.top ? r : Rect{r.left, r.top, r.left, r.top};
+}
+
+// A clip shape in rectangles, for a placeable metafile, which can only intersect with a box and take
+// boxes away: the pixel rows of the even-odd area of the step's figures (inside) or of the rest of `box`
+// (outside), with runs of equal rows joined into one box. None for pies and chords, or when it would
+// take too many boxes.
+std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box, bool inside)
+{
+    constexpr int kMaxRows = 8192;
+    constexpr std::size_t kMaxBoxes = 20000;
+    if (box.height() <= 0 || box.width() <= 0 || box.height() > kMaxRows)
+        return std::nullopt;
+    std::vector<std::vector<std::pair<double, double>>> outlines;
+    for (const Figure& f : step.figures) {
+        std::vector<std::pair<double, double>> outline;
+        switch (f.kind) {
+        case FigureKind::Rectangle:
+            outline = {{f.box.left, f.box.top}, {f.box.right, f.box.top}, {f.box.right, f.box.bottom}, {f.box.left, f.box.bottom}};
+            break;
+        case FigureKind::Ellipse: {
+            const double cx = (f.box.left + f.box.right) / 2.0, cy = (f.box.top + f.box.bottom) / 2.0;
+            const double rx = (f.box.right - f.box.left) / 2.0, ry = (f.box.bottom - f.box.top) / 2.0;
+            for (int k = 0; k < 128; ++k) {
+                const double a = 2 * std::numbers::pi * k / 128;
+                outline.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+            }
+            break;
+        }
+        case FigureKind::Polygon:
+        case FigureKind::Polyline:
+            for (const Point& p : f.points)
+                outline.emplace_back(p.x, p.y);
+            break;
+        case FigureKind::Pie:
+        case FigureKind::Arc: return std::nullopt;
+        }
+        if (outline.size() >= 3)
+            outlines.push_back(std::move(outline));
+    }
+    std::vector<Rect> boxes;
+    std::vector<Rect> open; // boxes of the previous row, still growing downwards
+    std::vector<double> crossings;
+    std::vector<std::pair<int, int>> spans, previous;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const double yc = y + 0.5;
+        crossings.clear();
+        for (const auto& outline : outlines)
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const auto [x0, y0] = outline[i];
+                const auto [x1, y1] = outline[(i + 1) % outline.size()];
+                if ((y0 <= yc && yc < y1) || (y1 <= yc && yc < y0))
+                    crossings.push_back(x0 + (yc - y0) * (x1 - x0) / (y1 - y0));
+            }
+        std::sort(crossings.begin(), crossings.end());
+        spans.clear();
+        int from = box.left;
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            // Pixels whose centres lie inside, held to the box.
+            const int a = std::clamp(static_cast<int>(std::ceil(crossings[i] - 0.5)), box.left, box.right);
+            const int b = std::clamp(static_cast<int>(std::ceil(crossings[i + 1] - 0.5)), box.left, box.right);
+            if (inside && b > a)
+                spans.emplace_back(a, b);
+            if (!inside && a > from)
+                spans.emplace_back(from, a);
+            from = std::max(from, b);
+        }
+        if (!inside && box.right > from)
+            spans.emplace_back(from, box.right);
+        if (spans == previous) {
+            for (Rect& r : open)
+                r.bottom = y + 1;
+            continue;
+        }
+        boxes.insert(boxes.end(), open.begin(), open.end());
+        open.clear();
+        for (const auto& [a, b] : spans)
+            open.push_back(Rect{a, y, b, y + 1});
+        previous = spans;
+        if (boxes.size() + open.size() > kMaxBoxes)
+            return std::nullopt;
+    }
+    boxes.insert(boxes.end(), open.begin(), open.end());
+    return boxes;
+}
+
 // The two radial points of a pie or arc, as the record wants them.
 U_POINTL pointl(Point p)
 {
@@ -489,16 +591,28 @@ bool MetafileDC::writeClip()
     const bool extends = now && told && now->steps.size() > told->steps.size() &&
                          std::equal(told->steps.begin(), told->steps.end(), now->steps.begin());
     if (m_kind == MetafileKind::Enhanced) {
-        if (extends) {
-            for (std::size_t i = told->steps.size(); i < now->steps.size(); ++i)
-                writeClipStep(now->steps[i]);
-        } else {
-            // Back to no clip, then the steps since the last copy.
-            append(noClipRecord());
-            if (now)
-                for (const ClipStep& step : now->steps)
-                    writeClipStep(step);
-        }
+        if (!extends)
+            append(noClipRecord()); // back to no clip, then the steps since the last copy
+        const std::size_t from = extends ? told->steps.size() : 0;
+        // A run of rectangles taken with AND is one intersection: readers that gather such records
+        // before they combine them have been seen to take their even-odd union instead.
+        std::optional<Rect> pending;
+        auto flush = [&] {
+            if (pending)
+                append(U_EMRINTERSECTCLIPRECT_set(rectl(*pending)));
+            pending.reset();
+        };
+        if (now)
+            for (std::size_t i = from; i < now->steps.size(); ++i) {
+                const ClipStep& step = now->steps[i];
+                if (step.mode == RGN_AND && step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle) {
+                    pending = pending ? intersection(*pending, step.figures[0].box) : step.figures[0].box;
+                    continue;
+                }
+                flush();
+                writeClipStep(step);
+            }
+        flush();
     } else {
         // A placeable metafile clips only with rectangles (intersect, exclude); regions there are not
         // read alike by any two readers. Other shapes intersect with their bounding box, and a clip that
@@ -516,9 +630,38 @@ bool MetafileDC::writeClip()
             }
         }
         const std::size_t from = extends ? told->steps.size() : 0;
+        // Boxes taken with AND (or COPY, which only starts the steps) are written as one intersection, as
+        // in an enhanced metafile; taking away a box is its own record.
+        // A shape other than a box intersects with its box, and what of the box lies outside the shape is
+        // then taken away row by row.
+        std::optional<Rect> pending;
+        std::vector<Rect> outside;
+        auto flush = [&] {
+            if (pending)
+                append(U_WMRINTERSECTCLIPRECT_set(rect16(*pending)));
+            for (const Rect& r : outside)
+                append(U_WMREXCLUDECLIPRECT_set(rect16(r)));
+            pending.reset();
+            outside.clear();
+        };
         if (now)
-            for (std::size_t i = from; i < now->steps.size(); ++i)
-                writeRectangleClipStep(now->steps[i]);
+            for (std::size_t i = from; i < now->steps.size(); ++i) {
+                const ClipStep& step = now->steps[i];
+                if (step.figures.empty())
+                    continue;
+                if (step.mode == RGN_COPY || step.mode == RGN_AND) {
+                    const Rect box = stepBounds(step);
+                    pending = pending ? intersection(*pending, box) : box;
+                    const bool exact = step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle;
+                    if (!exact)
+                        if (const auto rows = rowBoxes(step, box, false))
+                            outside.insert(outside.end(), rows->begin(), rows->end());
+                    continue;
+                }
+                flush();
+                writeRectangleClipStep(step);
+            }
+        flush();
     }
     m_told.clip = now;
     return restarted;
@@ -528,20 +671,19 @@ void MetafileDC::writeRectangleClipStep(const ClipStep& step)
 {
     if (step.figures.empty())
         return;
-    Rect box = figureBounds(step.figures[0]);
-    for (const Figure& f : step.figures) {
-        const Rect r = figureBounds(f);
-        box = Rect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                   std::max(box.bottom, r.bottom)};
-    }
+    const Rect box = stepBounds(step);
     const bool exact = step.figures.size() == 1 && step.figures[0].kind == FigureKind::Rectangle;
     switch (step.mode) {
     case RGN_COPY:
     case RGN_AND: append(U_WMRINTERSECTCLIPRECT_set(rect16(box))); break;
     case RGN_DIFF:
-        // Taking away a curved or slanted shape's box would take away too much: only rectangles go.
-        if (exact)
+        if (exact) {
             append(U_WMREXCLUDECLIPRECT_set(rect16(box)));
+        } else if (const auto rows = rowBoxes(step, box, true)) {
+            // A curved or slanted shape goes row by row; taking away its box would take away too much.
+            for (const Rect& r : *rows)
+                append(U_WMREXCLUDECLIPRECT_set(rect16(r)));
+        }
         break;
     default: break;
     }

@@ -33,7 +33,8 @@ public:
     // enhanced metafile stores it in 0.01 mm); none: the bounds of what is drawn. `description` (enhanced
     // only) as made by metafileDescription. A placeable metafile holds only what is drawn (no background
     // of its own) and says the reference's pixels per inch as its units; it clips with rectangles only:
-    // another shape intersects with its bounding box, and one taken away (DIFF) is left out.
+    // another shape intersects with its bounding box less the box's pixel rows outside the shape, and one
+    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out).
     MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description = {},
                std::optional<Rect> framePixels = {});
     ~MetafileDC() override;

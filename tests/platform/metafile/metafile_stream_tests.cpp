@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -211,4 +212,92 @@ TEST(MetafileHeader, PlaceableMetafileBoxUnitsAndChecksum)
     std::uint32_t words;
     std::memcpy(&words, bytes.data() + 28, 4);
     EXPECT_EQ(std::size_t(words) * 2, bytes.size() - 22);
+}
+
+// The boxes of a placeable metafile's clip records of one function (0x0416 intersect, 0x0415 exclude).
+std::vector<Rect> wmfClipBoxes(const std::vector<char>& bytes, std::uint16_t wanted)
+{
+    std::vector<Rect> boxes;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (function == wanted && o + 14 <= bytes.size()) {
+            std::array<std::int16_t, 4> box; // bottom, right, top, left
+            std::memcpy(box.data(), bytes.data() + o + 6, 8);
+            boxes.push_back(Rect{box[3], box[2], box[1], box[0]});
+        }
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    return boxes;
+}
+
+TEST(MetafileClip, BoxesTakenWithAndAreOneIntersection)
+{
+    // Some readers gather successive rectangle intersections and take their even-odd union, which
+    // would leave out everything inside two equal boxes.
+    auto draw = [](DeviceContext& dc) {
+        dc.selectClipRect(Rect{10, 10, 300, 200});
+        dc.selectClipRect(Rect{10, 10, 300, 200}, RGN_AND);
+        dc.selectClipRect(Rect{50, 0, 400, 150}, RGN_AND);
+        dc.rectangle(0, 0, 500, 500);
+    };
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC emf(reference, MetafileKind::Enhanced);
+    draw(emf);
+    const std::vector<char> emfBytes = emf.finish();
+    const auto played = playEmf(emfBytes);
+    ASSERT_TRUE(played.ok);
+    EXPECT_EQ(std::count(played.types.begin(), played.types.end(), 30u), 1); // EMR_INTERSECTCLIPRECT
+    ASSERT_EQ(played.calls.size(), 1u);
+    ASSERT_TRUE(played.calls[0].state.clip);
+    const auto& steps = played.calls[0].state.clip->steps;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].mode, RGN_AND);
+    EXPECT_EQ(steps[1].figures.at(0).box, (Rect{50, 10, 300, 150}));
+
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    draw(wmf);
+    const std::vector<char> bytes = wmf.finish();
+    const auto intersections = wmfClipBoxes(bytes, 0x0416);
+    ASSERT_EQ(intersections.size(), 1u);
+    EXPECT_EQ(intersections[0], (Rect{50, 10, 300, 150}));
+}
+
+TEST(MetafileClip, PlaceableMetafileTakesShapesRowByRow)
+{
+    // A placeable metafile has only boxes: a circle taken away goes as its pixel rows, a triangle kept
+    // as its box less the rows outside it.
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    wmf.selectClipRect(Rect{0, 0, 400, 400});
+    wmf.selectClipEllipse(Rect{100, 100, 200, 200}, RGN_DIFF);
+    wmf.rectangle(0, 0, 400, 400);
+    const std::array<Point, 3> triangle{Point{0, 0}, Point{100, 0}, Point{0, 100}};
+    wmf.beginPath();
+    wmf.polygon(triangle);
+    wmf.endPath();
+    wmf.selectClipPath(RGN_COPY);
+    wmf.rectangle(0, 0, 400, 400);
+    const std::vector<char> bytes = wmf.finish();
+    const auto excluded = wmfClipBoxes(bytes, 0x0415);
+    const auto intersected = wmfClipBoxes(bytes, 0x0416);
+    ASSERT_EQ(intersected.size(), 2u);
+    EXPECT_EQ(intersected[0], (Rect{0, 0, 400, 400}));
+    EXPECT_EQ(intersected[1], (Rect{0, 0, 101, 101})); // the triangle's box, vertices inclusive
+    long circle = 0, outsideTriangle = 0;
+    for (const Rect& r : excluded) {
+        const bool inCircleBox = r.left >= 100 && r.right <= 200 && r.top >= 100 && r.bottom <= 200;
+        const bool inTriangleBox = r.left >= 0 && r.right <= 101 && r.top >= 0 && r.bottom <= 101;
+        ASSERT_TRUE(inCircleBox || inTriangleBox) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        (inCircleBox ? circle : outsideTriangle) += long(r.width()) * r.height();
+        if (inTriangleBox) {
+            EXPECT_GE(r.left + r.top, 99) << "taken away only beyond the slanted side";
+        }
+    }
+    EXPECT_NEAR(circle, 7854, 150); // pi x 50 x 50
+    EXPECT_NEAR(outsideTriangle, 101 * 101 - 5000, 150);
 }
