@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace k2d::designer {
 
@@ -358,6 +359,19 @@ std::optional<std::string> readFractureDialog(const FractureTexts& t, int k,
         mat = k;
     }
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------- Save As
+
+std::string modelSavePath(const std::string& chosen, int filterIndex)
+{
+    // Under "All Files" the type is the position of the name's extension in the type list; the list has
+    // the model type only, so every choice comes back to ".dat".
+    (void)filterIndex;
+    std::filesystem::path path(chosen);
+    if (!path.has_extension())
+        path += ".dat";
+    return path.string();
 }
 
 } // namespace k2d::designer

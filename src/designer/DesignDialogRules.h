@@ -139,4 +139,10 @@ std::optional<int> fractureSetToShow(const std::string& numberText, std::size_t 
 std::optional<std::string> readFractureDialog(const FractureTexts& texts, int k,
                                               std::vector<model::FractureProperty>& sets, int& mat);
 
+// ---------------------------------------------------------------- Save As
+
+// The path a model is written to from the save dialog's choice: a name without an extension gets ".dat"
+// (the one model type, whichever filter was chosen); any other extension is kept.
+std::string modelSavePath(const std::string& chosen, int filterIndex);
+
 } // namespace k2d::designer

@@ -1,0 +1,34 @@
+#include "designer/UpDown.h"
+
+#include "platform/TextToNumber.h"
+
+#include <QLineEdit>
+
+namespace k2d::designer {
+
+UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent)
+    : QScrollBar(Qt::Vertical, parent), m_buddy(buddy)
+{
+    setRange(minimum, maximum);
+    setPageStep(1);
+    setSingleStep(1);
+    setInvertedAppearance(true); // the upper arrow counts up
+    setInvertedControls(true);
+    setFixedHeight(buddy->sizeHint().height());
+    setValue(position);
+    buddy->setText(QString::number(value()));
+    connect(this, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_fromEdit)
+            m_buddy->setText(QString::number(v));
+    });
+    connect(buddy, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::optional<int> typed = platform::tryStrToInt(text.trimmed().toStdString());
+        if (typed && *typed >= this->minimum() && *typed <= this->maximum()) {
+            m_fromEdit = true;
+            setValue(*typed);
+            m_fromEdit = false;
+        }
+    });
+}
+
+} // namespace k2d::designer
