@@ -21,14 +21,19 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget
         if (!m_fromEdit)
             m_buddy->setText(QString::number(v));
     });
-    connect(buddy, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const std::optional<int> typed = platform::tryStrToInt(text.trimmed().toStdString());
-        if (typed && *typed >= this->minimum() && *typed <= this->maximum()) {
-            m_fromEdit = true;
-            setValue(*typed);
-            m_fromEdit = false;
-        }
+    connect(buddy, &QLineEdit::editingFinished, this, [this] {
+        m_fromEdit = true;
+        setValue(this->position());
+        m_fromEdit = false;
     });
+}
+
+int UpDown::position() const
+{
+    const std::optional<int> typed = platform::tryStrToInt(m_buddy->text().trimmed().toStdString());
+    if (typed && *typed >= minimum() && *typed <= maximum())
+        return *typed;
+    return value();
 }
 
 } // namespace k2d::designer

@@ -1,6 +1,6 @@
 // The up-down control beside a number edit: a small vertical arrow pair whose position the edit shows.
-// Typing into the edit moves the position only to a number inside the range; anything else leaves the
-// last valid position.
+// A number typed into the edit becomes the position when it lies inside the range (checked when the
+// edit is left and when the position is read); anything else leaves the last valid position.
 #pragma once
 
 #include <QScrollBar>
@@ -13,7 +13,8 @@ class UpDown : public QScrollBar {
     Q_OBJECT
 public:
     UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent);
-    int position() const { return value(); }
+    // The typed number when it is in range, else the last valid position.
+    int position() const;
     void setPosition(int position) { setValue(position); }
 
 private:
