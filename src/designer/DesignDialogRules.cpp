@@ -374,4 +374,13 @@ std::string modelSavePath(const std::string& chosen, int filterIndex)
     return path.string();
 }
 
+std::optional<std::string> saveTypeChangedName(int filterIndex, const std::string& name)
+{
+    std::filesystem::path path = std::filesystem::path(name).filename();
+    if (filterIndex != 1 || path.empty())
+        return std::nullopt;
+    path.replace_extension(".dat");
+    return path.string();
+}
+
 } // namespace k2d::designer

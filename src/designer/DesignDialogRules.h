@@ -144,5 +144,9 @@ std::optional<std::string> readFractureDialog(const FractureTexts& texts, int k,
 // The path a model is written to from the save dialog's choice: a name without an extension gets ".dat"
 // (the one model type, whichever filter was chosen); any other extension is kept.
 std::string modelSavePath(const std::string& chosen, int filterIndex);
+// The save dialog's file type changed with `name` in its name box: under "Model Files" (1) the name
+// (without folder) with ".dat" for its extension; "All Files" (2) leaves the name as typed, since a model
+// file keeps whatever extension the user gives it. None for an empty name.
+std::optional<std::string> saveTypeChangedName(int filterIndex, const std::string& name);
 
 } // namespace k2d::designer

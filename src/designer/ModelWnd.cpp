@@ -314,13 +314,20 @@ void TModelForm::ChangeColor1Click()
 bool TModelForm::Save1Click()
 {
     const std::string name = std::filesystem::path(FileName).filename().string();
-    int filterIndex = g_saveFilterIndex;
-    const std::optional<std::string> chosen =
-        platform::Prompts::saveFile(kSaveFilter, name, filterIndex, platform::OverwritePrompt, this);
-    if (!chosen)
+    platform::PromptRequest request;
+    request.kind = platform::PromptKind::SaveFile;
+    request.filter = kSaveFilter;
+    request.fileName = name;
+    request.filterIndex = g_saveFilterIndex;
+    request.flags = platform::OverwritePrompt;
+    request.owner = this;
+    request.typeChanged = saveTypeChangedName;
+    const platform::PromptAnswer answer = platform::Prompts::ask(request);
+    if (answer.result != platform::IDOK || answer.fileName.empty())
         return false;
+    const int filterIndex = answer.filterIndex > 0 ? answer.filterIndex : g_saveFilterIndex;
     g_saveFilterIndex = filterIndex;
-    const std::string path = modelSavePath(*chosen, filterIndex);
+    const std::string path = modelSavePath(answer.fileName, filterIndex);
     FileName = std::filesystem::path(path).filename().string();
     if (!model::writeModel(path, Model)) {
         // Losing a model without a word would be worse than the extra box.

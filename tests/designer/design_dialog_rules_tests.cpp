@@ -244,3 +244,19 @@ TEST(FractureDialogRules, SteppingShowsSetsAndOkStoresWhatIsShown)
     EXPECT_EQ(mat, 3);
     EXPECT_EQ(sets[0].kn, 1e13f);
 }
+
+TEST(SaveAsRules, ExtensionsOfTheChosenNameAndOfATypeChange)
+{
+    struct Case {
+        const char* chosen;
+        int filter;
+        const char* path;
+    };
+    for (const Case& c : {Case{"/m/plain", 1, "/m/plain.dat"}, Case{"/m/plain", 2, "/m/plain.dat"},
+                          Case{"/m/other.txt", 2, "/m/other.txt"}, Case{"/m/a.b/name", 1, "/m/a.b/name.dat"}})
+        EXPECT_EQ(modelSavePath(c.chosen, c.filter), c.path) << c.chosen;
+    EXPECT_EQ(saveTypeChangedName(1, "/m/model.txt"), std::optional<std::string>("model.dat"));
+    EXPECT_EQ(saveTypeChangedName(1, "model"), std::optional<std::string>("model.dat"));
+    EXPECT_EQ(saveTypeChangedName(2, "model.dat"), std::nullopt);
+    EXPECT_EQ(saveTypeChangedName(1, ""), std::nullopt);
+}

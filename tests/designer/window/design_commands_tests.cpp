@@ -234,6 +234,9 @@ TEST(ModelWindowCommands, SaveAsOpenAndTheCloseQuestion)
         EXPECT_TRUE(model::readModel(folder.file(c.written), read).ok()) << c.written;
     }
     EXPECT_EQ(responder.last().request.fileName, "other.txt");
+    EXPECT_EQ(responder.last().request.filter, "Model Files(*.dat)|*.dat|All Files (*.*)|*.*|");
+    ASSERT_TRUE(responder.last().request.typeChanged); // a type change puts ".dat" on the name
+    EXPECT_EQ(responder.last().request.typeChanged(1, "x.txt"), std::optional<std::string>("x.dat"));
 
     // A file that cannot be written is reported.
     responder.enqueue(platform::PromptAnswer::file(folder.file("no/such/folder/x.dat")));
