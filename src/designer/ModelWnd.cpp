@@ -22,7 +22,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 
 #include <cmath>
@@ -41,6 +43,25 @@ display::PrintSettings g_printSettings;
 
 constexpr const char* kSaveFilter = "Model Files(*.dat)|*.dat|All Files (*.*)|*.*|";
 constexpr const char* kOpenFilter = "Input Data Files(*.dat)|*.dat|All Files (*.*)|*.*|";
+
+// A small lettered button face for systems without an icon theme, so the edit tool bar stays narrow.
+QIcon editIcon(const QString& caption)
+{
+    QString letters;
+    for (const QString& word : caption.split(' ', Qt::SkipEmptyParts))
+        letters += word.front();
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0, 128));
+    QFont font = painter.font();
+    font.setPixelSize(letters.size() > 2 ? 8 : letters.size() > 1 ? 10 : 14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawRect(1, 1, 21, 21);
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letters);
+    return QIcon(pixmap);
+}
 
 void scaleFont(platform::LogFont& font, double sx, double sy)
 {
@@ -194,7 +215,7 @@ void TModelForm::createActions()
         {a.PasteAction, "edit-paste"}, {a.DeleteAction, "edit-delete"}, {a.BringToFrontAction, "go-top"},
         {a.SendToBackAction, "go-bottom"}, {a.BringForwardAction, "go-up"}, {a.SendBackwardAction, "go-down"}};
     for (const auto& [action, name] : icons)
-        action->setIcon(QIcon::fromTheme(name));
+        action->setIcon(QIcon::fromTheme(name, editIcon(action->text())));
     RefreshCommands();
 }
 
