@@ -155,6 +155,12 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
         }
         EXPECT_EQ(onCircle, 24);
         EXPECT_EQ(onFracture, 8);
+        // Leaving the program: Yes to the question, then the save cancelled, keeps the program and the model.
+        prompts.enqueue(platform::PromptAnswer::button(platform::IDYES));
+        prompts.enqueue(platform::PromptAnswer{});
+        EXPECT_FALSE(frame.close());
+        ASSERT_NE(frame.designWindow(), nullptr);
+        EXPECT_EQ(frame.designWindow()->Model.Objects.size(), 2u);
         prompts.enqueue(platform::PromptAnswer::button(platform::IDNO)); // the close question
     }
     InitDllApp(nullptr, "no such window");
