@@ -433,6 +433,14 @@ void TModelForm::Print1Click()
         if (runDesignDialog(dialog) != QDialog::Accepted || !dialog.readBack(edited) || !dialog.applyPrinter(printer))
             return;
     }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        int filterIndex = 1;
+        const std::optional<std::string> file = platform::Prompts::saveFile(
+            "PDF (*.pdf)|*.pdf|", "model.pdf", filterIndex, platform::OverwritePrompt, this, "Print to PDF");
+        if (!file)
+            return;
+        printer.setOutputFileName(QString::fromStdString(*file));
+    }
     g_printSettings = edited;
     View.ImageResolution = edited.resolution;
     const plot::DATAPARAS kept = View; // the resolution stays; the scaled fonts do not

@@ -7,11 +7,14 @@
 #include "designer/ModelWnd.h"
 #include "designer/ModelsetupDlg.h"
 #include "designer/UpDown.h"
+#include "display/DolmWinPrintDlg.h"
 #include "model/ModelFile.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,4 +283,54 @@ TEST(ModelWindowCommands, SaveAsOpenAndTheCloseQuestion)
     responder.enqueue(platform::PromptAnswer::button(platform::IDNO));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(responder.count(), 1u);
+}
+
+TEST(ModelWindowCommands, PrintsToPdfAndRestoresTheWindowsPicture)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.addObject(edgeObject());
+    const platform::Rect rect = form.PlotRect;
+    const int tickHeight = form.View.TickFont.lfHeight;
+    std::string shownWidth;
+    Runner runner([&](QDialog& d) {
+        auto& print = dynamic_cast<display::TDolmWinPrintDlg&>(d);
+        shownWidth = print.widthEdit()->text().toStdString();
+        print.printerList()->setCurrentText(display::TDolmWinPrintDlg::kPrintToPdf);
+        print.accept();
+        return print.result();
+    });
+    const std::string pdf = folder.file("model.pdf");
+    responder.enqueue(platform::PromptAnswer::file(pdf));
+    form.Print1Click();
+    EXPECT_FALSE(shownWidth.empty()); // the first print's size
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    EXPECT_EQ(form.PlotRect, rect);
+    EXPECT_EQ(form.View.TickFont.lfHeight, tickHeight);
+}
+
+TEST(ModelWindowCommands, PictureCopiesGoToTheClipboard)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.addObject(edgeObject());
+    const platform::Rect rect = form.PlotRect;
+    form.actions().CopyToClipboardEMF1->trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat("image/x-emf"));
+    EXPECT_EQ(form.PlotRect, rect);
+    form.actions().CopyToClipboardBMP1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+    EXPECT_EQ(responder.count(), 2u); // one "copied" box each
 }
