@@ -338,8 +338,10 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_toolBar3->setVisible(form != nullptr);
     m_toolBar4->setVisible(design != nullptr);
     m_toolBar5->setVisible(design != nullptr);
-    if (design)
+    if (design) {
+        m_actions.Open->setEnabled(true); // the design window's Open, whatever a run allows the display window
         design->RefreshCommands();
+    }
     m_actions.Print->setVisible(design == nullptr);
     m_fieldToolBar->bind(form);
     // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both

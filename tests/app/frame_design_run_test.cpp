@@ -129,6 +129,12 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
         ASSERT_TRUE(fs::exists(saved.string() + ".dat"));
         EXPECT_EQ(design->FileName, "drawn.dat");
 
+        // "Load File" with the design window active is its Open (cancelled here).
+        frame.actions().Open->trigger();
+        EXPECT_EQ(prompts.last().request.filter, "Input Data Files(*.dat)|*.dat|All Files (*.*)|*.*|");
+        EXPECT_EQ(prompts.last().request.fileName, "drawn.dat");
+        EXPECT_EQ(design->Model.Objects.size(), 2u);
+
         frame.createDisplayWindow();
         frame.openFileOnStart(QString::fromStdString(saved.string() + ".dat"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.displayWindow()->isRunActive(); }, 60000));
