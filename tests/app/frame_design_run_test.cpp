@@ -171,3 +171,32 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
     }
     InitDllApp(nullptr, "no such window");
 }
+
+TEST(FrameDesignRun, EditKeysReachTheDesignWindowBesideADisplayWindow)
+{
+    k2d::testing::TempHome home;
+    platform::ScriptedResponder prompts;
+    platform::Prompts::ScopedResponder guard(prompts);
+    app::TFrameForm frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.createDisplayWindow();
+    frame.actions().ModelDesign1->trigger();
+    designer::TModelForm* design = frame.designWindow();
+    ASSERT_NE(design, nullptr);
+    frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
+    design->setFocus();
+    QApplication::processEvents();
+    model::ModelInfo edge = model::makeDrawnObject(model::ModelKind::Edge);
+    edge.X2 = 1;
+    design->Model.addObject(edge);
+    design->interaction().select(0);
+    design->RefreshCommands();
+    QTest::keyClick(design, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(design->actions().PasteAction->isEnabled());
+    QTest::keyClick(design, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(design->Model.Objects.size(), 2u);
+    QTest::keyClick(design, Qt::Key_Z, Qt::ControlModifier); // nothing deleted yet
+    EXPECT_EQ(design->Model.Objects.size(), 2u);
+    prompts.enqueue(platform::PromptAnswer::button(platform::IDNO));
+}
