@@ -420,7 +420,6 @@ void TModelForm::Load1Click()
 void TModelForm::Print1Click()
 {
     const platform::Rect savedRect = PlotRect;
-    const plot::DATAPARAS savedView = View;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Kelvor2D Model Design");
     const QRectF page = printer.pageLayout().fullRectPoints();
@@ -443,7 +442,7 @@ void TModelForm::Print1Click()
     }
     g_printSettings = edited;
     View.ImageResolution = edited.resolution;
-    const plot::DATAPARAS kept = View; // the resolution stays; the scaled fonts do not
+    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
     QPainter painter;
     if (!painter.begin(&printer)) {
         platform::Prompts::showMessage("The printer cannot be started.", this);
@@ -462,10 +461,8 @@ void TModelForm::Print1Click()
         PaintDesign(dc);
     }
     painter.end();
-    View = kept;
-    View.ImageResolution = edited.resolution;
+    View = savedView;
     PlotRect = savedRect;
-    (void)savedView;
     pictureChanged();
 }
 
