@@ -148,7 +148,13 @@ void TFrameForm::createActions()
     connect(a.Kelvor2D1, &QAction::triggered, this, &TFrameForm::createDisplayWindow);
     connect(a.ModelDesign, &QAction::triggered, this, &TFrameForm::createDesignWindow);
     connect(a.ModelDesign1, &QAction::triggered, this, &TFrameForm::createDesignWindow);
-    routeToDisplayWindow(a.Open, &display::TDrawForm::DataMovieFiles1Click);
+    // With the design window active "Load File" is its "&Open".
+    connect(a.Open, &QAction::triggered, this, [this] {
+        if (m_modelForm && m_mdiArea->activeSubWindow() && m_mdiArea->activeSubWindow()->widget() == m_modelForm)
+            m_modelForm->Load1Click();
+        else if (m_drawForm)
+            m_drawForm->DataMovieFiles1Click();
+    });
     routeToDisplayWindow(a.Run, &display::TDrawForm::Run3Click);
     routeToDisplayWindow(a.Pause, &display::TDrawForm::Pause1Click);
     routeToDisplayWindow(a.Stop, &display::TDrawForm::Stop1Click);
@@ -204,6 +210,9 @@ void TFrameForm::createToolBars()
                             m_actions.Stop})
         m_toolBar3->addAction(action);
     // Filled with the design window's own actions while one exists.
+    m_toolBar5 = addToolBar("Edit");
+    m_toolBar5->setObjectName("ToolBar5");
+    m_toolBar5->setVisible(false);
     m_toolBar4 = addToolBar("Design");
     m_toolBar4->setObjectName("ToolBar4");
     m_toolBar4->setVisible(false);
@@ -276,6 +285,7 @@ designer::TModelForm* TFrameForm::createDesignWindow()
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_modelForm = form;
     m_toolBar4->addActions(form->toolBar4Actions());
+    m_toolBar5->addActions(form->toolBar5Actions());
     m_actions.ModelDesign->setEnabled(false);
     m_actions.ModelDesign1->setEnabled(false);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
@@ -291,6 +301,8 @@ void TFrameForm::designWindowDestroyed()
     m_actions.ModelDesign1->setChecked(false);
     m_toolBar4->clear();
     m_toolBar4->setVisible(false);
+    m_toolBar5->clear();
+    m_toolBar5->setVisible(false);
     // Its menus die with it; another child's menus stay.
     bool itsMenusShown = false;
     for (auto it = m_childMenus.begin(); it != m_childMenus.end();) {
@@ -325,6 +337,11 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;
     m_toolBar3->setVisible(form != nullptr);
     m_toolBar4->setVisible(design != nullptr);
+    m_toolBar5->setVisible(design != nullptr);
+    if (design) {
+        m_actions.Open->setEnabled(true); // the design window's Open, whatever a run allows the display window
+        design->RefreshCommands();
+    }
     m_actions.Print->setVisible(design == nullptr);
     m_fieldToolBar->bind(form);
     // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both

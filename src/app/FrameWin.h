@@ -68,6 +68,8 @@ public:
     designer::TModelForm* designWindow() const { return m_modelForm; }
     // The drawing tool bar (tool bar 4): the design window's tools, symmetry and colour buttons.
     QToolBar* toolBar4() const { return m_toolBar4; }
+    // The edit tool bar (tool bar 5): the design window's undo, clipboard, delete and order buttons.
+    QToolBar* toolBar5() const { return m_toolBar5; }
     // DesignFrame
     void designWindowDestroyed() override;
 
@@ -156,6 +158,7 @@ private:
     QToolBar* m_toolBar1 = nullptr;
     QToolBar* m_toolBar3 = nullptr;
     QToolBar* m_toolBar4 = nullptr;
+    QToolBar* m_toolBar5 = nullptr;
     QActionGroup* m_runGroup = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_fileMenu = nullptr;

@@ -444,4 +444,110 @@ void DesignInteraction::deleteSelected()
     m_host.pictureChanged();
 }
 
+std::optional<std::size_t> DesignInteraction::editTarget(std::size_t minimum) const
+{
+    if (m_model.Objects.size() < minimum || !m_selIndex || *m_selIndex >= m_model.Objects.size())
+        return std::nullopt;
+    return m_selIndex;
+}
+
+EditCommandStates DesignInteraction::commandStates() const
+{
+    EditCommandStates states;
+    states.undo = !m_deleted.empty();
+    states.deleteAndCopy = editTarget(1).has_value();
+    states.paste = m_clipboard.Selected != 0;
+    states.order = editTarget(2).has_value();
+    return states;
+}
+
+void DesignInteraction::undo()
+{
+    if (m_deleted.empty())
+        return;
+    for (model::ModelInfo& object : m_model.Objects)
+        object.Selected = 0;
+    m_model.Objects.push_back(m_deleted.back());
+    m_deleted.pop_back();
+    m_host.pictureChanged();
+}
+
+void DesignInteraction::copySelected()
+{
+    if (const std::optional<std::size_t> index = editTarget(1)) {
+        m_clipboard = m_model.Objects[*index];
+        m_clipboard.Selected = 1;
+    }
+}
+
+void DesignInteraction::paste()
+{
+    if (!m_clipboard.Selected)
+        return;
+    if (model::ModelInfo* current = selected())
+        current->Selected = 0;
+    model::ModelInfo object = m_clipboard;
+    const double d = (static_cast<double>(m_view.FullXMax) - m_view.FullXMin) / 30;
+    add(object.X1, d);
+    add(object.X2, d);
+    add(object.Y1, -d);
+    add(object.Y2, -d);
+    if ((static_cast<double>(object.X1) + object.X2) / 2 > m_view.XMax) {
+        const float width = object.X2 - object.X1;
+        object.X1 = m_view.XMin;
+        object.X2 = m_view.XMin + width;
+    }
+    if ((static_cast<double>(object.Y1) + object.Y2) / 2 < m_view.YMin) {
+        const float height = object.Y2 - object.Y1;
+        object.Y1 = m_view.YMax;
+        object.Y2 = m_view.YMax + height;
+    }
+    object.Selected = 1;
+    m_model.Objects.push_back(object);
+    m_selIndex = m_model.Objects.size() - 1;
+    m_clipboard = object;
+    m_host.setColourButtonEnabled(true);
+    m_host.pictureChanged();
+}
+
+void DesignInteraction::moveSelected(std::size_t to)
+{
+    const std::size_t from = *m_selIndex;
+    model::ModelInfo object = m_model.Objects[from];
+    m_model.Objects.erase(m_model.Objects.begin() + static_cast<std::ptrdiff_t>(from));
+    m_model.Objects.insert(m_model.Objects.begin() + static_cast<std::ptrdiff_t>(to), object);
+    m_selIndex = to;
+    m_host.pictureChanged();
+}
+
+void DesignInteraction::bringToFront()
+{
+    if (editTarget(2))
+        moveSelected(m_model.Objects.size() - 1);
+}
+
+void DesignInteraction::sendToBack()
+{
+    if (editTarget(2))
+        moveSelected(0);
+}
+
+void DesignInteraction::bringForward()
+{
+    const std::optional<std::size_t> index = editTarget(2);
+    if (index && *index + 1 < m_model.Objects.size())
+        moveSelected(*index + 1);
+    else if (index)
+        m_host.pictureChanged();
+}
+
+void DesignInteraction::sendBackward()
+{
+    const std::optional<std::size_t> index = editTarget(2);
+    if (index && *index > 0)
+        moveSelected(*index - 1);
+    else if (index)
+        m_host.pictureChanged();
+}
+
 } // namespace k2d::designer

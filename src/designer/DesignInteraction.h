@@ -51,6 +51,16 @@ struct RubberBand {
     bool operator==(const RubberBand&) const = default;
 };
 
+// Which edit commands may run now (the menu items and the frame's edit buttons follow it).
+struct EditCommandStates {
+    bool undo = false;
+    bool redo = false; // nothing redoes yet
+    bool deleteAndCopy = false;
+    bool paste = false;
+    bool order = false; // the four stacking-order commands
+    bool operator==(const EditCommandStates&) const = default;
+};
+
 // Keys the window previews.
 enum class DesignKey { Delete, Up, Down, Left, Right };
 
@@ -87,6 +97,24 @@ public:
 
     // Delete: every selected object goes to the deleted list; no selection is left.
     void deleteSelected();
+
+    // Undo: the newest deleted object comes back on top of the others, keeping its flags; every other
+    // object lets go of its selection flag.
+    void undo();
+    // Copy: the clipboard holds a copy of the selected object.
+    void copySelected();
+    // Paste: the clipboard object a thirtieth of the full x range right and down, wrapped to the left
+    // (top) edge when its centre passed the right (bottom) edge, appended and selected; the clipboard
+    // moves along so that the next paste lands a step further.
+    void paste();
+    // Stacking order of the selected object (with at least two objects).
+    void bringToFront();
+    void sendToBack();
+    void bringForward();
+    void sendBackward();
+    EditCommandStates commandStates() const;
+    // The one-object clipboard; its Selected flag tells whether it holds an object.
+    const model::ModelInfo& Clipboard() const { return m_clipboard; }
 
     // --- state
     std::optional<std::size_t> SelIndex() const { return m_selIndex; }
@@ -142,6 +170,10 @@ private:
     model::ModelInfo m_backup;
     std::optional<RubberBand> m_rubber;
     std::vector<model::ModelInfo> m_deleted;
+    model::ModelInfo m_clipboard = model::makeFreshObject();
+    // With a selection and at least `minimum` objects: the selected position.
+    std::optional<std::size_t> editTarget(std::size_t minimum) const;
+    void moveSelected(std::size_t to);
 };
 
 } // namespace k2d::designer

@@ -2,6 +2,12 @@
 
 #include "bridge/Sabrel.h"
 #include "designer/DesignCursors.h"
+#include "designer/DesignDialogRunner.h"
+#include "designer/ModelPropertyDlg.h"
+#include "designer/ModelsetupDlg.h"
+#include "display/DolmWinPrintDlg.h"
+#include "display/PlotExport.h"
+#include "display/PrintRules.h"
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
 #include "model/ModelFile.h"
@@ -16,8 +22,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
 
+#include <cmath>
 #include <filesystem>
 
 namespace k2d::designer {
@@ -25,10 +35,39 @@ namespace k2d::designer {
 namespace {
 
 bool g_designWindowOpen = false;
-// The save dialog's file type, remembered for the life of the program.
+// The open and save dialogs' file types and the print settings, remembered for the life of the program
+// and shared by every design window.
+int g_openFilterIndex = 1;
 int g_saveFilterIndex = 1;
+display::PrintSettings g_printSettings;
 
 constexpr const char* kSaveFilter = "Model Files(*.dat)|*.dat|All Files (*.*)|*.*|";
+constexpr const char* kOpenFilter = "Input Data Files(*.dat)|*.dat|All Files (*.*)|*.*|";
+
+// A small lettered button face for systems without an icon theme, so the edit tool bar stays narrow.
+QIcon editIcon(const QString& caption)
+{
+    QString letters;
+    for (const QString& word : caption.split(' ', Qt::SkipEmptyParts))
+        letters += word.front();
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0, 128));
+    QFont font = painter.font();
+    font.setPixelSize(letters.size() > 2 ? 8 : letters.size() > 1 ? 10 : 14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawRect(1, 1, 21, 21);
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letters);
+    return QIcon(pixmap);
+}
+
+void scaleFont(platform::LogFont& font, double sx, double sy)
+{
+    font.lfHeight = static_cast<std::int32_t>(font.lfHeight * sy);
+    font.lfWidth = static_cast<std::int32_t>(font.lfWidth * sx);
+}
 
 QImage measuringImage()
 {
@@ -128,18 +167,93 @@ void TModelForm::createActions()
     connect(a.Save1, &QAction::triggered, this, [this] { Save1Click(); });
     a.Close1 = make("&Close", false);
     connect(a.Close1, &QAction::triggered, this, &TModelForm::Close1Click);
+    a.New1 = make("&New ...", false);
+    connect(a.New1, &QAction::triggered, this, &TModelForm::New1Click);
+    a.Load1 = make("&Open", false);
+    connect(a.Load1, &QAction::triggered, this, &TModelForm::Load1Click);
+    a.Print1 = make("&Print ...", false);
+    connect(a.Print1, &QAction::triggered, this, &TModelForm::Print1Click);
+    a.CopyToClipboardBMP1 = make("Copy To Clipboard (BMP) ", false);
+    a.CopyToClipboardBMP1->setShortcut(QKeySequence("Ctrl+B"));
+    connect(a.CopyToClipboardBMP1, &QAction::triggered, this, &TModelForm::CopyToClipboardBMP1Click);
+    a.CopyToClipboardEMF1 = make("Copy To Clipboard (EMF) ", false);
+    a.CopyToClipboardEMF1->setShortcut(QKeySequence("Ctrl+E"));
+    connect(a.CopyToClipboardEMF1, &QAction::triggered, this, &TModelForm::CopyToClipboardEMF1Click);
+    a.ModelProperties1 = make("&Model Properties", false);
+    connect(a.ModelProperties1, &QAction::triggered, this, &TModelForm::ViewPropertiesClick);
+    a.ViewProperties1 = make("&View Properties", false);
+    connect(a.ViewProperties1, &QAction::triggered, this, &TModelForm::ViewPropertiesClick);
+    a.SetParams1 = make("Set &Params", false);
+    connect(a.SetParams1, &QAction::triggered, this, &TModelForm::SetParams1Click);
+
+    const auto edit = [&](const char* text, const char* shortcut, void (TModelForm::*command)()) {
+        QAction* action = make(text, false);
+        if (shortcut)
+            action->setShortcut(QKeySequence(shortcut));
+        // The window's own shortcuts: the display window uses the same keys for its commands.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        if (command)
+            connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    a.UndoAction = edit("Undo", "Ctrl+Z", &TModelForm::UndoActionExecute);
+    a.RedoAction = edit("Redo", "Ctrl+Y", nullptr);
+    a.CopyAction = edit("Copy", "Ctrl+C", &TModelForm::CopyActionExecute);
+    a.PasteAction = edit("Paste", "Ctrl+V", &TModelForm::PasteActionExecute);
+    a.DeleteAction = edit("Delete", "Ctrl+Del", &TModelForm::DeleteActionExecute);
+    a.BringToFrontAction = edit("Bring to Front", nullptr, &TModelForm::BringToFrontActionExecute);
+    a.SendToBackAction = edit("Send to Back", nullptr, &TModelForm::SendToBackActionExecute);
+    a.BringForwardAction = edit("Bring Forward", nullptr, &TModelForm::BringForwardActionExecute);
+    a.SendBackwardAction = edit("Send Backward", nullptr, &TModelForm::SendBackwardActionExecute);
+    a.CopyToClipboardBMP1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a.CopyToClipboardEMF1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a.CopyToClipboardBMP1);
+    addAction(a.CopyToClipboardEMF1);
+    const std::pair<QAction*, const char*> icons[] = {
+        {a.UndoAction, "edit-undo"}, {a.RedoAction, "edit-redo"}, {a.CopyAction, "edit-copy"},
+        {a.PasteAction, "edit-paste"}, {a.DeleteAction, "edit-delete"}, {a.BringToFrontAction, "go-top"},
+        {a.SendToBackAction, "go-bottom"}, {a.BringForwardAction, "go-up"}, {a.SendBackwardAction, "go-down"}};
+    for (const auto& [action, name] : icons)
+        action->setIcon(QIcon::fromTheme(name, editIcon(action->text())));
+    RefreshCommands();
 }
 
 void TModelForm::createMenus()
 {
     const Actions& a = m_actions;
     m_fileMenu = new QMenu("&File", this);
+    m_fileMenu->addAction(a.New1);
+    m_fileMenu->addAction(a.Load1);
     m_fileMenu->addAction(a.Save1);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(a.Print1);
+    m_fileMenu->addSeparator();
     m_fileMenu->addAction(a.Close1);
+    const auto addEdit = [&a](QMenu* menu) {
+        menu->addAction(a.UndoAction);
+        menu->addAction(a.RedoAction);
+        menu->addSeparator();
+        menu->addAction(a.CopyAction);
+        menu->addAction(a.PasteAction);
+        menu->addAction(a.DeleteAction);
+        QMenu* order = menu->addMenu("Order");
+        order->addAction(a.BringToFrontAction);
+        order->addAction(a.SendToBackAction);
+        order->addAction(a.BringForwardAction);
+        order->addAction(a.SendBackwardAction);
+    };
+    m_editMenu = new QMenu("&Edit", this);
+    addEdit(m_editMenu);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(a.CopyToClipboardBMP1);
+    m_editMenu->addAction(a.CopyToClipboardEMF1);
     m_viewMenu = new QMenu("&View", this);
+    m_viewMenu->addAction(a.ModelProperties1);
     m_viewMenu->addAction(a.SymmetricLines1);
     const QList<QAction*> symmetry = m_symmetryGroup->actions();
     m_setupMenu = new QMenu("Setup", this);
+    m_setupMenu->addAction(a.SetParams1);
     m_setupMenu->addAction(a.ChangeColor1);
     m_setupMenu->addMenu("Symmetry")->addActions(symmetry);
     m_shapesMenu = new QMenu("Shapes", this);
@@ -151,11 +265,21 @@ void TModelForm::createMenus()
     line->addAction(a.Fracture1);
     m_popup = new QMenu(this);
     m_popup->setObjectName("PopupMenu1");
+    addEdit(m_popup);
+    m_popup->addSeparator();
+    m_popup->addAction(a.ViewProperties1);
     m_popup->addAction(a.ChangeColor1);
     m_popup->addMenu("Symmetry")->addActions(symmetry);
 }
 
-QList<QMenu*> TModelForm::menus() const { return {m_fileMenu, m_viewMenu, m_setupMenu, m_shapesMenu}; }
+QList<QMenu*> TModelForm::menus() const { return {m_fileMenu, m_editMenu, m_viewMenu, m_setupMenu, m_shapesMenu}; }
+
+QList<QAction*> TModelForm::toolBar5Actions() const
+{
+    const Actions& a = m_actions;
+    return {a.UndoAction,         a.RedoAction,       a.CopyAction,         a.PasteAction,       a.DeleteAction,
+            a.BringToFrontAction, a.SendToBackAction, a.BringForwardAction, a.SendBackwardAction};
+}
 
 QList<QAction*> TModelForm::toolBar4Actions() const
 {
@@ -211,20 +335,24 @@ void TModelForm::ChangeColor1Click()
 bool TModelForm::Save1Click()
 {
     const std::string name = std::filesystem::path(FileName).filename().string();
-    int filterIndex = g_saveFilterIndex;
-    const std::optional<std::string> chosen =
-        platform::Prompts::saveFile(kSaveFilter, name, filterIndex, platform::OverwritePrompt, this);
-    if (!chosen)
+    platform::PromptRequest request;
+    request.kind = platform::PromptKind::SaveFile;
+    request.filter = kSaveFilter;
+    request.fileName = name;
+    request.filterIndex = g_saveFilterIndex;
+    request.flags = platform::OverwritePrompt;
+    request.owner = this;
+    request.typeChanged = saveTypeChangedName;
+    const platform::PromptAnswer answer = platform::Prompts::ask(request);
+    if (answer.result != platform::IDOK || answer.fileName.empty())
         return false;
+    const int filterIndex = answer.filterIndex > 0 ? answer.filterIndex : g_saveFilterIndex;
     g_saveFilterIndex = filterIndex;
-    // Model files are the one type of the list: any other name keeps its own extension.
-    std::filesystem::path path(*chosen);
-    if (!path.has_extension())
-        path += ".dat";
-    FileName = path.filename().string();
-    if (!model::writeModel(path.string(), Model)) {
+    const std::string path = modelSavePath(answer.fileName, filterIndex);
+    FileName = std::filesystem::path(path).filename().string();
+    if (!model::writeModel(path, Model)) {
         // Losing a model without a word would be worse than the extra box.
-        platform::Prompts::showMessage("The model could not be written to " + path.string() + ".", this);
+        platform::Prompts::showMessage("The model could not be written to " + path + ".", this);
         return false;
     }
     return true;
@@ -237,6 +365,192 @@ void TModelForm::Close1Click()
         sub->close();
     else
         close();
+}
+
+void TModelForm::New1Click()
+{
+    Model.clearObjects();
+    m_rules.resetSelection();
+    Model.Title = "New Model";
+    View.Title = Model.Title;
+    m_actions.ChangeColor1->setEnabled(false);
+    pictureChanged();
+    RefreshCommands();
+    showObjectCount();
+}
+
+void TModelForm::Load1Click()
+{
+    const std::string name = std::filesystem::path(FileName).filename().string();
+    int filterIndex = g_openFilterIndex;
+    const std::optional<std::string> chosen =
+        platform::Prompts::openFile(kOpenFilter, name, filterIndex, platform::FileMustExist, this);
+    if (!chosen) {
+        pictureChanged();
+        return;
+    }
+    g_openFilterIndex = filterIndex;
+    // Read into a copy: a file that cannot be read must not cost the model on screen.
+    model::PropertyParams read = Model;
+    read.clearObjects();
+    const model::ReadResult result = model::readModel(*chosen, read);
+    if (!result.ok()) {
+        platform::Prompts::showMessage(model::readProblemText(result, *chosen), this);
+        pictureChanged();
+        return;
+    }
+    Model = std::move(read);
+    FileName = *chosen;
+    m_rules.resetSelection();
+    for (model::ModelInfo& object : Model.Objects)
+        object.Selected = 0;
+    setWindowTitle(QString::fromStdString("Kelvor2D Model Design - " + std::filesystem::path(*chosen).filename().string()));
+    // The file carries no axis captions: the view keeps its own.
+    const std::string xLabel = View.XLabel, yLabel = View.YLabel;
+    applyModelToView();
+    View.XLabel = View.TopXLabel = xLabel;
+    View.YLabel = View.RightYLabel = yLabel;
+    synchroniseSymmetryControls();
+    m_actions.ChangeColor1->setEnabled(false);
+    pictureChanged();
+    RefreshCommands();
+    showObjectCount();
+}
+
+void TModelForm::Print1Click()
+{
+    const platform::Rect savedRect = PlotRect;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName("Kelvor2D Model Design");
+    const QRectF page = printer.pageLayout().fullRectPoints();
+    display::takeFirstPrintSettings(g_printSettings, page.width() > page.height(), View.ImageResolution);
+    g_printSettings.modelWidth = std::fabs(double(View.XMax) - View.XMin);
+    g_printSettings.modelHeight = std::fabs(double(View.YMax) - View.YMin);
+    display::PrintSettings edited = g_printSettings;
+    {
+        display::TDolmWinPrintDlg dialog(edited, printer, this);
+        if (runDesignDialog(dialog) != QDialog::Accepted || !dialog.readBack(edited) || !dialog.applyPrinter(printer))
+            return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        int filterIndex = 1;
+        const std::optional<std::string> file = platform::Prompts::saveFile(
+            "PDF (*.pdf)|*.pdf|", "model.pdf", filterIndex, platform::OverwritePrompt, this, "Print to PDF");
+        if (!file)
+            return;
+        printer.setOutputFileName(QString::fromStdString(*file));
+    }
+    g_printSettings = edited;
+    View.ImageResolution = edited.resolution;
+    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        platform::Prompts::showMessage("The printer cannot be started.", this);
+        return;
+    }
+    const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
+    const double sx = double(printerX) / display::screenDpiX(this);
+    const double sy = double(printerY) / display::screenDpiY(this);
+    scaleFont(View.TitleFont, sx, sy);
+    scaleFont(View.TickFont, sx, sy);
+    View.FrameWidth = static_cast<std::int32_t>(View.FrameWidth * std::max(sx, sy));
+    PlotRect = display::printedPlotRect(edited.width, edited.height, printerX, printerY, printer.width(),
+                                        printer.height());
+    {
+        platform::PainterDC dc(painter);
+        PaintDesign(dc);
+    }
+    painter.end();
+    View = savedView;
+    PlotRect = savedRect;
+    pictureChanged();
+}
+
+void TModelForm::CopyToClipboardEMF1Click()
+{
+    const platform::Rect savedRect = PlotRect;
+    const plot::DATAPARAS savedView = View;
+    const int f = display::enlargementFactor(display::screenDpiX(this), display::screenDpiY(this));
+    PlotRect.right = PlotRect.left + PlotRect.width() * f;
+    PlotRect.bottom = PlotRect.top + PlotRect.height() * f;
+    for (platform::LogFont* font : {&View.TitleFont, &View.TickFont}) {
+        font->lfHeight *= f;
+        font->lfWidth *= f;
+    }
+    display::metafileToClipboard(this, std::nullopt, [this](platform::DeviceContext& dc) { PaintDesign(dc); });
+    PlotRect = savedRect;
+    View = savedView;
+}
+
+void TModelForm::CopyToClipboardBMP1Click()
+{
+    if (m_dirty || m_buffer.size() != size())
+        renderBuffer();
+    display::bitmapToClipboard(m_buffer, platform::Rect{0, 0, width(), height()});
+}
+
+void TModelForm::ViewPropertiesClick()
+{
+    const std::optional<std::size_t> index = m_rules.SelIndex();
+    if (Model.Objects.empty() || !index || *index >= Model.Objects.size())
+        return;
+    if (TModelPropertyForm::ask(Model, *index, this))
+        pictureChanged();
+}
+
+void TModelForm::SetParams1Click()
+{
+    if (!TModelSetupDialog::ask(Model, View, this))
+        return;
+    synchroniseSymmetryControls();
+    pictureChanged();
+}
+
+void TModelForm::UndoActionExecute()
+{
+    m_rules.undo();
+    if (!Model.Objects.empty())
+        m_actions.ChangeColor1->setEnabled(true);
+    RefreshCommands();
+    showObjectCount();
+}
+
+void TModelForm::CopyActionExecute()
+{
+    m_rules.copySelected();
+    RefreshCommands();
+}
+
+void TModelForm::PasteActionExecute()
+{
+    m_rules.paste();
+    RefreshCommands();
+    showObjectCount();
+}
+
+void TModelForm::DeleteActionExecute()
+{
+    m_rules.deleteSelected();
+    showObjectCount();
+    RefreshCommands();
+}
+
+void TModelForm::BringToFrontActionExecute() { m_rules.bringToFront(); }
+void TModelForm::SendToBackActionExecute() { m_rules.sendToBack(); }
+void TModelForm::BringForwardActionExecute() { m_rules.bringForward(); }
+void TModelForm::SendBackwardActionExecute() { m_rules.sendBackward(); }
+
+void TModelForm::RefreshCommands()
+{
+    const EditCommandStates states = m_rules.commandStates();
+    const Actions& a = m_actions;
+    a.UndoAction->setEnabled(states.undo);
+    a.RedoAction->setEnabled(states.redo);
+    a.DeleteAction->setEnabled(states.deleteAndCopy);
+    a.CopyAction->setEnabled(states.deleteAndCopy);
+    a.PasteAction->setEnabled(states.paste);
+    for (QAction* action : {a.BringToFrontAction, a.SendToBackAction, a.BringForwardAction, a.SendBackwardAction})
+        action->setEnabled(states.order);
 }
 
 void TModelForm::applyModelToView() { designer::applyModelToView(Model, View); }
@@ -329,6 +643,7 @@ void TModelForm::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_rules.leftRelease(pointOf(event));
+    RefreshCommands();
 }
 
 void TModelForm::keyPressEvent(QKeyEvent* event)
@@ -345,20 +660,33 @@ void TModelForm::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool handled = m_rules.keyPress(key, modifiers.testFlag(Qt::ControlModifier),
                                           modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier));
-    if (handled && key == DesignKey::Delete)
+    if (handled && key == DesignKey::Delete) {
         showObjectCount();
+        RefreshCommands();
+    }
     event->setAccepted(handled);
 }
 
 void TModelForm::closeEvent(QCloseEvent* event)
 {
-    if (!Model.Objects.empty() && !m_closeAsked) {
-        m_closeAsked = true; // the question comes once, however the window is closed
-        if (platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
-                                          platform::MB_YESNO | platform::MB_ICONQUESTION, this) == platform::IDYES)
-            Save1Click();
+    if (!Model.Objects.empty() && !m_closing) {
+        const int answer = platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
+                                                         platform::MB_YESNO | platform::MB_ICONQUESTION, this);
+        // A save that was asked for and did not happen (cancelled, or the file could not be written)
+        // keeps the window and its model.
+        if (answer == platform::IDYES && !Save1Click()) {
+            event->ignore();
+            return;
+        }
     }
+    m_closing = true; // the question comes once, however the window is closed
     event->accept();
+}
+
+void TModelForm::showEvent(QShowEvent* event)
+{
+    RefreshCommands();
+    QWidget::showEvent(event);
 }
 
 void TModelForm::contextMenuEvent(QContextMenuEvent* event)

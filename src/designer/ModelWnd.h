@@ -57,8 +57,25 @@ public:
         QAction* AgainstXYAxesSymmetryAction = nullptr; // code 4
         QAction* SymmetricLines1 = nullptr; // "&View" > "Symmetric Lines"
         QAction* ChangeColor1 = nullptr;    // "Setup" > "Change Color"; the frame's colour button
+        QAction* New1 = nullptr;            // "&File" > "&New ..."
+        QAction* Load1 = nullptr;           // "&File" > "&Open"
         QAction* Save1 = nullptr;           // "&File" > "&Save As ..."
+        QAction* Print1 = nullptr;          // "&File" > "&Print ..."
         QAction* Close1 = nullptr;          // "&File" > "&Close"
+        QAction* UndoAction = nullptr;      // "&Edit" and the frame's edit tool bar
+        QAction* RedoAction = nullptr;
+        QAction* CopyAction = nullptr;
+        QAction* PasteAction = nullptr;
+        QAction* DeleteAction = nullptr;
+        QAction* BringToFrontAction = nullptr;
+        QAction* SendToBackAction = nullptr;
+        QAction* BringForwardAction = nullptr;
+        QAction* SendBackwardAction = nullptr;
+        QAction* CopyToClipboardBMP1 = nullptr;
+        QAction* CopyToClipboardEMF1 = nullptr;
+        QAction* ModelProperties1 = nullptr; // "&View" > "&Model Properties"
+        QAction* ViewProperties1 = nullptr;  // context menu "&View Properties"
+        QAction* SetParams1 = nullptr;       // "Setup" > "Set &Params"
     };
     const Actions& actions() const { return m_actions; }
     // The window's menus, for the frame's menu bar while the window is active.
@@ -69,6 +86,9 @@ public:
     // button, with separators between the groups (the same actions as the window's menus, so their
     // states are one).
     QList<QAction*> toolBar4Actions() const;
+    // The buttons of the frame's edit tool bar (tool bar 5): undo, redo, copy, paste, delete and the four
+    // order commands.
+    QList<QAction*> toolBar5Actions() const;
 
     // Tools (the frame's tool buttons trigger the same actions).
     void Arc1Click();
@@ -82,10 +102,35 @@ public:
     void SymmetricLines1Click();
     // With a selection: the colour dialog, then the object's colour. Repaints in every case.
     void ChangeColor1Click();
-    // The save dialog, then the model file; false when cancelled or not written.
+    // The save dialog, then the model file; false when cancelled or not written (which is said).
     bool Save1Click();
-    // Closes the window (asking to save when there are objects).
+    // Closes the window (asking to save when there are objects; a save that does not happen keeps the
+    // window open).
     void Close1Click();
+    // New: no objects, title "New Model"; everything else stays.
+    void New1Click();
+    // Open: the open dialog, then the model file. A file that cannot be read is reported and the model
+    // on screen stays as it was.
+    void Load1Click();
+    // Print: the shared print dialog, then the picture on the printer.
+    void Print1Click();
+    void CopyToClipboardEMF1Click();
+    void CopyToClipboardBMP1Click();
+    // The object property dialog on the selected object.
+    void ViewPropertiesClick();
+    // The model setup dialog.
+    void SetParams1Click();
+    // Edit commands.
+    void UndoActionExecute();
+    void CopyActionExecute();
+    void PasteActionExecute();
+    void DeleteActionExecute();
+    void BringToFrontActionExecute();
+    void SendToBackActionExecute();
+    void BringForwardActionExecute();
+    void SendBackwardActionExecute();
+    // Enables the edit commands (and so the frame's edit buttons) for the current state.
+    void RefreshCommands();
 
     // Applies the model's extents, grid counts and texts to View.
     void applyModelToView();
@@ -106,6 +151,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -129,6 +175,7 @@ private:
     QAction* m_toolSeparator = nullptr;
     QAction* m_symmetrySeparator = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_setupMenu = nullptr;
     QMenu* m_shapesMenu = nullptr;
@@ -136,7 +183,7 @@ private:
     QImage m_buffer;
     bool m_dirty = true;
     DesignCursor m_cursor = DesignCursor::Default;
-    bool m_closeAsked = false;
+    bool m_closing = false; // the close question was answered and the window is going
 };
 
 } // namespace k2d::designer

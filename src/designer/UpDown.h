@@ -1,0 +1,25 @@
+// The up-down control beside a number edit: a small vertical arrow pair whose position the edit shows.
+// A number typed into the edit becomes the position when it lies inside the range (checked when the
+// edit is left and when the position is read); anything else leaves the last valid position.
+#pragma once
+
+#include <QScrollBar>
+
+class QLineEdit;
+
+namespace k2d::designer {
+
+class UpDown : public QScrollBar {
+    Q_OBJECT
+public:
+    UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent);
+    // The typed number when it is in range, else the last valid position.
+    int position() const;
+    void setPosition(int position) { setValue(position); }
+
+private:
+    QLineEdit* m_buddy;
+    bool m_fromEdit = false;
+};
+
+} // namespace k2d::designer

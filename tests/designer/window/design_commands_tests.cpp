@@ -1,0 +1,336 @@
+// The design window's dialogs and commands with their widgets: dialogs are answered by a scripted
+// runner (never exec()), message boxes and file dialogs by the scripted responder.
+#include "EngineHarness.h"
+#include "ScriptedResponder.h"
+#include "designer/DesignDialogRunner.h"
+#include "designer/ModelPropertyDlg.h"
+#include "designer/ModelWnd.h"
+#include "designer/ModelsetupDlg.h"
+#include "designer/UpDown.h"
+#include "display/DolmWinPrintDlg.h"
+#include "model/ModelFile.h"
+#include "platform/qt/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace k2d;
+using designer::TModelForm;
+
+namespace {
+
+// Installs a dialog runner for the test's lifetime.
+struct Runner {
+    explicit Runner(designer::DialogRunner runner) { designer::setDesignDialogRunner(std::move(runner)); }
+    ~Runner() { designer::setDesignDialogRunner(nullptr); }
+};
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+model::ModelInfo edgeObject()
+{
+    model::ModelInfo edge = model::makeDrawnObject(model::ModelKind::Edge);
+    edge.X1 = -2, edge.Y1 = -3, edge.X2 = 2, edge.Y2 = -3;
+    return edge;
+}
+
+} // namespace
+
+TEST(ModelSetupDialog, OpensOnTheInitiationPageAndKeepsTheLastValidGridNumber)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    model::PropertyParams m;
+    plot::DATAPARAS view;
+    designer::applyModelToView(m, view);
+    designer::TModelSetupDialog dialog(m, view);
+    EXPECT_EQ(dialog.windowTitle(), "Model Setup Dialog");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "Frac. Init. Window");
+    EXPECT_FALSE(dialog.edit("minxold")->isEnabled());
+    EXPECT_EQ(dialog.edit("internew")->text(), "30");
+
+    type(dialog.edit("internew"), "45");
+    EXPECT_EQ(dialog.interXUpDown()->position(), 45);
+    emit dialog.edit("internew")->editingFinished();
+    type(dialog.edit("internew"), "150");
+    EXPECT_EQ(dialog.interXUpDown()->position(), 45);
+    EXPECT_EQ(dialog.readBack().values.gridX, 45);
+
+    // Symmetry edits follow the radio items; "against point" after "No sysmmetry" leaves both off.
+    dialog.chooseSymmetry(0);
+    dialog.chooseSymmetry(3);
+    EXPECT_FALSE(dialog.edit("XSym")->isEnabled());
+    EXPECT_FALSE(dialog.edit("YSym")->isEnabled());
+    dialog.chooseSymmetry(1);
+    EXPECT_TRUE(dialog.edit("XSym")->isEnabled());
+    EXPECT_FALSE(dialog.edit("YSym")->isEnabled());
+
+    // A bad number keeps the dialog open with the error and stores nothing.
+    dialog.edit("SxxEdit")->setText("-");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "'-' is not a valid floating point value");
+}
+
+TEST(ModelSetupDialog, OkAppliesToTheWindowAndCancelChangesNothing)
+{
+    TModelForm form;
+    {
+        Runner runner([](QDialog& d) {
+            auto& dialog = dynamic_cast<designer::TModelSetupDialog&>(d);
+            dialog.edit("TitleEdit")->setText("  Shaft  ");
+            dialog.chooseSymmetry(2);
+            dialog.edit("YSym")->setText("1.5");
+            dialog.edit("maxxnew")->setText("6");
+            dialog.accept();
+            return dialog.result();
+        });
+        form.SetParams1Click();
+    }
+    EXPECT_EQ(form.Model.Title, "Shaft");
+    EXPECT_EQ(form.View.Title, "Shaft");
+    EXPECT_EQ(form.Model.Symmetry, 2);
+    EXPECT_FLOAT_EQ(form.Model.SymY, 1.5f);
+    EXPECT_FLOAT_EQ(form.Model.xur, 6);
+    EXPECT_FLOAT_EQ(form.View.XMax, 6);
+    EXPECT_TRUE(form.actions().AgainstXAxisSymmetryAction->isChecked()); // code 2's button
+
+    const model::PropertyParams before = form.Model;
+    {
+        Runner runner([](QDialog& d) {
+            dynamic_cast<designer::TModelSetupDialog&>(d).edit("TitleEdit")->setText("Other");
+            return int(QDialog::Rejected);
+        });
+        form.SetParams1Click();
+    }
+    EXPECT_EQ(form.Model.Title, before.Title);
+}
+
+TEST(ModelPropertyForm, CancelDropsInnerDialogChangesAndOkKeepsThem)
+{
+    for (const bool outerOk : {false, true}) {
+        model::PropertyParams m;
+        m.addObject(edgeObject());
+        Runner runner([outerOk](QDialog& d) {
+            if (auto* edge = dynamic_cast<designer::TEdgeDlg*>(&d)) {
+                EXPECT_EQ(edge->windowTitle(), "Edge Boundary Dialog box");
+                edge->comboBox()->setCurrentIndex(3);
+                EXPECT_EQ(edge->shearLabel()->text(), "Shear Displacement (m):");
+                edge->bvsEdit()->setText("0.25");
+                edge->accept();
+                return edge->result();
+            }
+            auto& form = dynamic_cast<designer::TModelPropertyForm&>(d);
+            EXPECT_EQ(form.defineBut()->text(), "Define boundary conditions");
+            EXPECT_FALSE(form.edit("radEdit")->isEnabled());
+            form.edit("numEdit")->setText("12");
+            form.DefineButClick();
+            if (!outerOk)
+                return int(QDialog::Rejected);
+            form.accept();
+            return form.result();
+        });
+        EXPECT_EQ(designer::TModelPropertyForm::ask(m, 0, nullptr), outerOk);
+        const model::ModelInfo& edge = m.Objects[0];
+        EXPECT_EQ(edge.kode, outerOk ? 4 : 1) << outerOk;
+        EXPECT_FLOAT_EQ(edge.bvs, outerOk ? 0.25f : 0.0f) << outerOk;
+        EXPECT_EQ(edge.nume, outerOk ? 12 : 10) << outerOk;
+    }
+
+    // A fracture's define button edits the model's sets on the form's copy.
+    model::PropertyParams m;
+    model::ModelInfo fracture = model::makeDrawnObject(model::ModelKind::Fracture);
+    m.addObject(fracture);
+    Runner runner([](QDialog& d) {
+        if (auto* sets = dynamic_cast<designer::TFracturePropertyDlg*>(&d)) {
+            EXPECT_EQ(sets->upDown()->maximum(), 2);
+            sets->upDown()->setPosition(2); // n + 1: the shown values start a new set
+            sets->edit("frictionEdit")->setText("35");
+            sets->accept();
+            return sets->result();
+        }
+        auto& form = dynamic_cast<designer::TModelPropertyForm&>(d);
+        form.DefineButClick();
+        form.accept();
+        return form.result();
+    });
+    ASSERT_TRUE(designer::TModelPropertyForm::ask(m, 0, nullptr));
+    ASSERT_EQ(m.Fractures.size(), 2u);
+    EXPECT_EQ(m.Fractures[1].phi, 35);
+    EXPECT_EQ(m.Objects[0].mat, 2);
+}
+
+TEST(ModelWindowCommands, EditCommandsFollowTheStateAndUndoRestoresOnTop)
+{
+    TModelForm form;
+    const TModelForm::Actions& a = form.actions();
+    form.RefreshCommands();
+    for (QAction* action : form.toolBar5Actions())
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    form.Model.addObject(edgeObject());
+    form.interaction().select(0);
+    form.RefreshCommands();
+    EXPECT_TRUE(a.DeleteAction->isEnabled());
+    EXPECT_TRUE(a.CopyAction->isEnabled());
+    EXPECT_FALSE(a.BringToFrontAction->isEnabled()); // one object
+    a.CopyAction->trigger();
+    EXPECT_TRUE(a.PasteAction->isEnabled());
+    a.PasteAction->trigger();
+    ASSERT_EQ(form.Model.Objects.size(), 2u);
+    EXPECT_TRUE(a.SendToBackAction->isEnabled());
+    a.DeleteAction->trigger();
+    a.DeleteAction->trigger(); // nothing selected any more: no change
+    EXPECT_EQ(form.Model.Objects.size(), 1u);
+    EXPECT_TRUE(a.UndoAction->isEnabled());
+    EXPECT_FALSE(a.DeleteAction->isEnabled());
+    EXPECT_FALSE(a.RedoAction->isEnabled());
+    a.UndoAction->trigger();
+    EXPECT_EQ(form.Model.Objects.size(), 2u);
+    EXPECT_FALSE(a.UndoAction->isEnabled());
+    EXPECT_TRUE(a.ChangeColor1->isEnabled());
+
+    a.New1->trigger();
+    EXPECT_TRUE(form.Model.Objects.empty());
+    EXPECT_EQ(form.Model.Title, "New Model");
+    EXPECT_TRUE(a.PasteAction->isEnabled()); // the clipboard outlives the model
+}
+
+TEST(ModelWindowCommands, SaveAsOpenAndTheCloseQuestion)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+
+    auto form = std::make_unique<TModelForm>();
+    form->Model.addObject(edgeObject());
+    form->Model.numx = 12;
+    form->Model.numy = 7;
+
+    struct SaveCase {
+        std::string chosen;
+        int filter;
+        std::string written;
+    };
+    for (const SaveCase& c : {SaveCase{"plain", 1, "plain.dat"}, SaveCase{"other.txt", 2, "other.txt"},
+                              SaveCase{"keep.dat", 2, "keep.dat"}}) {
+        responder.enqueue(platform::PromptAnswer::file(folder.file(c.chosen), c.filter));
+        EXPECT_TRUE(form->Save1Click()) << c.chosen;
+        EXPECT_EQ(form->FileName, c.written); // the name without its folder
+        model::PropertyParams read;
+        EXPECT_TRUE(model::readModel(folder.file(c.written), read).ok()) << c.written;
+    }
+    EXPECT_EQ(responder.last().request.fileName, "other.txt");
+    EXPECT_EQ(responder.last().request.filter, "Model Files(*.dat)|*.dat|All Files (*.*)|*.*|");
+    ASSERT_TRUE(responder.last().request.typeChanged); // a type change puts ".dat" on the name
+    EXPECT_EQ(responder.last().request.typeChanged(1, "x.txt"), std::optional<std::string>("x.dat"));
+
+    // A file that cannot be written is reported.
+    responder.enqueue(platform::PromptAnswer::file(folder.file("no/such/folder/x.dat")));
+    EXPECT_FALSE(form->Save1Click());
+    EXPECT_NE(responder.last().request.text.find("could not be written"), std::string::npos);
+
+    // Open restores the grid numbers; the caption names the file; FileName holds the full path.
+    auto other = std::make_unique<TModelForm>();
+    responder.enqueue(platform::PromptAnswer::file(folder.file("plain.dat")));
+    other->Load1Click();
+    EXPECT_EQ(other->FileName, folder.file("plain.dat"));
+    EXPECT_EQ(other->windowTitle(), "Kelvor2D Model Design - plain.dat");
+    EXPECT_EQ(other->View.NodesX, 12);
+    EXPECT_EQ(other->View.NodesY, 7);
+    ASSERT_EQ(other->Model.Objects.size(), 1u);
+
+    // A file that is not a model says so and the model on screen stays.
+    {
+        std::FILE* bad = std::fopen(folder.file("bad.dat").c_str(), "w");
+        ASSERT_TRUE(bad);
+        std::fputs("not a model\n", bad);
+        std::fclose(bad);
+    }
+    responder.clear();
+    responder.enqueue(platform::PromptAnswer::file(folder.file("bad.dat")));
+    other->Load1Click();
+    EXPECT_EQ(responder.count(), 2u); // the dialog and the message
+    EXPECT_EQ(other->Model.Objects.size(), 1u);
+    EXPECT_EQ(other->FileName, folder.file("plain.dat"));
+
+    // Yes to the close question, then the save cancelled: the window and its model stay.
+    form->show();
+    responder.clear();
+    responder.enqueue(platform::PromptAnswer::button(platform::IDYES));
+    responder.enqueue(platform::PromptAnswer{}); // the save dialog cancelled
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Model.Objects.size(), 1u);
+    // No: it closes without saving; the question is not asked twice.
+    responder.clear();
+    responder.enqueue(platform::PromptAnswer::button(platform::IDNO));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(responder.count(), 1u);
+}
+
+TEST(ModelWindowCommands, PrintsToPdfAndRestoresTheWindowsPicture)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.addObject(edgeObject());
+    const platform::Rect rect = form.PlotRect;
+    const int tickHeight = form.View.TickFont.lfHeight;
+    std::string shownWidth;
+    Runner runner([&](QDialog& d) {
+        auto& print = dynamic_cast<display::TDolmWinPrintDlg&>(d);
+        shownWidth = print.widthEdit()->text().toStdString();
+        print.printerList()->setCurrentText(display::TDolmWinPrintDlg::kPrintToPdf);
+        print.accept();
+        return print.result();
+    });
+    const std::string pdf = folder.file("model.pdf");
+    responder.enqueue(platform::PromptAnswer::file(pdf));
+    form.Print1Click();
+    EXPECT_FALSE(shownWidth.empty()); // the first print's size
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    EXPECT_EQ(form.PlotRect, rect);
+    EXPECT_EQ(form.View.TickFont.lfHeight, tickHeight);
+}
+
+TEST(ModelWindowCommands, PictureCopiesGoToTheClipboard)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.addObject(edgeObject());
+    const platform::Rect rect = form.PlotRect;
+    form.actions().CopyToClipboardEMF1->trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat("image/x-emf"));
+    EXPECT_EQ(form.PlotRect, rect);
+    form.actions().CopyToClipboardBMP1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+    EXPECT_EQ(responder.count(), 2u); // one "copied" box each
+}
