@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -82,6 +83,19 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     fieldHost.repaint = [this] { update(); };
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
     m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
+    ZoomPanHost zoomHost;
+    zoomHost.layoutAndRepaint = [this] { FormResize(); };
+    zoomHost.paintNow = [this] { repaint(); };
+    zoomHost.busy = [this] { return runActive() || m_plot.frame().griddingInProgress(); };
+    zoomHost.overLegend = [this](QPoint at) {
+        const platform::Rect r = m_plot.legend().LegendRect;
+        return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
+    };
+    m_zoom = new ZoomPan(m_plot, *this, std::move(zoomHost));
+    m_actions.ZoomIn1 = m_zoom->zoomInAction();
+    m_actions.ZoomOut1 = m_zoom->zoomOutAction();
+    m_actions.ViewFullPlot = m_zoom->fullPlotAction();
+    setMouseTracking(true); // the status readout and the cursor follow the mouse without a button
     createViewMenu();
     m_legendDrag = new LegendDrag(m_plot, *this);
 
@@ -422,7 +436,32 @@ void TDrawForm::layoutPlot()
     probe.setDotsPerMeterX(3780);
     probe.setDotsPerMeterY(3780);
     platform::PainterDC metrics(probe);
-    m_plot.layout(metrics, width(), height());
+    if (!m_zoom) {
+        m_plot.layout(metrics, width(), height());
+        return;
+    }
+    m_plot.layout(metrics, width(), height(), m_zoom->scrollBarSpace());
+    m_zoom->placeScrollBars();
+}
+
+void TDrawForm::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
+        m_zoom->leftDown(at);
+}
+
+void TDrawForm::mouseMoveEvent(QMouseEvent* event)
+{
+    m_zoom->move(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+}
+
+void TDrawForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_zoom->leftUp(at);
+    m_zoom->chooseCursor(at);
 }
 
 void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
@@ -447,6 +486,10 @@ void TDrawForm::createViewMenu()
     }
     m_viewMenu->addSeparator();
     m_fieldCommands->addToViewMenu(m_viewMenu);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_actions.ZoomIn1);
+    m_viewMenu->addAction(m_actions.ZoomOut1);
+    m_viewMenu->addAction(m_actions.ViewFullPlot);
     m_viewMenu->addSeparator();
     QAction* rotate = m_viewMenu->addAction("Rotate Plot ...");
     rotate->setObjectName("RotatePlot1");

@@ -11,6 +11,7 @@
 #include "display/RunController.h"
 #include "display/RunFiles.h"
 #include "display/RunView.h"
+#include "display/ZoomPan.h"
 #include "engine/KelvorThread.h"
 #include "engine/SabrelEngineLink.h"
 #include "plot/EmissionHistory.h"
@@ -61,6 +62,9 @@ public:
         QAction* CopyToClipboardBMP1 = nullptr; // "&File" > "Copy To Clipboard (&BMP) " (Ctrl+B)
         QAction* Plot1 = nullptr;               // "&File" > "&Save ..." > "&Plot"
         QAction* Print1 = nullptr;              // "&File" > "&Print ..."
+        QAction* ZoomIn1 = nullptr;             // "View" > "Zoom &In" (Ctrl+I; checked while armed)
+        QAction* ZoomOut1 = nullptr;            // "View" > "Zoom &Out" (Ctrl+U)
+        QAction* ViewFullPlot = nullptr;        // "View" > "&Full Plot"
     };
     const Actions& actions() const { return m_actions; }
 
@@ -91,6 +95,12 @@ public:
     void Plot1Click() { m_export.Plot1Click(); }
     void Print1Click() { m_export.Print1Click(); }
     PlotExportCommands& exportCommands() { return m_export; }
+
+    // Zoom and pan (also the frame's zoom buttons, which share the actions).
+    void ZoomIn1Click() { m_zoom->ZoomIn1Click(); }
+    void ZoomOut1Click() { m_zoom->ZoomOut1Click(); }
+    void ViewFullPlotClick() { m_zoom->ViewFullPlotClick(); }
+    ZoomPan& zoomPan() { return *m_zoom; }
 
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
@@ -129,6 +139,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // RunView
@@ -181,6 +194,7 @@ private:
     std::unique_ptr<MoviePlayback> m_movie;
     std::unique_ptr<FieldCommands> m_fieldCommands;
     LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
+    ZoomPan* m_zoom = nullptr;          // a child
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

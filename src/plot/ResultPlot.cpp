@@ -139,9 +139,9 @@ void ResultPlot::paint(platform::DeviceContext& dc, int width, int height)
 
 void ResultPlot::PaintPlot(platform::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
 
-void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight)
+void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
-    m_frame.layout(&metrics, clientWidth, clientHeight);
+    m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
 }
 

@@ -34,8 +34,9 @@ public:
     // Every layer into dc with the current PlotRect.
     void PaintPlot(platform::DeviceContext& dc);
     // Margins, PlotRect and aspect fitting for a client of width x height pixels; text is measured on
-    // `metrics` (a device of the resolution the plot is painted at).
-    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight);
+    // `metrics` (a device of the resolution the plot is painted at); the plot leaves room for the
+    // scroll bars of a zoomed view.
+    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
     // Data ranges and full extent from the arrays after a result update or movie frame; the first updates
     // of a run also become the model window, which fixes the symbol scale.
     void updateFromResults(bool copyToModelWindow);
