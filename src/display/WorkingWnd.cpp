@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
@@ -91,6 +92,19 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
         const platform::Rect r = m_plot.legend().LegendRect;
         return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
     };
+    PointToolsHost pointHost;
+    pointHost.log = [](const std::string& line) { _OutMessage1("%s", line.c_str()); };
+    pointHost.picture = [this]() -> const QImage& {
+        // The client as it is on screen; painted now when the window has not been painted at this size.
+        const QImage& last = m_buffer.image();
+        if (last.width() == width() && last.height() == height())
+            return last;
+        return m_buffer.render(width(), height(), [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+    };
+    pointHost.layoutAndRepaint = [this] { FormResize(); };
+    pointHost.repaint = [this] { repaint(); };
+    m_points = new PointTools(m_plot, *m_arrays, m_frame, *this, std::move(pointHost));
+    zoomHost.magnifierShown = [this] { return m_points->lensShown(); };
     m_zoom = new ZoomPan(m_plot, *this, std::move(zoomHost));
     m_actions.ZoomIn1 = m_zoom->zoomInAction();
     m_actions.ZoomOut1 = m_zoom->zoomOutAction();
@@ -396,6 +410,7 @@ void TDrawForm::FormClose()
     m_movie->release();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
+    m_points->writeSettings();
     plot::writeClosingSettings(m_plot.view(), m_plot.materialColours());
     plot::writeFieldSettings(m_plot.closingFieldSettings());
 }
@@ -414,6 +429,10 @@ void TDrawForm::releaseRunThread()
 
 void TDrawForm::paintEvent(QPaintEvent*)
 {
+    if (!m_points->lensPicture().isNull()) {
+        QPainter(this).drawImage(0, 0, m_points->lensPicture());
+        return;
+    }
     m_buffer.paintWidget(*this, [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
 }
 
@@ -447,21 +466,41 @@ void TDrawForm::layoutPlot()
 void TDrawForm::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
+    if (event->button() == Qt::RightButton)
+        m_points->lensStart(at);
+    else if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))
+        m_points->pointQuery(at); // starts no drag, so zoom mode stays armed
+    else if (event->button() == Qt::LeftButton)
         m_zoom->leftDown(at);
 }
 
 void TDrawForm::mouseMoveEvent(QMouseEvent* event)
 {
-    m_zoom->move(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+    const QPoint at = event->position().toPoint();
+    m_points->statusReadout(at);
+    const bool panning = m_zoom->leftDragActive() && m_zoom->scrollNeeded();
+    m_zoom->move(at, event->buttons() & Qt::LeftButton);
+    if (!panning && !m_zoom->zoomMode())
+        m_points->lensMove(at);
 }
 
 void TDrawForm::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::RightButton)
+        m_points->lensEnd();
+    else if (event->button() == Qt::LeftButton)
         m_zoom->leftUp(at);
     m_zoom->chooseCursor(at);
+}
+
+void TDrawForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click opens the frame's context menu only while the magnifier is off.
+    if (m_points->magnifierChecked())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
@@ -490,6 +529,9 @@ void TDrawForm::createViewMenu()
     m_viewMenu->addAction(m_actions.ZoomIn1);
     m_viewMenu->addAction(m_actions.ZoomOut1);
     m_viewMenu->addAction(m_actions.ViewFullPlot);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_points->smartCursorAction());
+    m_viewMenu->addAction(m_points->magnifierAction());
     m_viewMenu->addSeparator();
     QAction* rotate = m_viewMenu->addAction("Rotate Plot ...");
     rotate->setObjectName("RotatePlot1");

@@ -8,6 +8,7 @@
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/PlotExportCommands.h"
+#include "display/PointTools.h"
 #include "display/RunController.h"
 #include "display/RunFiles.h"
 #include "display/RunView.h"
@@ -101,6 +102,8 @@ public:
     void ZoomOut1Click() { m_zoom->ZoomOut1Click(); }
     void ViewFullPlotClick() { m_zoom->ViewFullPlotClick(); }
     ZoomPan& zoomPan() { return *m_zoom; }
+    // Status readout, point query and magnifier ("Smart Cursor", "&Magnifier").
+    PointTools& pointTools() { return *m_points; }
 
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
@@ -142,6 +145,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // RunView
@@ -195,6 +199,7 @@ private:
     std::unique_ptr<FieldCommands> m_fieldCommands;
     LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
     ZoomPan* m_zoom = nullptr;          // a child
+    PointTools* m_points = nullptr;     // a child
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;
