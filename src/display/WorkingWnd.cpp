@@ -109,6 +109,15 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     m_actions.ZoomIn1 = m_zoom->zoomInAction();
     m_actions.ZoomOut1 = m_zoom->zoomOutAction();
     m_actions.ViewFullPlot = m_zoom->fullPlotAction();
+    LoadingHost loadingHost;
+    loadingHost.runActive = [this] { return runActive(); };
+    loadingHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    loadingHost.fosParameters = [this] { return m_plot.fieldDriver().fos(); };
+    loadingHost.fosChanged = [this](const plot::FosParameters& p) {
+        m_fieldCommands->factorOfSafetyChanged(p);
+        update();
+    };
+    m_loading = new LoadingCommands(m_link, *m_arrays, *this, std::move(loadingHost));
     setMouseTracking(true); // the status readout and the cursor follow the mouse without a button
     createViewMenu();
     m_legendDrag = new LegendDrag(m_plot, *this);
@@ -196,7 +205,10 @@ void TDrawForm::createActions()
     m_runMenu->addAction(a.GotoNextFrame);
 }
 
-QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_runMenu}; }
+QList<QMenu*> TDrawForm::menus() const
+{
+    return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_loading->menu(), m_runMenu};
+}
 
 void TDrawForm::FormActivate() { m_run.updateCommandState(); }
 
@@ -601,6 +613,8 @@ void TDrawForm::commandsChanged()
     m_actions.Stop1->setEnabled(c.stopEnabled);
     m_actions.ProgressStatus1->setChecked(c.progressStatusChecked);
     m_actions.DataMovieFiles1->setEnabled(c.dataMovieFilesEnabled);
+    if (m_loading)
+        m_loading->setEnabled(c.loadingCommandsEnabled);
 }
 
 void TDrawForm::log(const std::string& line) { OutMessage(line.c_str()); }

@@ -5,6 +5,7 @@
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
 #include "display/LegendDrag.h"
+#include "display/LoadingCommands.h"
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/PlotExportCommands.h"
@@ -102,6 +103,8 @@ public:
     void ZoomOut1Click() { m_zoom->ZoomOut1Click(); }
     void ViewFullPlotClick() { m_zoom->ViewFullPlotClick(); }
     ZoomPan& zoomPan() { return *m_zoom; }
+    // The "&Options" menu: loading changes of a paused run and the factor-of-safety parameters.
+    LoadingCommands& loadingCommands() { return *m_loading; }
     // Status readout, point query and magnifier ("Smart Cursor", "&Magnifier").
     PointTools& pointTools() { return *m_points; }
 
@@ -200,6 +203,7 @@ private:
     LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
     ZoomPan* m_zoom = nullptr;          // a child
     PointTools* m_points = nullptr;     // a child
+    LoadingCommands* m_loading = nullptr; // a child
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;
