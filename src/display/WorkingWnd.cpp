@@ -183,11 +183,21 @@ void TDrawForm::createActions()
     connect(a.Plot1, &QAction::triggered, this, &TDrawForm::Plot1Click);
     connect(a.Print1, &QAction::triggered, this, &TDrawForm::Print1Click);
 
+    ColourFileHost colourHost;
+    colourHost.currentFile = [this] { return m_run.MovieMode ? m_moviePath : m_inputPath; };
+    colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
+    colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    colourHost.repaintNow = [this] { repaint(); };
+    m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
+
     m_fileMenu = new QMenu("&File", this);
-    m_fileMenu->addMenu("&Load")->addAction(a.DataMovieFiles1);
+    QMenu* load = m_fileMenu->addMenu("&Load");
+    load->addAction(a.DataMovieFiles1);
+    load->addAction(m_colourFile->loadAction());
     QMenu* save = m_fileMenu->addMenu("&Save ...");
     save->addAction(a.Run2);
     save->addAction(a.Plot1);
+    save->addAction(m_colourFile->saveAction());
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(a.CopyToClipboardEMF1);
     m_fileMenu->addAction(a.CopyToClipboardBMP1);

@@ -2,6 +2,7 @@
 // shows the results. A child of the frame window's workspace.
 #pragma once
 
+#include "display/ColourFileCommands.h"
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
 #include "display/LegendDrag.h"
@@ -105,6 +106,8 @@ public:
     ZoomPan& zoomPan() { return *m_zoom; }
     // The "&Options" menu: loading changes of a paused run and the factor-of-safety parameters.
     LoadingCommands& loadingCommands() { return *m_loading; }
+    // Material background colours to and from ".clr" files.
+    ColourFileCommands& colourFileCommands() { return *m_colourFile; }
     // Status readout, point query and magnifier ("Smart Cursor", "&Magnifier").
     PointTools& pointTools() { return *m_points; }
 
@@ -204,6 +207,7 @@ private:
     ZoomPan* m_zoom = nullptr;          // a child
     PointTools* m_points = nullptr;     // a child
     LoadingCommands* m_loading = nullptr; // a child
+    ColourFileCommands* m_colourFile = nullptr; // a child
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;

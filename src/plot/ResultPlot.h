@@ -85,6 +85,7 @@ public:
     ClipRegions& regions() { return m_regions; }
     const PlotAttributes& attributes() const { return m_attributes; }
     const MaterialColours& materialColours() const { return m_materialColours; }
+    MaterialColours& materialColours() { return m_materialColours; }
 
 private:
     void createLayers();
