@@ -5,6 +5,7 @@
 #include "display/RotationAngleDialog.h"
 #include "display/RotationAngleRules.h"
 #include "display/RunFiles.h"
+#include "display/WorkWndSetupDialog.h"
 #include "model/ModelFile.h"
 #include "model/PropertyParams.h"
 #include "movie/MovieReader.h"
@@ -559,6 +560,35 @@ void TDrawForm::createViewMenu()
     rotate->setObjectName("RotatePlot1");
     rotate->setShortcut(QKeySequence("Ctrl+R"));
     connect(rotate, &QAction::triggered, this, &TDrawForm::RotatePlot1Click);
+    QAction* setup = m_viewMenu->addAction("Plot Setup");
+    setup->setObjectName("Properties1");
+    setup->setShortcut(QKeySequence("Ctrl+Alt+P"));
+    connect(setup, &QAction::triggered, this, &TDrawForm::Properties1Click);
+}
+
+void TDrawForm::Properties1Click()
+{
+    const SetupValues current = setupValuesOf(m_arrays->header, m_plotTitle, m_plot.frame().paras(),
+                                              m_plot.attributes(), m_plot.legend(), m_plot.materialColours());
+    std::optional<SetupAnswer> answer;
+    if (m_setupPrompt) {
+        answer = m_setupPrompt(current);
+    } else {
+        TWorkWndSetupDialog dialog(current, this);
+        if (dialog.exec() == QDialog::Accepted)
+            answer = SetupAnswer{dialog.accepted(), plotRangeChanged(dialog.oldRangeTexts(), dialog.newRangeTexts())};
+    }
+    if (!answer)
+        return;
+    QCoreApplication::processEvents();
+    std::string title = m_plotTitle;
+    applySetupValues(answer->values, m_arrays->header, title, m_plot.frame().paras(), m_plot.attributes(),
+                     m_plot.legend(), m_plot.materialColours());
+    setPlotTitle(title);
+    if (answer->rangeChanged && runActive())
+        m_run.sendCommand(engine::CommandWindowChanged); // the header holds the new window already
+    discardFields();
+    FormResize();
 }
 
 void TDrawForm::RotatePlot1Click()

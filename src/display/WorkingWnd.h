@@ -14,6 +14,7 @@
 #include "display/RunController.h"
 #include "display/RunFiles.h"
 #include "display/RunView.h"
+#include "display/WorkWndSetupRules.h"
 #include "display/ZoomPan.h"
 #include "engine/KelvorThread.h"
 #include "engine/SabrelEngineLink.h"
@@ -141,6 +142,18 @@ public:
     void setEngineEntry(engine::KelvorEntry entry) { m_entry = entry; }
     // Ends the whole program with the code at once; by default flushes stdio and leaves without cleanup.
     void setEndProgram(std::function<void(int)> endProgram);
+    // "Plot Setup" (Ctrl+Alt+P): the plot setup dialog, then its values applied to the window.
+    void Properties1Click();
+    // Replaces the modal plot setup dialog (scripts and tests); it gets the window's values and returns
+    // the confirmed ones, and whether the plot range's texts changed.
+    struct SetupAnswer {
+        SetupValues values;
+        bool rangeChanged = false;
+    };
+    void setSetupPrompt(std::function<std::optional<SetupAnswer>(const SetupValues&)> prompt)
+    {
+        m_setupPrompt = std::move(prompt);
+    }
     // Replaces the modal cycle dialog (hosts that script the dialog's answer).
     void setCyclePrompt(std::function<CycleAnswer(int)> prompt);
 
@@ -222,6 +235,7 @@ private:
 
     std::function<void(int)> m_endProgram;
     std::function<CycleAnswer(int)> m_cyclePrompt;
+    std::function<std::optional<SetupAnswer>(const SetupValues&)> m_setupPrompt;
 };
 
 } // namespace k2d::display

@@ -84,6 +84,7 @@ public:
     const ViewSwitches& view() const { return m_view; }
     ClipRegions& regions() { return m_regions; }
     const PlotAttributes& attributes() const { return m_attributes; }
+    PlotAttributes& attributes() { return m_attributes; }
     const MaterialColours& materialColours() const { return m_materialColours; }
     MaterialColours& materialColours() { return m_materialColours; }
 
