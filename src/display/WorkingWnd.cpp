@@ -119,6 +119,8 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
         update();
     };
     m_loading = new LoadingCommands(m_link, *m_arrays, *this, std::move(loadingHost));
+    // The items follow the Pause button, which the frame presses without telling the window.
+    connect(m_loading->menu(), &QMenu::aboutToShow, this, [this] { m_run.updateCommandState(); });
     setMouseTracking(true); // the status readout and the cursor follow the mouse without a button
     createViewMenu();
     m_legendDrag = new LegendDrag(m_plot, *this);
