@@ -126,9 +126,16 @@ void ZoomPan::ViewFullPlotClick()
 {
     plot::resetViewToFull(m_plot.frame().paras());
     m_stack.depth = 0;
-    m_plot.frame().snapViewToGrid();
+    snapToGrid();
     m_host.layoutAndRepaint();
     setZoomOutEnabled(false);
+}
+
+void ZoomPan::snapToGrid()
+{
+    // Only a shown field has a grid to snap to; without one the view stays where the mouse put it.
+    if (m_plot.fieldDriver().view().any())
+        m_plot.frame().snapViewToGrid();
 }
 
 void ZoomPan::setZoomOutEnabled(bool on)
@@ -139,7 +146,7 @@ void ZoomPan::setZoomOutEnabled(bool on)
 
 void ZoomPan::viewChanged()
 {
-    m_plot.frame().snapViewToGrid();
+    snapToGrid();
     m_host.layoutAndRepaint();
 }
 
@@ -188,7 +195,7 @@ void ZoomPan::HScrollBarChange(int position)
     if (m_placing)
         return;
     scrollHorizontally(m_plot.frame().paras(), position, m_hBar->minimum(), m_hBar->maximum());
-    m_plot.frame().snapViewToGrid();
+    snapToGrid();
     m_host.paintNow();
 }
 
@@ -197,7 +204,7 @@ void ZoomPan::VScrollBarChange(int position)
     if (m_placing)
         return;
     scrollVertically(m_plot.frame().paras(), position, m_vBar->minimum(), m_vBar->maximum());
-    m_plot.frame().snapViewToGrid();
+    snapToGrid();
     m_host.paintNow();
 }
 

@@ -68,6 +68,7 @@ private:
     void HScrollBarChange(int position);
     void VScrollBarChange(int position);
     void viewChanged();
+    void snapToGrid();
     void setZoomOutEnabled(bool on);
 
     plot::ResultPlot& m_plot;
