@@ -1,5 +1,6 @@
 #include "display/WorkWndSetupDialog.h"
 
+#include "platform/DateFormat.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/NumberFormat.h"
@@ -20,6 +21,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 namespace k2d::display {
 
@@ -95,6 +98,28 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
     SetupValues& v = m_values;
     plot::DATAPARAS& p = v.paras;
     plot::PlotAttributes& a = v.attributes;
+    // "Title Font ...", "Label Font ...", "Legend Font ...": the font dialog on the stored font and colour;
+    // the caption shows the chosen colour.
+    const auto fontButton = [this](QWidget* parent, const char* caption, const char* name, platform::LogFont* font,
+                                   platform::COLORREF* colour) {
+        auto* button = new QPushButton(caption, parent);
+        button->setObjectName(name);
+        const auto tint = [button, colour] {
+            const platform::COLORREF c = *colour;
+            button->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+        };
+        tint();
+        connect(button, &QPushButton::clicked, this, [this, font, colour, tint] {
+            platform::LogFont chosen = *font;
+            platform::COLORREF chosenColour = *colour;
+            if (platform::Prompts::chooseFont(chosen, chosenColour, this)) {
+                *font = chosen;
+                *colour = chosenColour;
+                tint();
+            }
+        });
+        return button;
+    };
 
     // 0 Plot Range
     {
@@ -127,6 +152,7 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
         title->setObjectName("PlotTitleEdit");
         title->setMaxLength(159);
         form->addRow("Title", title);
+        form->addRow(fontButton(caption, "Title Font ...", "TitleFontButton", &p.TitleFont, &p.TitleColor));
         layout->addWidget(caption);
         m_pages->addTab(page, "Plot Range");
     }
@@ -157,6 +183,7 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
             m_showAxes[std::size_t(i)]->setChecked(flags[i] != 0);
             showLayout->addWidget(m_showAxes[std::size_t(i)]);
         }
+        showLayout->addWidget(fontButton(show, "Label Font ...", "LabelFontButton", &p.TickFont, &p.TickTextColor));
         layout->addWidget(show);
         m_pages->addTab(page, "Axis Setting");
     }
@@ -231,6 +258,16 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
         format->setObjectName("DateFormatEdit");
         format->setToolTip("d - Day m - Month y - Year  h - hour n - minute  s - second");
         form->addRow("Date Format:", format);
+        auto* now = new QPushButton("Get Current Date", page);
+        now->setObjectName("GetCurrentDateButton");
+        connect(now, &QPushButton::clicked, this, [date, format] {
+            const std::time_t t = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&t, &local);
+            date->setText(QString::fromStdString(platform::formatDateTime(format->text().trimmed().toStdString(), local)));
+        });
+        form->addRow(now);
+        form->addRow(fontButton(page, "Legend Font ...", "LegendFontButton", &v.legend.LegendFont, &v.legend.TextColor));
         form->addRow("Legend Background Color:", colourButton(page, &v.legend.Background, "LegendBackgroundBox"));
         m_showCreep = new QCheckBox("Show Creep Information", page);
         m_showCreep->setChecked(v.legend.ShowCreepInfo != 0);

@@ -87,6 +87,8 @@ void applySetupValues(const SetupValues& v, KELVOR2DRUNHEADER& h, std::string& t
     legend.ShowDate = v.legend.ShowDate;
     legend.ShowCreepInfo = v.legend.ShowCreepInfo;
     legend.Background = v.legend.Background;
+    legend.LegendFont = v.legend.LegendFont;
+    legend.TextColor = v.legend.TextColor;
     colours = v.colours;
     h.WindowXMin = v.range[0];
     h.WindowYMin = v.range[1];
