@@ -570,8 +570,9 @@ void TDrawForm::createViewMenu()
 
 void TDrawForm::Properties1Click()
 {
-    const SetupValues current = setupValuesOf(m_arrays->header, m_plotTitle, m_plot.frame().paras(),
-                                              m_plot.attributes(), m_plot.legend(), m_plot.materialColours());
+    SetupValues current = setupValuesOf(m_arrays->header, m_plotTitle, m_plot.frame().paras(), m_plot.attributes(),
+                                        m_plot.legend(), m_plot.materialColours());
+    current.movieSpeed = m_movie->frameInterval();
     std::optional<SetupAnswer> answer;
     if (m_setupPrompt) {
         answer = m_setupPrompt(current);
@@ -587,6 +588,7 @@ void TDrawForm::Properties1Click()
     applySetupValues(answer->values, m_arrays->header, title, m_plot.frame().paras(), m_plot.attributes(),
                      m_plot.legend(), m_plot.materialColours());
     setPlotTitle(title);
+    m_movie->setFrameInterval(answer->values.movieSpeed); // a movie playing now takes it at its next frame
     if (answer->rangeChanged && runActive())
         m_run.sendCommand(engine::CommandWindowChanged); // the header holds the new window already
     discardFields();

@@ -124,6 +124,7 @@ TEST_F(PlotSetup, ConfirmedValuesReachTheWindow)
         answer.values.title = "New title";
         answer.values.attributes.AEScaler = 0; // becomes 1
         answer.values.magnifier.MagnifyScale = 3;
+        answer.values.movieSpeed = 1200;
         return std::optional(answer);
     });
     form->Properties1Click();
@@ -135,5 +136,12 @@ TEST_F(PlotSetup, ConfirmedValuesReachTheWindow)
     EXPECT_EQ(form->plotTitle(), "New title");
     EXPECT_EQ(form->plot().attributes().AEScaler, 1);
     EXPECT_EQ(plot::magnifierParas().MagnifyScale, 3);
+    int shownSpeed = 0;
+    form->setSetupPrompt([&shownSpeed](const SetupValues& current) {
+        shownSpeed = current.movieSpeed;
+        return std::optional<display::TDrawForm::SetupAnswer>();
+    });
+    form->Properties1Click();
+    EXPECT_EQ(shownSpeed, 1200) << "the window keeps its movie frame interval";
     plot::magnifierParas() = {};
 }
