@@ -204,6 +204,9 @@ void TFrameForm::createToolBars()
     for (QAction* action : {m_actions.New1, m_actions.ModelDesign, m_actions.Open, m_actions.Save, m_actions.Copy,
                             m_actions.Print})
         m_toolBar1->addAction(action);
+    m_toolBar2 = addToolBar("Zoom");
+    m_toolBar2->setObjectName("ToolBar2");
+    m_toolBar2->setVisible(false);
     m_toolBar3 = addToolBar("Run");
     m_toolBar3->setObjectName("ToolBar3");
     for (QAction* action : {m_actions.Run, m_actions.PreviousFrame, m_actions.NextFrame, m_actions.Pause,
@@ -257,6 +260,9 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     auto* form = new display::TDrawForm(*this, m_engine);
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_drawForm = form;
+    // ZoomInSpeedButton, ZoomOutSpeedButton and FullPlotSpeedButton share the window's actions, so they
+    // follow its enabled and checked states and go with the window.
+    m_toolBar2->addActions({form->actions().ZoomIn1, form->actions().ZoomOut1, form->actions().ViewFullPlot});
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // At most one display window: the commands that create one wait until it is gone.
@@ -270,6 +276,7 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
         if (m_childMenus.isEmpty())
             m_fileMenu->menuAction()->setVisible(true);
         m_toolBar3->setVisible(false);
+        m_toolBar2->setVisible(false);
         m_fieldToolBar->bind(nullptr);
     });
     sub->showMaximized();
@@ -336,6 +343,7 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
     auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;
     m_toolBar3->setVisible(form != nullptr);
+    m_toolBar2->setVisible(form != nullptr);
     m_toolBar4->setVisible(design != nullptr);
     m_toolBar5->setVisible(design != nullptr);
     if (design) {
@@ -529,6 +537,13 @@ void TFrameForm::closeEvent(QCloseEvent* event)
     if (m_messageWindow)
         m_messageWindow->close();
     m_help->closeHelp();
+}
+
+void TFrameForm::showInfoWindow()
+{
+    // Triggering toggles the check mark on, as a click on the menu item does.
+    if (!m_actions.ViewInfoWindow1->isChecked())
+        m_actions.ViewInfoWindow1->trigger();
 }
 
 void TFrameForm::ViewInfoWindow1Click()

@@ -87,6 +87,7 @@ public:
     void setOpenEnabled(bool enabled) override;
     void bringToFront() override;
     void setPanelText(int panel, const std::string& text) override;
+    void showInfoWindow() override;
     void showProgressDialog() override;
     void closeProgressDialog() override;
     bool progressDialogExists() const override;
@@ -156,6 +157,7 @@ private:
     QLabel* m_panels[5] = {};
     QTimer* m_clock = nullptr;
     QToolBar* m_toolBar1 = nullptr;
+    QToolBar* m_toolBar2 = nullptr; // the display window's zoom buttons, its own actions
     QToolBar* m_toolBar3 = nullptr;
     QToolBar* m_toolBar4 = nullptr;
     QToolBar* m_toolBar5 = nullptr;

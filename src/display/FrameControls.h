@@ -34,6 +34,9 @@ public:
     // Status bar panel 0..4 (hint, x, y, display window, clock); other indices are clamped.
     virtual void setPanelText(int panel, const std::string& text) = 0;
 
+    // Runs "View Info Window" unless it is checked, so the message window shows.
+    virtual void showInfoWindow() {}
+
     // The progress dialog: created on first show, shown and kept on top of all windows.
     virtual void showProgressDialog() = 0;
     // Closes the dialog if it exists.

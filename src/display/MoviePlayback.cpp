@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace k2d::display {
 
 namespace {
@@ -39,12 +41,21 @@ MoviePlayback::MoviePlayback(RunController& run, FrameControls& frame, engine::R
 
 MoviePlayback::~MoviePlayback() { release(); }
 
+void MoviePlayback::setFrameInterval(int intervalMs)
+{
+    m_frameInterval = std::max(intervalMs, 0);
+    if (m_thread)
+        m_thread->setIntervalMs(m_frameInterval);
+}
+
+int MoviePlayback::frameInterval() const { return m_frameInterval >= 0 ? m_frameInterval : movie::kMovieSpeed.read(); }
+
 void MoviePlayback::start(const std::string& path, int version)
 {
     release();
     m_run.MovieStopRequest = false;
     movie::MovieHost& host = *this;
-    m_thread = std::make_unique<movie::TMovieThread>(host, path, version, movie::kMovieSpeed.read(), m_arrays.capacities());
+    m_thread = std::make_unique<movie::TMovieThread>(host, path, version, frameInterval(), m_arrays.capacities());
     refreshButtons();
     m_buttonTimer->start();
     m_thread->start();

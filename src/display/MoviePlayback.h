@@ -61,10 +61,15 @@ public:
     void refreshButtons();
 
     bool threadExists() const { return m_thread != nullptr; }
+    // The frame interval of this window's movies (the plot setup's), also for the movie playing now;
+    // until it is set, each movie takes the stored "Movie Paras" speed.
+    void setFrameInterval(int intervalMs);
+    int frameInterval() const;
     // The thread of the current or last movie, or null.
     const movie::TMovieThread* thread() const { return m_thread.get(); }
 
 private:
+    int m_frameInterval = -1; // -1: the stored speed
     // MovieHost
     bool stopRequested() const override;
     movie::MovieButtons buttons() const override;

@@ -5,6 +5,7 @@
 #include "display/RotationAngleDialog.h"
 #include "display/RotationAngleRules.h"
 #include "display/RunFiles.h"
+#include "display/WorkWndSetupDialog.h"
 #include "model/ModelFile.h"
 #include "model/PropertyParams.h"
 #include "movie/MovieReader.h"
@@ -18,10 +19,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -82,6 +85,43 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     fieldHost.repaint = [this] { update(); };
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
     m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
+    ZoomPanHost zoomHost;
+    zoomHost.layoutAndRepaint = [this] { FormResize(); };
+    zoomHost.paintNow = [this] { repaint(); };
+    zoomHost.busy = [this] { return runActive() || m_plot.frame().griddingInProgress(); };
+    zoomHost.overLegend = [this](QPoint at) {
+        const platform::Rect r = m_plot.legend().LegendRect;
+        return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
+    };
+    PointToolsHost pointHost;
+    pointHost.log = [](const std::string& line) { _OutMessage1("%s", line.c_str()); };
+    pointHost.picture = [this]() -> const QImage& {
+        // The client as it is on screen; painted now when the window has not been painted at this size.
+        const QImage& last = m_buffer.image();
+        if (last.width() == width() && last.height() == height())
+            return last;
+        return m_buffer.render(width(), height(), [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+    };
+    pointHost.layoutAndRepaint = [this] { FormResize(); };
+    pointHost.repaint = [this] { repaint(); };
+    m_points = new PointTools(m_plot, *m_arrays, m_frame, *this, std::move(pointHost));
+    zoomHost.magnifierShown = [this] { return m_points->lensShown(); };
+    m_zoom = new ZoomPan(m_plot, *this, std::move(zoomHost));
+    m_actions.ZoomIn1 = m_zoom->zoomInAction();
+    m_actions.ZoomOut1 = m_zoom->zoomOutAction();
+    m_actions.ViewFullPlot = m_zoom->fullPlotAction();
+    LoadingHost loadingHost;
+    loadingHost.runActive = [this] { return runActive(); };
+    loadingHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    loadingHost.fosParameters = [this] { return m_plot.fieldDriver().fos(); };
+    loadingHost.fosChanged = [this](const plot::FosParameters& p) {
+        m_fieldCommands->factorOfSafetyChanged(p);
+        update();
+    };
+    m_loading = new LoadingCommands(m_link, *m_arrays, *this, std::move(loadingHost));
+    // The items follow the Pause button, which the frame presses without telling the window.
+    connect(m_loading->menu(), &QMenu::aboutToShow, this, [this] { m_run.updateCommandState(); });
+    setMouseTracking(true); // the status readout and the cursor follow the mouse without a button
     createViewMenu();
     m_legendDrag = new LegendDrag(m_plot, *this);
 
@@ -146,11 +186,21 @@ void TDrawForm::createActions()
     connect(a.Plot1, &QAction::triggered, this, &TDrawForm::Plot1Click);
     connect(a.Print1, &QAction::triggered, this, &TDrawForm::Print1Click);
 
+    ColourFileHost colourHost;
+    colourHost.currentFile = [this] { return m_run.MovieMode ? m_moviePath : m_inputPath; };
+    colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
+    colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    colourHost.repaintNow = [this] { repaint(); };
+    m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
+
     m_fileMenu = new QMenu("&File", this);
-    m_fileMenu->addMenu("&Load")->addAction(a.DataMovieFiles1);
+    QMenu* load = m_fileMenu->addMenu("&Load");
+    load->addAction(a.DataMovieFiles1);
+    load->addAction(m_colourFile->loadAction());
     QMenu* save = m_fileMenu->addMenu("&Save ...");
     save->addAction(a.Run2);
     save->addAction(a.Plot1);
+    save->addAction(m_colourFile->saveAction());
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(a.CopyToClipboardEMF1);
     m_fileMenu->addAction(a.CopyToClipboardBMP1);
@@ -168,7 +218,10 @@ void TDrawForm::createActions()
     m_runMenu->addAction(a.GotoNextFrame);
 }
 
-QList<QMenu*> TDrawForm::menus() const { return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_runMenu}; }
+QList<QMenu*> TDrawForm::menus() const
+{
+    return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_loading->menu(), m_runMenu};
+}
 
 void TDrawForm::FormActivate() { m_run.updateCommandState(); }
 
@@ -386,6 +439,7 @@ void TDrawForm::FormClose()
     m_movie->release();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
+    m_points->writeSettings();
     plot::writeClosingSettings(m_plot.view(), m_plot.materialColours());
     plot::writeFieldSettings(m_plot.closingFieldSettings());
 }
@@ -404,6 +458,10 @@ void TDrawForm::releaseRunThread()
 
 void TDrawForm::paintEvent(QPaintEvent*)
 {
+    if (!m_points->lensPicture().isNull()) {
+        QPainter(this).drawImage(0, 0, m_points->lensPicture());
+        return;
+    }
     m_buffer.paintWidget(*this, [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
 }
 
@@ -426,7 +484,52 @@ void TDrawForm::layoutPlot()
     probe.setDotsPerMeterX(3780);
     probe.setDotsPerMeterY(3780);
     platform::PainterDC metrics(probe);
-    m_plot.layout(metrics, width(), height());
+    if (!m_zoom) {
+        m_plot.layout(metrics, width(), height());
+        return;
+    }
+    m_plot.layout(metrics, width(), height(), m_zoom->scrollBarSpace());
+    m_zoom->placeScrollBars();
+}
+
+void TDrawForm::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        m_points->lensStart(at);
+    else if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))
+        m_points->pointQuery(at); // starts no drag, so zoom mode stays armed
+    else if (event->button() == Qt::LeftButton)
+        m_zoom->leftDown(at);
+}
+
+void TDrawForm::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    m_points->statusReadout(at);
+    const bool panning = m_zoom->leftDragActive() && m_zoom->scrollNeeded();
+    m_zoom->move(at, event->buttons() & Qt::LeftButton);
+    if (!panning && !m_zoom->zoomMode())
+        m_points->lensMove(at);
+}
+
+void TDrawForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        m_points->lensEnd();
+    else if (event->button() == Qt::LeftButton)
+        m_zoom->leftUp(at);
+    m_zoom->chooseCursor(at);
+}
+
+void TDrawForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click opens the frame's context menu only while the magnifier is off.
+    if (m_points->magnifierChecked())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
@@ -452,10 +555,48 @@ void TDrawForm::createViewMenu()
     m_viewMenu->addSeparator();
     m_fieldCommands->addToViewMenu(m_viewMenu);
     m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_actions.ZoomIn1);
+    m_viewMenu->addAction(m_actions.ZoomOut1);
+    m_viewMenu->addAction(m_actions.ViewFullPlot);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_points->smartCursorAction());
+    m_viewMenu->addAction(m_points->magnifierAction());
+    m_viewMenu->addSeparator();
     QAction* rotate = m_viewMenu->addAction("Rotate Plot ...");
     rotate->setObjectName("RotatePlot1");
     rotate->setShortcut(QKeySequence("Ctrl+R"));
     connect(rotate, &QAction::triggered, this, &TDrawForm::RotatePlot1Click);
+    QAction* setup = m_viewMenu->addAction("Plot Setup");
+    setup->setObjectName("Properties1");
+    setup->setShortcut(QKeySequence("Ctrl+Alt+P"));
+    connect(setup, &QAction::triggered, this, &TDrawForm::Properties1Click);
+}
+
+void TDrawForm::Properties1Click()
+{
+    SetupValues current = setupValuesOf(m_arrays->header, m_plotTitle, m_plot.frame().paras(), m_plot.attributes(),
+                                        m_plot.legend(), m_plot.materialColours());
+    current.movieSpeed = m_movie->frameInterval();
+    std::optional<SetupAnswer> answer;
+    if (m_setupPrompt) {
+        answer = m_setupPrompt(current);
+    } else {
+        TWorkWndSetupDialog dialog(current, this);
+        if (dialog.exec() == QDialog::Accepted)
+            answer = SetupAnswer{dialog.accepted(), plotRangeChanged(dialog.oldRangeTexts(), dialog.newRangeTexts())};
+    }
+    if (!answer)
+        return;
+    QCoreApplication::processEvents();
+    std::string title = m_plotTitle;
+    applySetupValues(answer->values, m_arrays->header, title, m_plot.frame().paras(), m_plot.attributes(),
+                     m_plot.legend(), m_plot.materialColours());
+    setPlotTitle(title);
+    m_movie->setFrameInterval(answer->values.movieSpeed); // a movie playing now takes it at its next frame
+    if (answer->rangeChanged && runActive())
+        m_run.sendCommand(engine::CommandWindowChanged); // the header holds the new window already
+    discardFields();
+    FormResize();
 }
 
 void TDrawForm::RotatePlot1Click()
@@ -520,6 +661,8 @@ void TDrawForm::commandsChanged()
     m_actions.Stop1->setEnabled(c.stopEnabled);
     m_actions.ProgressStatus1->setChecked(c.progressStatusChecked);
     m_actions.DataMovieFiles1->setEnabled(c.dataMovieFilesEnabled);
+    if (m_loading)
+        m_loading->setEnabled(c.loadingCommandsEnabled);
 }
 
 void TDrawForm::log(const std::string& line) { OutMessage(line.c_str()); }

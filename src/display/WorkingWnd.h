@@ -2,15 +2,20 @@
 // shows the results. A child of the frame window's workspace.
 #pragma once
 
+#include "display/ColourFileCommands.h"
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
 #include "display/LegendDrag.h"
+#include "display/LoadingCommands.h"
 #include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/PlotExportCommands.h"
+#include "display/PointTools.h"
 #include "display/RunController.h"
 #include "display/RunFiles.h"
 #include "display/RunView.h"
+#include "display/WorkWndSetupRules.h"
+#include "display/ZoomPan.h"
 #include "engine/KelvorThread.h"
 #include "engine/SabrelEngineLink.h"
 #include "plot/EmissionHistory.h"
@@ -61,6 +66,9 @@ public:
         QAction* CopyToClipboardBMP1 = nullptr; // "&File" > "Copy To Clipboard (&BMP) " (Ctrl+B)
         QAction* Plot1 = nullptr;               // "&File" > "&Save ..." > "&Plot"
         QAction* Print1 = nullptr;              // "&File" > "&Print ..."
+        QAction* ZoomIn1 = nullptr;             // "View" > "Zoom &In" (Ctrl+I; checked while armed)
+        QAction* ZoomOut1 = nullptr;            // "View" > "Zoom &Out" (Ctrl+U)
+        QAction* ViewFullPlot = nullptr;        // "View" > "&Full Plot"
     };
     const Actions& actions() const { return m_actions; }
 
@@ -92,6 +100,18 @@ public:
     void Print1Click() { m_export.Print1Click(); }
     PlotExportCommands& exportCommands() { return m_export; }
 
+    // Zoom and pan (also the frame's zoom buttons, which share the actions).
+    void ZoomIn1Click() { m_zoom->ZoomIn1Click(); }
+    void ZoomOut1Click() { m_zoom->ZoomOut1Click(); }
+    void ViewFullPlotClick() { m_zoom->ViewFullPlotClick(); }
+    ZoomPan& zoomPan() { return *m_zoom; }
+    // The "&Options" menu: loading changes of a paused run and the factor-of-safety parameters.
+    LoadingCommands& loadingCommands() { return *m_loading; }
+    // Material background colours to and from ".clr" files.
+    ColourFileCommands& colourFileCommands() { return *m_colourFile; }
+    // Status readout, point query and magnifier ("Smart Cursor", "&Magnifier").
+    PointTools& pointTools() { return *m_points; }
+
     // One poll of the engine (the 250 ms timer calls it).
     void pollEngine();
 
@@ -122,6 +142,18 @@ public:
     void setEngineEntry(engine::KelvorEntry entry) { m_entry = entry; }
     // Ends the whole program with the code at once; by default flushes stdio and leaves without cleanup.
     void setEndProgram(std::function<void(int)> endProgram);
+    // "Plot Setup" (Ctrl+Alt+P): the plot setup dialog, then its values applied to the window.
+    void Properties1Click();
+    // Replaces the modal plot setup dialog (scripts and tests); it gets the window's values and returns
+    // the confirmed ones, and whether the plot range's texts changed.
+    struct SetupAnswer {
+        SetupValues values;
+        bool rangeChanged = false;
+    };
+    void setSetupPrompt(std::function<std::optional<SetupAnswer>(const SetupValues&)> prompt)
+    {
+        m_setupPrompt = std::move(prompt);
+    }
     // Replaces the modal cycle dialog (hosts that script the dialog's answer).
     void setCyclePrompt(std::function<CycleAnswer(int)> prompt);
 
@@ -129,6 +161,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // RunView
@@ -182,6 +218,10 @@ private:
     std::unique_ptr<MoviePlayback> m_movie;
     std::unique_ptr<FieldCommands> m_fieldCommands;
     LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
+    ZoomPan* m_zoom = nullptr;          // a child
+    PointTools* m_points = nullptr;     // a child
+    LoadingCommands* m_loading = nullptr; // a child
+    ColourFileCommands* m_colourFile = nullptr; // a child
 
     Actions m_actions;
     QMenu* m_fileMenu = nullptr;
@@ -196,6 +236,7 @@ private:
 
     std::function<void(int)> m_endProgram;
     std::function<CycleAnswer(int)> m_cyclePrompt;
+    std::function<std::optional<SetupAnswer>(const SetupValues&)> m_setupPrompt;
 };
 
 } // namespace k2d::display

@@ -96,7 +96,7 @@ bool TMovieThread::playFile()
             if (framesInPass && frameNumber() <= 2)
                 onUiThread([&] { m_host.layoutAndRepaintNow(); });
             if (!framesInPass)
-                sleepUntil(Clock::now() + std::max<Clock::duration>(std::chrono::milliseconds(m_intervalMs),
+                sleepUntil(Clock::now() + std::max<Clock::duration>(std::chrono::milliseconds(m_intervalMs.load()),
                                                                       kEmptyPassPause));
             restart(reader);
             framesInPass = false;
@@ -141,7 +141,7 @@ bool TMovieThread::readNextFrame(MovieReader& reader, bool wait)
     }
     m_frameOffsets.push_back(reader.position());
     if (wait && m_haveLastFrame)
-        sleepUntil(m_lastFrameTime + std::chrono::milliseconds(m_intervalMs));
+        sleepUntil(m_lastFrameTime + std::chrono::milliseconds(m_intervalMs.load()));
     m_lastFrameTime = Clock::now();
     m_haveLastFrame = true;
 

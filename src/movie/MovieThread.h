@@ -39,7 +39,9 @@ public:
 
     const std::string& path() const { return m_path; }
     int version() const { return m_version; }
-    int intervalMs() const { return m_intervalMs; }
+    int intervalMs() const { return m_intervalMs.load(); }
+    // A new frame interval from the UI thread; the next wait takes it.
+    void setIntervalMs(int intervalMs) { m_intervalMs = intervalMs < 0 ? 0 : intervalMs; }
 
 protected:
     void run() override;
@@ -70,7 +72,7 @@ private:
     MovieHost& m_host;
     const std::string m_path;
     const int m_version;
-    const int m_intervalMs;
+    std::atomic<int> m_intervalMs;
     const engine::ResultCapacities m_capacities;
 
     // Frames are read here first and handed to the window on its own thread, so the window never sees

@@ -4,6 +4,7 @@
 #include "plot/GeometryLayer.h"
 #include "plot/PlotLayout.h"
 #include "plot/SymbolLayers.h"
+#include "plot/drawTools.h"
 
 #include "platform/DateFormat.h"
 
@@ -103,7 +104,8 @@ void ResultPlot::createLayers()
 
 SymbolFrame ResultPlot::symbolFrame() const
 {
-    return SymbolFrame{m_frame, m_attributes, m_frame.plotRect(), m_arrays->header.GridNumX, m_arrays->header.GridNumY, 1};
+    const platform::Rect cells = m_lensActive ? m_frame.savedPlotRect() : m_frame.plotRect();
+    return SymbolFrame{m_frame, m_attributes, cells, m_arrays->header.GridNumX, m_arrays->header.GridNumY, m_lensScale};
 }
 
 SymbolMaxima ResultPlot::symbolMaxima() const
@@ -139,9 +141,68 @@ void ResultPlot::paint(platform::DeviceContext& dc, int width, int height)
 
 void ResultPlot::PaintPlot(platform::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
 
-void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight)
+platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Point centre, const MagnifierParas& paras)
 {
-    m_frame.layout(&metrics, clientWidth, clientHeight);
+    m_frame.updateZoomFactor(); // from the window's view, before the lens view is set
+    const platform::Rect windowRect = m_frame.plotRect();
+    const LensGeometry g = lensGeometry(paras, windowRect, centre);
+    const WorldPoint topLeft = screenToPlot(m_frame.paras(), windowRect, g.source.left, g.source.top);
+    const WorldPoint bottomRight = screenToPlot(m_frame.paras(), windowRect, g.source.right, g.source.bottom);
+    if (g.lens.width() <= 0 || g.lens.height() <= 0 || topLeft.x == bottomRight.x || topLeft.y == bottomRight.y)
+        return g.centre; // nothing to sample
+    const DATAPARAS kept = m_frame.paras();
+    m_frame.savePlotRect();
+    m_frame.setPlotRect(g.lens);
+    DATAPARAS& view = m_frame.paras();
+    view.XMin = topLeft.x;
+    view.YMax = topLeft.y;
+    view.XMax = bottomRight.x;
+    view.YMin = bottomRight.y;
+    if (m_fields.view().any())
+        m_frame.snapViewToGrid();
+    m_lensScale = paras.MagnifyScale;
+    m_lensActive = true;
+
+    const bool elliptical = paras.GeometryType != 0;
+    dc.removeClip();
+    selectPlotAreaClip(dc, g.lens, elliptical);
+    dc.fillRect(g.lens, platform::rgb(255, 255, 255));
+    const auto run = [&dc](const LayerPaint& layer) {
+        if (layer)
+            layer(dc);
+    };
+    if (!m_frame.griddingInProgress()) {
+        run(m_layers.clipRegions);
+        run(m_layers.materialBackgrounds);
+        run(m_layers.fieldImageAndContours);
+    }
+    selectPlotAreaClip(dc, g.lens, elliptical);
+    run(m_layers.boundariesAndFractures);
+    run(m_layers.acousticEmission);
+    if (m_view.displacementStressSymbols) {
+        run(m_layers.principalStress);
+        run(m_layers.maxShearStress);
+        run(m_layers.displacement);
+        run(m_layers.shearDisplacement);
+        run(m_layers.normalDisplacement);
+        run(m_layers.aperture);
+    }
+    if (elliptical)
+        drawEllipse(dc, g.lens, paras.BorderColor, paras.BorderWidth);
+    else
+        drawRectangle(dc, g.lens, paras.BorderColor, paras.BorderWidth);
+    dc.removeClip();
+
+    m_lensScale = 1;
+    m_lensActive = false;
+    m_frame.paras() = kept;
+    m_frame.restorePlotRect();
+    return g.centre;
+}
+
+void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
+{
+    m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
 }
 

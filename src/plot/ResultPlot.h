@@ -9,6 +9,7 @@
 #include "plot/FieldDriver.h"
 #include "plot/FieldImage.h"
 #include "plot/Legend.h"
+#include "plot/Magnifier.h"
 #include "plot/LayerLog.h"
 #include "plot/PlotAttributes.h"
 #include "plot/PlotFrame.h"
@@ -33,9 +34,14 @@ public:
     void paint(platform::DeviceContext& dc, int width, int height);
     // Every layer into dc with the current PlotRect.
     void PaintPlot(platform::DeviceContext& dc);
+    // The magnifier lens around `centre` (client pixels) over the window's picture in dc: the plot under
+    // it drawn anew at the lens scale (no axes, title, colour bar or legend). Returns the centre, clamped
+    // so the sampled area stays inside PlotRect. The view and PlotRect are as before afterwards.
+    platform::Point paintLens(platform::DeviceContext& dc, platform::Point centre, const MagnifierParas& paras);
     // Margins, PlotRect and aspect fitting for a client of width x height pixels; text is measured on
-    // `metrics` (a device of the resolution the plot is painted at).
-    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight);
+    // `metrics` (a device of the resolution the plot is painted at); the plot leaves room for the
+    // scroll bars of a zoomed view.
+    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
     // Data ranges and full extent from the arrays after a result update or movie frame; the first updates
     // of a run also become the model window, which fixes the symbol scale.
     void updateFromResults(bool copyToModelWindow);
@@ -78,7 +84,9 @@ public:
     const ViewSwitches& view() const { return m_view; }
     ClipRegions& regions() { return m_regions; }
     const PlotAttributes& attributes() const { return m_attributes; }
+    PlotAttributes& attributes() { return m_attributes; }
     const MaterialColours& materialColours() const { return m_materialColours; }
+    MaterialColours& materialColours() { return m_materialColours; }
 
 private:
     void createLayers();
@@ -104,6 +112,8 @@ private:
     COLORBAR m_colourBar;
     bool m_showLegend = true;
     bool m_showColourBar = true;
+    double m_lensScale = 1;   // the magnifier's scale while a lens draws
+    bool m_lensActive = false; // symbols take their cell size from the saved plot rectangle
 };
 
 } // namespace k2d::plot

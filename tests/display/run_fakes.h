@@ -38,6 +38,7 @@ public:
     void bringToFront() override { ++broughtToFront; }
     void setPanelText(int panel, const std::string& text) override { panels[std::size_t(panel)] = text; }
 
+    void showInfoWindow() override { ++infoWindowShown; }
     void showProgressDialog() override { dialogExists = dialogVisible = true; }
     void closeProgressDialog() override { dialogExists = dialogVisible = false; }
     bool progressDialogExists() const override { return dialogExists; }
@@ -52,6 +53,7 @@ public:
     bool nextFrameEnabled = true;
     bool openEnabled = true;
     int broughtToFront = 0;
+    int infoWindowShown = 0;
     std::array<std::string, 5> panels;
     bool dialogExists = false;
     bool dialogVisible = false;

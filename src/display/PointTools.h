@@ -1,0 +1,70 @@
+// The display window's point tools: the status readout while "Smart Cursor" is checked, the Shift+click
+// point query into the message window, and the magnifier lens while "&Magnifier" is checked and the
+// right button is held. The lens is drawn anew over a snapshot of the window at every move.
+#pragma once
+
+#include "display/FrameControls.h"
+#include "plot/ResultPlot.h"
+#include "records/ResultArrays.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QWidget;
+
+namespace k2d::display {
+
+struct PointToolsHost {
+    std::function<void(const std::string&)> log; // one log line
+    std::function<const QImage&()> picture;      // the window's last paint
+    std::function<void()> layoutAndRepaint;
+    std::function<void()> repaint;               // shows lensPicture() now
+};
+
+class PointTools : public QObject {
+    Q_OBJECT
+public:
+    PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget& window,
+               PointToolsHost host);
+
+    QAction* smartCursorAction() const { return m_smartCursor; }
+    QAction* magnifierAction() const { return m_magnifier; }
+    bool magnifierChecked() const;
+    bool lensActive() const { return m_lensActive; }
+    // Lens held with "&Magnifier" checked.
+    bool lensShown() const { return m_lensActive && magnifierChecked(); }
+
+    void statusReadout(QPoint at);
+    void pointQuery(QPoint at);
+    void lensStart(QPoint at);
+    void lensMove(QPoint at);
+    void lensEnd();
+    QPoint lensCentre() const { return m_centre; }
+    // The snapshot with the lens drawn in, while the lens is shown; null otherwise.
+    const QImage& lensPicture() const { return m_lensPicture; }
+
+    // Writes "ViewSmartCursor" (the window does so when it closes).
+    void writeSettings() const;
+
+private:
+    void drawLens();
+
+    plot::ResultPlot& m_plot;
+    const engine::ResultArrays& m_arrays;
+    FrameControls& m_frame;
+    QWidget& m_window;
+    PointToolsHost m_host;
+    QAction* m_smartCursor = nullptr;
+    QAction* m_magnifier = nullptr;
+    bool m_lensActive = false;
+    QPoint m_centre;
+    QImage m_snapshot;
+    QImage m_lensPicture;
+};
+
+} // namespace k2d::display

@@ -1,0 +1,72 @@
+// The display window's material colour file commands through their dialogs (scripted).
+#include "display/WorkingWnd.h"
+#include "plot/ColourFile.h"
+#include "ScriptedResponder.h"
+#include "platform/qt/Prompts.h"
+
+#include "../support/TempHome.h"
+#include "run_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace k2d;
+using platform::PromptAnswer;
+
+namespace {
+
+class ColourFileWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<display::TDrawForm>(frame);
+        dir = std::filesystem::temp_directory_path() / ("k2d_clr_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    k2d::testing::TempHome home;
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped{responder};
+    k2d::testing::FakeFrame frame;
+    std::unique_ptr<display::TDrawForm> form;
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(ColourFileWindow, SaveThenLoadLowerCaseAndRejectACommentedId)
+{
+    const std::string saved = (dir / "scheme.clr").string();
+    responder.enqueue(PromptAnswer::file(saved));
+    form->colourFileCommands().MaterialBackgroundColors1Click();
+    std::ifstream in(saved);
+    std::string first, count, colour;
+    std::getline(in, first);
+    std::getline(in, count);
+    std::getline(in, colour);
+    EXPECT_EQ(first, "#MatBgColors# !File ID\r");
+    EXPECT_EQ(count, "13\r");
+    EXPECT_EQ(colour, "14474460\r");
+
+    std::ofstream(dir / "lower.clr") << "#matbgcolors#\n2\n255\n65280\n";
+    responder.enqueue(PromptAnswer::file((dir / "lower.clr").string()));
+    form->colourFileCommands().LoadMaterialBackgroundColors1Click();
+    const plot::MaterialColours& colours = form->plot().materialColours();
+    ASSERT_EQ(colours.size(), 13u);
+    EXPECT_EQ(colours[0], 255u);
+    EXPECT_EQ(colours[1], 65280u);
+    EXPECT_EQ(colours[2], plot::defaultMaterialColours()[2]);
+
+    const std::string commented = (dir / "commented.clr").string();
+    std::ofstream(commented) << "! #MatBgColors#\n1\n0\n";
+    responder.enqueue(PromptAnswer::file(commented));
+    form->colourFileCommands().LoadMaterialBackgroundColors1Click();
+    EXPECT_EQ(responder.last().request.text, commented + " is not a material background color file!");
+    EXPECT_EQ(form->plot().materialColours()[0], 255u) << "the list is unchanged";
+}

@@ -1,0 +1,209 @@
+// The "&Options" loading commands: the far-field pair rules with the example numbers, the dialogs typed
+// into, and what each command writes before it posts its code.
+#include "display/LoadingCommands.h"
+#include "display/LoadingDialogs.h"
+#include "display/LoadingRules.h"
+#include "ScriptedResponder.h"
+#include "platform/qt/Prompts.h"
+#include "records/EngineCodes.h"
+
+#include "../support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+using namespace k2d;
+using display::LoadingCommands;
+
+TEST(LoadingRules, FarFieldPairs)
+{
+    struct Case {
+        const char* typed;
+        double current;
+        bool fromPercentage;
+        std::optional<std::string> partner;
+    } cases[] = {
+        {"10", -1.0e7, true, "-1000000"},   {"-2000000", -1.0e7, false, "20"}, {"5", 0, true, std::nullopt},
+        {"5", 0, false, std::nullopt},      {"-", -1.0e7, false, std::nullopt}, {".", 2, true, std::nullopt},
+        {"", -1.0e7, true, "0"},            {"12.5", 1e6, true, "125000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(display::partnerText(c.typed, c.current, c.fromPercentage).text, c.partner) << c.typed;
+    const display::PartnerUpdate bad = display::partnerText("1E", 5, true);
+    EXPECT_FALSE(bad.text);
+    EXPECT_EQ(bad.error, "'1E' is not a valid floating point value");
+}
+
+TEST(LoadingRules, StrictReadingRefusesALoneSign)
+{
+    EXPECT_EQ(display::readStrict3("", " 2 ", "-3e2").values, (std::array<double, 3>{0, 2, -300}));
+    EXPECT_EQ(display::readStrict3("-", "0", "0").error, "'-' is not a valid floating point value");
+    EXPECT_FALSE(display::readStrict2("1e39", "0").error.empty()) << "beyond float32";
+    EXPECT_EQ(display::currentStressText("Current Sxx: ", -1.0e7), "Current Sxx: -10000000.0000");
+}
+
+TEST(LoadingRules, CreepEditsKeepWhatWasNotChanged)
+{
+    KELVOR2DRUNHEADER h{};
+    h.CreepV1 = 1.0e-9f;
+    h.CreepN1 = 3;
+    h.CreepV2 = 2.5f;
+    h.CreepN2 = 4;
+    h.CreepTotalTime = 100;
+    h.CreepMinStep = 0.5f;
+    h.CreepMaxStep = 10;
+    const auto shown = display::creepTexts(h);
+    EXPECT_EQ(shown[0], "0") << "the format shows the small velocity as 0";
+    auto edited = shown;
+    edited[2] = "";      // emptied: kept
+    edited[3] = "x7";    // no number: kept
+    edited[4] = "250 s"; // the leading number
+    edited[1] = "5";
+    display::applyCreepTexts(h, shown, edited);
+    EXPECT_FLOAT_EQ(h.CreepV1, 1.0e-9f) << "unchanged text keeps the exact value";
+    EXPECT_EQ(h.CreepN1, 5);
+    EXPECT_FLOAT_EQ(h.CreepV2, 2.5f);
+    EXPECT_EQ(h.CreepN2, 4);
+    EXPECT_FLOAT_EQ(h.CreepTotalTime, 250);
+}
+
+TEST(LoadingDialogs, TypingInThePairs)
+{
+    k2d::testing::TempHome home;
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped{responder};
+    display::TFarStressDialog dialog(-1.0e7, -2.0e7, 0);
+    QTest::keyClicks(dialog.percentageEdit(0), "10");
+    EXPECT_EQ(dialog.incrementEdit(0)->text(), "-1000000");
+    dialog.incrementEdit(2)->clear();
+    QTest::keyClicks(dialog.incrementEdit(2), "-2000000");
+    EXPECT_EQ(dialog.percentageEdit(2)->text(), "10");
+    QTest::keyClicks(dialog.percentageEdit(1), "50"); // current Sxy is 0
+    EXPECT_EQ(dialog.incrementEdit(1)->text(), "0");
+    dialog.accept();
+    EXPECT_EQ(dialog.deltas(), (std::array<double, 3>{-1000000, -2000000, 0})) << "Sxx, Syy, Sxy";
+}
+
+namespace {
+
+class FakeLink : public engine::EngineLink {
+public:
+    void sendCommand(int32_t code) override
+    {
+        commands.push_back(code);
+        headerAtSend.push_back(*header);
+    }
+    int32_t fetchEvent() override { return 0; }
+    void discardStatus() override {}
+    void setTexts(const std::string& a, const std::string& b) override { texts = {a, b}; }
+
+    const KELVOR2DRUNHEADER* header = nullptr;
+    std::vector<int32_t> commands;
+    std::vector<KELVOR2DRUNHEADER> headerAtSend;
+    std::pair<std::string, std::string> texts;
+};
+
+class Loading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link.header = &arrays.header;
+        arrays.header.Sxx = -1.0e7f;
+        display::LoadingHost host;
+        host.runActive = [this] { return running; };
+        host.showMessage = [this](const std::string& text) { messages.push_back(text); };
+        host.fosParameters = [this] { return fos; };
+        host.fosChanged = [this](const plot::FosParameters& p) {
+            fos = p;
+            ++fosChanges;
+        };
+        commands = std::make_unique<LoadingCommands>(link, arrays, window, host);
+    }
+
+    k2d::testing::TempHome home;
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped{responder};
+    QWidget window;
+    engine::ResultArrays arrays{engine::ResultCapacities{4, 4, 4}};
+    FakeLink link;
+    bool running = true;
+    std::vector<std::string> messages;
+    plot::FosParameters fos;
+    int fosChanges = 0;
+    std::unique_ptr<LoadingCommands> commands;
+};
+
+} // namespace
+
+TEST_F(Loading, OkWithoutTypingSendsTwelveWithZeros)
+{
+    arrays.header.DeltaSxx = 7; // left over from an earlier command
+    display::LoadingPrompts prompts;
+    prompts.farField = [](double sxx, double syy, double sxy) {
+        display::TFarStressDialog dialog(sxx, syy, sxy);
+        dialog.accept();
+        return std::optional(dialog.deltas());
+    };
+    commands->setPrompts(prompts);
+    commands->FarStress1Click();
+    ASSERT_EQ(link.commands, (std::vector<int32_t>{engine::CommandFarFieldIncrement}));
+    EXPECT_EQ(link.headerAtSend[0].DeltaSxx, 0);
+    EXPECT_EQ(link.headerAtSend[0].DeltaSyy, 0);
+    EXPECT_EQ(link.headerAtSend[0].DeltaSxy, 0);
+}
+
+TEST_F(Loading, EachCommandWritesItsDataBeforeItsCode)
+{
+    display::LoadingPrompts prompts;
+    prompts.boundary = [] { return std::optional(std::array<double, 2>{1.5, -2}); };
+    prompts.creep = [](const KELVOR2DRUNHEADER& h) {
+        auto texts = display::creepTexts(h);
+        texts[4] = ""; // emptied: keeps its value
+        texts[6] = "20";
+        return std::optional(texts);
+    };
+    commands->setPrompts(prompts);
+    arrays.header.CreepTotalTime = 99;
+    commands->BoundaryStress1Click();
+    commands->SetCreepParameters1Click();
+    responder.enqueue(platform::PromptAnswer::file("/data/changes.str"));
+    commands->SetStressChangesfromaFile1Click();
+    ASSERT_EQ(link.commands, (std::vector<int32_t>{engine::CommandBoundaryIncrement, engine::CommandCreep,
+                                                   engine::CommandStressChangeFile}));
+    EXPECT_EQ(link.headerAtSend[0].DeltaSs, 1.5f);
+    EXPECT_EQ(link.headerAtSend[0].DeltaSn, -2.0f);
+    EXPECT_EQ(link.headerAtSend[1].CreepTotalTime, 99.0f);
+    EXPECT_EQ(link.headerAtSend[1].CreepMaxStep, 20.0f);
+    EXPECT_EQ(link.texts, (std::pair<std::string, std::string>{"/data/changes.str", ""}));
+    EXPECT_EQ(display::stressFileMemory().lastFileName, "changes.str");
+}
+
+TEST_F(Loading, NotRunningSaysSoAndFosNeedsNoRun)
+{
+    running = false;
+    commands->FarStress1Click();
+    commands->SetCreepParameters1Click();
+    EXPECT_TRUE(link.commands.empty());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Kelvor is not running!", "Kelvor is not running!"}));
+
+    display::LoadingPrompts prompts;
+    prompts.fos = [](const plot::FosParameters& p) {
+        display::TFOSDlg dialog(p);
+        dialog.edit(1)->setText("30");
+        dialog.accept();
+        return std::optional(dialog.parameters());
+    };
+    commands->setPrompts(prompts);
+    commands->SetParametersforFactorofSafety1Click();
+    EXPECT_EQ(fosChanges, 1);
+    EXPECT_EQ(fos.frictionAngle, 30.0f);
+    EXPECT_EQ(fos.cohesion, 1.0e7f);
+    EXPECT_TRUE(link.commands.empty()) << "the factor of safety changes only the display";
+}

@@ -1,0 +1,276 @@
+// Status readout, Shift+click point query and magnifier lens of the display window: the rules as tables,
+// then through the window's mouse events.
+#include "display/PointQueryRules.h"
+#include "display/WorkingWnd.h"
+#include "plot/Magnifier.h"
+#include "ScriptedResponder.h"
+#include "platform/qt/Prompts.h"
+#include "bridge/Sabrel.h"
+
+#include "../support/TempHome.h"
+#include "run_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace k2d;
+
+namespace {
+
+KELVOR2DSTRESSDATA stressAt(float x, float y)
+{
+    KELVOR2DSTRESSDATA r{};
+    r.x = x;
+    r.y = y;
+    return r;
+}
+
+// A 4 x 3 node grid over (0..3, 0..2), node (i, j) = 10 i + j, stored column by column.
+plot::DATAPARAS gridParas()
+{
+    plot::DATAPARAS p;
+    p.FullXMin = 0;
+    p.FullYMin = 0;
+    p.SpacingX = p.SpacingY = 1;
+    p.NodesX = 4;
+    p.NodesY = 3;
+    p.FirstNodeX = p.FirstNodeY = 1;
+    p.LastNodeX = 4;
+    p.LastNodeY = 3;
+    return p;
+}
+
+plot::DISPDATA grid()
+{
+    plot::DISPDATA d;
+    d.computed = 1;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            d.values.push_back(float(10 * i + j));
+    return d;
+}
+
+} // namespace
+
+TEST(PointQueryRules, CoordinateTextHasFiveDecimals)
+{
+    EXPECT_EQ(display::coordinateText("X: ", 0.1234567), "X: 0.12346");
+    EXPECT_EQ(display::coordinateText("Y: ", -12), "Y: -12");
+    EXPECT_EQ(display::coordinateText("X: ", 0.5), "X: 0.5");
+}
+
+TEST(PointQueryRules, NearestNodeInColumnOrderAndConductivityAsPowerOfTen)
+{
+    const plot::DATAPARAS p = gridParas();
+    const plot::DISPDATA d = grid();
+    struct Case {
+        double x, y, value;
+    } cases[] = {{0, 0, 0}, {2.2, 1.4, 21}, {3, 2, 32}, {9, 9, 32}, {-5, 1, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(display::nodeValue(p, d, plot::kMajorStress, c.x, c.y), c.value) << c.x << "," << c.y;
+    EXPECT_NEAR(*display::nodeValue(p, d, plot::kConductivityX, 0, 1), 10.0, 1e-9);
+    plot::DISPDATA empty;
+    EXPECT_FALSE(display::nodeValue(p, empty, plot::kMajorStress, 0, 0));
+}
+
+TEST(PointQueryRules, ReadoutFieldByViewAndButtons)
+{
+    std::array<plot::DISPDATA, plot::kFieldCount> fields{};
+    for (int f : {plot::kMajorStress, plot::kTotalDisplacement, plot::kDisplacementY, plot::kConductivityR})
+        fields[std::size_t(f)] = grid();
+    struct Case {
+        const char* what;
+        plot::ViewSwitches view;
+        plot::FieldButtons buttons;
+        int field;
+    };
+    plot::ViewSwitches none;
+    none.displacement = false;
+    plot::ViewSwitches principal = none, disp = none, cond = none, shear = none;
+    principal.principalStress = true;
+    disp.displacement = true;
+    cond.hydraulicConductivity = true;
+    shear.maxShearStress = true;
+    plot::FieldButtons fos;
+    fos.major = false;
+    fos.tensileFos = true;
+    plot::FieldButtons dy;
+    dy.dx = false;
+    dy.dy = true;
+    plot::FieldButtons cr;
+    cr.cx = false;
+    cr.cr = true;
+    const Case cases[] = {
+        {"major", principal, {}, plot::kMajorStress},      {"tensile fos", principal, fos, plot::kTensileFos},
+        {"dx without grid", disp, {}, -1},                 {"dy", disp, dy, plot::kDisplacementY},
+        {"shear without grid", shear, {}, -1},             {"cx without grid", cond, {}, -1},
+        {"cr", cond, cr, plot::kConductivityR},            {"nothing", none, {}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(display::readoutField(c.view, c.buttons, fields), c.field) << c.what;
+}
+
+TEST(PointQueryRules, StatusPanels)
+{
+    std::array<plot::DISPDATA, plot::kFieldCount> fields{};
+    fields[plot::kConductivityX] = grid();
+    plot::ViewSwitches view;
+    view.displacement = false;
+    view.hydraulicConductivity = true;
+    display::ReadoutInputs in;
+    in.stressCount = 1;
+    in.inRock = true;
+    in.x = 1;
+    in.y = 2;
+    display::StatusTexts t = display::statusReadout(in, gridParas(), view, {}, fields);
+    EXPECT_EQ(t.x, "X: 1");
+    EXPECT_EQ(t.y, "Y: 2");
+    EXPECT_EQ(t.value, "V: 1e+12") << "10 raised to the gridded log10 value 12";
+    in.inRock = false;
+    t = display::statusReadout(in, gridParas(), view, {}, fields);
+    EXPECT_EQ(t.x, "X: 1");
+    EXPECT_EQ(t.value, "") << "outside the rock only the coordinates";
+    in.smartCursor = false;
+    t = display::statusReadout(in, gridParas(), view, {}, fields);
+    EXPECT_EQ(t.x + t.y + t.value, "");
+}
+
+TEST(PointQueryRules, NearestStressPointByCityBlockEarlierWinsTies)
+{
+    const KELVOR2DSTRESSDATA records[] = {stressAt(5, 5), stressAt(1, 0), stressAt(0, 1), stressAt(0.5f, 0.4f)};
+    const plot::PlotRotation none;
+    EXPECT_EQ(display::nearestStressPoint(std::span(records, 3), none, 0, 0), 1) << "a tie: the earlier one";
+    EXPECT_EQ(display::nearestStressPoint(records, none, 0, 0), 3);
+    // With the plot turned by 90 degrees a record at (1, 0) is drawn at (0, 1).
+    const plot::PlotRotation quarter = plot::makePlotRotation(90, 0, 0);
+    const KELVOR2DSTRESSDATA turned[] = {stressAt(0, 1), stressAt(1, 0)};
+    EXPECT_EQ(display::nearestStressPoint(turned, quarter, 0, 1), 1);
+    EXPECT_EQ(display::nearestStressPoint({}, none, 0, 0), -1);
+}
+
+TEST(PointQueryRules, QueryLines)
+{
+    KELVOR2DSTRESSDATA r = stressAt(1, 2);
+    r.disp = 2;
+    r.angleDisp = float(M_PI / 2);
+    r.sigma1 = -3e6f;
+    r.sigma2 = -1e6f;
+    r.angle1 = float(M_PI);
+    r.tauMax = 1e6f;
+    r.angleTau = float(M_PI / 4);
+    const std::vector<std::string> lines = display::queryLines(r, 1.5, -2);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], std::string(41, '~'));
+    EXPECT_EQ(lines[1], "Attributes at Point (1.5, -2) : ");
+    EXPECT_EQ(lines[2], "Total Displacement = 2 Angle = 90 degrees");
+    EXPECT_EQ(lines[4], "Displacement Dy = 2");
+    EXPECT_EQ(lines[5], "Principal Stress Sigma1 = -3e+06 Sigma2 = -1e+06  Angle = 180 degrees");
+    EXPECT_EQ(lines[6], "Max. Principal Stress Sigma12 = 1e+06  Angle = 45 degrees");
+}
+
+TEST(Magnifier, LensGeometryStopsAtThePlotEdge)
+{
+    plot::MagnifierParas m; // 200 x 160 at scale 2
+    const platform::Rect plot{0, 0, 800, 600};
+    plot::LensGeometry g = plot::lensGeometry(m, plot, {400, 300});
+    EXPECT_EQ(g.source, (platform::Rect{350, 260, 450, 340})) << "100 x 80 pixels under the lens";
+    EXPECT_EQ(g.lens, (platform::Rect{300, 220, 500, 380}));
+    g = plot::lensGeometry(m, plot, {5, 790});
+    EXPECT_EQ(g.centre, (platform::Point{50, 560}));
+}
+
+namespace {
+
+class QueryWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SabrelSetLogHandler(&QueryWindow::collect, this);
+        form = std::make_unique<display::TDrawForm>(frame);
+        form->plot().showLegend() = false;
+        form->resize(800, 600);
+        engine::ResultArrays& a = form->arrays();
+        a.header.WindowXMin = a.header.WindowYMin = 0;
+        a.header.WindowXMax = a.header.WindowYMax = 10;
+        a.stress[0] = stressAt(2, 2);
+        a.stress[0].disp = 1;
+        a.stress[1] = stressAt(8, 8);
+        a.stress[1].disp = 3;
+        a.header.StressCount1 = 2;
+        a.header.StressCount2 = 0;
+        form->plot().view().principalStress = true;
+        form->plot().updateFromResults(true);
+        form->show();
+        form->ViewFullPlotClick();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SabrelSetLogHandler(nullptr, nullptr);
+    }
+    static void collect(const char* line, void* context) { static_cast<QueryWindow*>(context)->lines.push_back(line); }
+    QPoint at(float x, float y) const
+    {
+        const platform::Point p = form->plot().frame().toScreen(x, y);
+        return {p.x, p.y};
+    }
+
+    std::vector<std::string> lines;
+    k2d::testing::TempHome home;
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped{responder};
+    k2d::testing::FakeFrame frame;
+    std::unique_ptr<display::TDrawForm> form;
+};
+
+} // namespace
+
+TEST_F(QueryWindow, ShiftClickReportsTheNearestPointOrWhyNot)
+{
+    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::ShiftModifier, at(7, 7.5f));
+    EXPECT_EQ(frame.infoWindowShown, 1);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], display::kQuerySeparator);
+    EXPECT_EQ(lines[2].rfind("Total Displacement = 3 ", 0), 0u) << lines[2];
+    lines.clear();
+    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{display::kQuerySeparator, "Cursor is not in the display area!"}));
+
+    lines.clear();
+    form->plot().view().principalStress = false;
+    form->plot().view().displacement = false;
+    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::ShiftModifier, at(7, 7.5f));
+    EXPECT_TRUE(lines.empty()) << "no stress switch: no query";
+}
+
+TEST_F(QueryWindow, MouseMoveFillsTheStatusPanels)
+{
+    QTest::mouseMove(form.get(), at(5, 5));
+    EXPECT_EQ(frame.panels[1].rfind("X: ", 0), 0u);
+    EXPECT_EQ(frame.panels[2].rfind("Y: ", 0), 0u);
+    EXPECT_EQ(frame.panels[3], "") << "no field computed";
+}
+
+TEST_F(QueryWindow, LensIsDrawnOverTheSnapshotAndRemovedOnRelease)
+{
+    const QImage before = form->grab().toImage();
+    const QPoint centre = at(5, 5);
+    QTest::mousePress(form.get(), Qt::RightButton, {}, centre);
+    ASSERT_TRUE(form->pointTools().lensShown());
+    const QImage& lens = form->pointTools().lensPicture();
+    ASSERT_FALSE(lens.isNull());
+    const plot::MagnifierParas& m = plot::magnifierParas();
+    // The border in the border colour (red) on the lens's left edge, the picture unchanged far away.
+    const QColor edge = lens.pixelColor(centre.x() - m.Width / 2 + 1, centre.y());
+    EXPECT_GT(edge.red(), 200);
+    EXPECT_LT(edge.green(), 60);
+    EXPECT_EQ(lens.pixel(2, 2), before.pixel(2, 2));
+    QTest::mouseRelease(form.get(), Qt::RightButton, {}, centre);
+    EXPECT_FALSE(form->pointTools().lensShown());
+    EXPECT_TRUE(form->pointTools().lensPicture().isNull());
+}
