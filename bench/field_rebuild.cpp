@@ -5,6 +5,8 @@
 #include "plot/ResultPlot.h"
 #include "platform/qt/PainterDC.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,17 +18,6 @@
 #include <numbers>
 
 namespace {
-
-QGuiApplication& application()
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_field_rebuild";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 std::shared_ptr<k2d::engine::ResultArrays> tunnelRun()
 {
@@ -60,11 +51,9 @@ std::shared_ptr<k2d::engine::ResultArrays> tunnelRun()
 
 void BM_FieldRebuildAndPaint(benchmark::State& state)
 {
-    application();
+    k2d::bench::guiApplication();
     using namespace k2d::plot;
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "k2d-bench-home";
-    std::filesystem::create_directories(home);
-    ::setenv("KELVOR2D_HOME", home.c_str(), 1);
+    k2d::bench::useDefaultSettings();
     auto arrays = tunnelRun();
     EmissionHistory history;
     PlotSettings settings = defaultPlotSettings();

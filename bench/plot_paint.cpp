@@ -5,6 +5,8 @@
 #include "platform/RecordingDC.h"
 #include "platform/qt/PainterDC.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -17,20 +19,9 @@
 
 namespace {
 
-QGuiApplication& application()
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_plot_paint";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
 void BM_PaintEmptyPlot(benchmark::State& state)
 {
-    application();
+    k2d::bench::guiApplication();
     using namespace k2d::plot;
     PlotFrame frame;
     frame.paras().YGridType = k2d::platform::PS_DOT;
@@ -52,36 +43,11 @@ BENCHMARK(BM_PaintEmptyPlot)->Unit(benchmark::kMillisecond);
 // principal stress crosses and displacement arrows, material backgrounds through the clip regions.
 void BM_PaintResultPlot(benchmark::State& state)
 {
-    application();
+    k2d::bench::guiApplication();
     using namespace k2d::plot;
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "k2d-bench-home";
-    std::filesystem::create_directories(home);
-    ::setenv("KELVOR2D_HOME", home.c_str(), 1); // default settings, nothing of the user's
+    k2d::bench::useDefaultSettings();
 
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>(k2d::engine::ResultCapacities{4000, 64, 64});
-    KELVOR2DRUNHEADER& h = arrays->header;
-    h.WindowXMin = -10;
-    h.WindowYMin = -10;
-    h.WindowXMax = 10;
-    h.WindowYMax = 10;
-    h.GridNumX = 60;
-    h.GridNumY = 60;
-    const int elements = 2000;
-    for (int i = 0; i < elements; ++i) {
-        // Counter-clockwise round the hole: rock outside.
-        const double a1 = 2 * std::numbers::pi * i / elements, a2 = 2 * std::numbers::pi * (i + 1) / elements;
-        arrays->geometry[std::size_t(i)] = {float(3 * std::cos(a1)), float(3 * std::sin(a1)), float(3 * std::cos(a2)),
-                                            float(3 * std::sin(a2)), 0, 2, 0, 1};
-        arrays->emissions[std::size_t(i)] = {0, 0, -10};
-    }
-    h.ElementCount = elements;
-    for (int j = 0; j < 60; ++j)
-        for (int i = 0; i < 60; ++i) {
-            const float x = -10 + 20.0f * i / 59, y = -10 + 20.0f * j / 59;
-            arrays->stress[std::size_t(j * 60 + i)] = {x, y, -2e6f - 1e4f * i, 1e6f, 0.01f * (i + j), 1.5e6f, 0.8f,
-                                                       1e-3f * (1 + j), 0.3f};
-        }
-    h.StressCount1 = 3600;
+    auto arrays = k2d::bench::tunnelResults(2000);
 
     EmissionHistory history;
     ResultPlot plot(arrays, history, defaultPlotSettings());
