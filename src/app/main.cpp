@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kelvor2D");
+    // The desktop entry's name, so that the shell matches the window to the entry and its icon.
+    QGuiApplication::setDesktopFileName("kelvor2d");
+    QApplication::setWindowIcon(QIcon(":/icons/kelvor2d.png"));
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 2) {
         std::fputs("usage: Kelvor2D [model, saved run or movie file]\n", stderr);
