@@ -39,4 +39,11 @@ if grep -qF "$build" <<<"$libs"; then echo "a library comes from the build tree:
 # The installed tool runs and reads an installed example.
 env -u LD_LIBRARY_PATH "$prefix/bin/k2dplot" help >/dev/null
 env -u LD_LIBRARY_PATH "$prefix/bin/k2dplot" model "$prefix/share/kelvor2d/examples/tunnel.dat" --json >/dev/null
+# The installed engine runs an installed example, and the movie renders to a figure.
+mkdir "$prefix/case"
+cp "$prefix/share/kelvor2d/examples/tunnel.dat" "$prefix/case/"
+env -u LD_LIBRARY_PATH "$prefix/bin/k2dplot" run "$prefix/case/tunnel.dat" --cycles 1 >/dev/null
+env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$prefix/bin/k2dplot" render "$prefix/case/tunnel.mvi" \
+  --out "$prefix/case/tunnel.png" >/dev/null
+[ -s "$prefix/case/tunnel.png" ] || { echo "no figure rendered"; exit 1; }
 echo "installed into $prefix and ran from there"
