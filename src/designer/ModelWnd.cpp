@@ -71,10 +71,7 @@ void scaleFont(platform::LogFont& font, double sx, double sy)
 
 QImage measuringImage()
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780); // 96 dpi, as the buffer
-    image.setDotsPerMeterY(3780);
-    return image;
+    return platform::screenImage(1, 1);
 }
 
 Point pointOf(const QMouseEvent* event)
@@ -573,11 +570,9 @@ void TModelForm::PaintDesign(platform::DeviceContext& dc)
 void TModelForm::renderBuffer()
 {
     if (m_buffer.size() != size())
-        m_buffer = QImage(size(), QImage::Format_RGB32);
+        m_buffer = platform::screenImage(width(), height());
     if (m_buffer.isNull())
         return;
-    m_buffer.setDotsPerMeterX(3780);
-    m_buffer.setDotsPerMeterY(3780);
     m_buffer.fill(Qt::white);
     platform::PainterDC dc(m_buffer);
     PaintDesign(dc);

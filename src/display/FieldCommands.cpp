@@ -231,10 +231,14 @@ void FieldCommands::ClearImageContours1Click()
         m_host.layoutAndRepaint();
 }
 
-int FieldCommands::chosenField(bool& noConductivityComponent) const
+int FieldCommands::fieldToSetUp() const
 {
     const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
-    noConductivityComponent = m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs);
+    if (m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs)) {
+        if (m_host.showMessage)
+            m_host.showMessage(kNoConductivityComponent);
+        return -1;
+    }
     return m_plot.shownField();
 }
 
@@ -242,13 +246,7 @@ void FieldCommands::ImageDataRangeSetup1Click()
 {
     if (!m_plot.fieldDriver().view().image)
         return;
-    bool noComponent = false;
-    const int index = chosenField(noComponent);
-    if (noComponent) {
-        if (m_host.showMessage)
-            m_host.showMessage(kNoConductivityComponent);
-        return;
-    }
+    const int index = fieldToSetUp();
     if (index < 0)
         return;
     plot::DISPDATA& field = m_plot.fieldDriver().field(index);
@@ -268,13 +266,7 @@ void FieldCommands::ContourSetup1Click()
 {
     if (!m_plot.fieldDriver().view().contours)
         return;
-    bool noComponent = false;
-    const int index = chosenField(noComponent);
-    if (noComponent) {
-        if (m_host.showMessage)
-            m_host.showMessage(kNoConductivityComponent);
-        return;
-    }
+    const int index = fieldToSetUp();
     if (index < 0)
         return;
     plot::DISPDATA& field = m_plot.fieldDriver().field(index);

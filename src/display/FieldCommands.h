@@ -108,7 +108,9 @@ private:
     bool prepareFields();
     void syncChecks();
     fields::FieldReport report();
-    int chosenField(bool& noConductivityComponent) const;
+    // The field the range and contour setups work on; -1 when none (a conductivity view without a
+    // component pressed says so).
+    int fieldToSetUp() const;
 
     plot::ResultPlot& m_plot;
     const engine::ResultArrays& m_arrays;

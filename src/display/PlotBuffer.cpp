@@ -15,11 +15,9 @@ const QImage& PlotBuffer::render(int width, int height, const Paint& paint)
     height = std::max(height, 0);
     // The buffer is kept between paints and reallocated only when the client size changes.
     if (m_image.width() != width || m_image.height() != height)
-        m_image = QImage(width, height, QImage::Format_RGB32);
+        m_image = platform::screenImage(width, height);
     if (m_image.isNull())
         return m_image;
-    m_image.setDotsPerMeterX(3780); // 96 dpi
-    m_image.setDotsPerMeterY(3780);
     platform::PainterDC dc(m_image);
     if (paint)
         paint(dc);

@@ -480,9 +480,7 @@ void TDrawForm::FormResize()
 void TDrawForm::layoutPlot()
 {
     // Text metrics for the margins come from a painter on a small probe image, as the buffer draws.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.setDotsPerMeterX(3780);
-    probe.setDotsPerMeterY(3780);
+    QImage probe = platform::screenImage(1, 1);
     platform::PainterDC metrics(probe);
     if (!m_zoom) {
         m_plot.layout(metrics, width(), height());

@@ -201,15 +201,22 @@ void FieldDriver::setLabelFormat(const std::string& format)
         field(k).contour.LabelFormat = format;
 }
 
-bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool FieldDriver::beginGrid(const engine::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd)
 {
     fields::GRD_HEADER h;
     if (!gridHeaderOf(arrays, frame, h))
         return false;
     m_nx = h.NX;
     m_ny = h.NY;
-    fields::CGrd grd(report);
     grd.SetHeader(h);
+    return true;
+}
+
+bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+{
+    fields::CGrd grd(report);
+    if (!beginGrid(arrays, frame, grd))
+        return false;
     bool ok = true;
     for (int index : {kMajorStress, kMinorStress}) {
         grd.ClearPoints();
@@ -228,13 +235,9 @@ bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& fra
 
 bool FieldDriver::buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
 {
-    fields::GRD_HEADER h;
-    if (!gridHeaderOf(arrays, frame, h))
-        return false;
-    m_nx = h.NX;
-    m_ny = h.NY;
     fields::CGrd grd(report);
-    grd.SetHeader(h);
+    if (!beginGrid(arrays, frame, grd))
+        return false;
     for (const KELVOR2DSTRESSDATA& r : stressRecords(arrays))
         if (r.tauMax != 0)
             addSample(grd, frame, r.x, r.y, r.tauMax);
@@ -246,13 +249,9 @@ bool FieldDriver::buildShear(const engine::ResultArrays& arrays, PlotFrame& fram
 
 bool FieldDriver::buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
 {
-    fields::GRD_HEADER h;
-    if (!gridHeaderOf(arrays, frame, h))
-        return false;
-    m_nx = h.NX;
-    m_ny = h.NY;
     fields::CGrd grd(report);
-    grd.SetHeader(h);
+    if (!beginGrid(arrays, frame, grd))
+        return false;
     const double rho = frame.projectDisplacements() ? frame.rotation().radians : 0.0;
     const auto records = stressRecords(arrays);
     bool ok = true;
@@ -315,13 +314,9 @@ void FieldDriver::buildFactorsOfSafety()
 bool FieldDriver::buildConductivity(int index, const engine::ResultArrays& arrays, PlotFrame& frame,
                                     const fields::FieldReport& report)
 {
-    fields::GRD_HEADER h;
-    if (!gridHeaderOf(arrays, frame, h))
-        return false;
-    m_nx = h.NX;
-    m_ny = h.NY;
     fields::CGrd grd(report);
-    grd.SetHeader(h);
+    if (!beginGrid(arrays, frame, grd))
+        return false;
     const std::span<const KELVOR2D_PERMEABILITY> records(arrays.conductivity.data(),
                                                          static_cast<std::size_t>(arrays.conductivityCount()));
     for (const KELVOR2D_PERMEABILITY& r : records) {

@@ -6,6 +6,7 @@
 #include "fields/ByteScaling.h"
 #include "fields/Contour.h"
 #include "fields/FieldReport.h"
+#include "fields/Grd.h"
 #include "plot/DATAPARAS.h"
 #include "plot/ViewSwitches.h"
 #include "platform/SettingKey.h"
@@ -148,6 +149,8 @@ public:
     void setLabelFormat(const std::string& format);
 
 private:
+    // The grid header of the current results into `grd` (and the node counts kept); false: nothing to grid.
+    bool beginGrid(const engine::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd);
     bool buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
     bool buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
     bool buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);

@@ -156,9 +156,7 @@ void layoutFor(k2d::plot::ResultPlot& plot, int width, int height)
 {
     // The display window measures its margins on a 96 dpi image; every output does the same so that all
     // formats show one layout.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.setDotsPerMeterX(3780);
-    probe.setDotsPerMeterY(3780);
+    QImage probe = k2d::platform::screenImage(1, 1);
     k2d::platform::PainterDC metrics(probe);
     plot.layout(metrics, width, height);
 }
@@ -171,9 +169,7 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
     const QString file = QString::fromStdString(out);
     if (extension == ".emf" || extension == ".wmf") {
         // Text is measured and device caps answered by a 96 dpi image, as on the window's screen.
-        QImage measure(width, height, QImage::Format_RGB32);
-        measure.setDotsPerMeterX(3780);
-        measure.setDotsPerMeterY(3780);
+        QImage measure = k2d::platform::screenImage(width, height);
         k2d::platform::PainterDC reference(measure);
         const bool placeable = extension == ".wmf";
         k2d::platform::MetafileDC dc(reference,
@@ -184,9 +180,7 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
         return dc.saveAs(out);
     }
     if (extension == ".png") {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
+        QImage image = k2d::platform::screenImage(width, height);
         {
             k2d::platform::PainterDC dc(image);
             plot.paint(dc, width, height);

@@ -50,6 +50,15 @@ U_RECT16 rect16(const Rect& r)
     return U_RECT16{clamp16(r.left), clamp16(r.top), clamp16(r.right), clamp16(r.bottom)};
 }
 
+std::vector<U_POINT16> points16(std::span<const Point> points)
+{
+    std::vector<U_POINT16> p;
+    p.reserve(points.size());
+    for (const Point& q : points)
+        p.push_back(point16(q.x, q.y));
+    return p;
+}
+
 bool fits16(std::span<const Point> points)
 {
     return std::all_of(points.begin(), points.end(), [](const Point& p) {
@@ -756,9 +765,7 @@ void MetafileDC::doPolyline(std::span<const Point> points)
     if (m_kind == MetafileKind::Enhanced) {
         const U_RECTL bounds = rectl(m_bounds.value_or(Rect{}));
         if (fits16(points)) {
-            std::vector<U_POINT16> p;
-            for (const Point& q : points)
-                p.push_back(point16(q.x, q.y));
+            const std::vector<U_POINT16> p = points16(points);
             append(U_EMRPOLYLINE16_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
         } else {
             std::vector<U_POINTL> p;
@@ -768,9 +775,7 @@ void MetafileDC::doPolyline(std::span<const Point> points)
         }
         return;
     }
-    std::vector<U_POINT16> p;
-    for (const Point& q : points)
-        p.push_back(point16(q.x, q.y));
+    const std::vector<U_POINT16> p = points16(points);
     append(U_WMRPOLYLINE_set(static_cast<uint16_t>(std::min<std::size_t>(p.size(), 32767)), p.data()));
 }
 
@@ -780,9 +785,7 @@ void MetafileDC::doPolygon(std::span<const Point> points)
     if (m_kind == MetafileKind::Enhanced) {
         const U_RECTL bounds = rectl(m_bounds.value_or(Rect{}));
         if (fits16(points)) {
-            std::vector<U_POINT16> p;
-            for (const Point& q : points)
-                p.push_back(point16(q.x, q.y));
+            const std::vector<U_POINT16> p = points16(points);
             append(U_EMRPOLYGON16_set(bounds, static_cast<uint32_t>(p.size()), p.data()));
         } else {
             std::vector<U_POINTL> p;
@@ -792,9 +795,7 @@ void MetafileDC::doPolygon(std::span<const Point> points)
         }
         return;
     }
-    std::vector<U_POINT16> p;
-    for (const Point& q : points)
-        p.push_back(point16(q.x, q.y));
+    const std::vector<U_POINT16> p = points16(points);
     append(U_WMRPOLYGON_set(static_cast<uint16_t>(std::min<std::size_t>(p.size(), 32767)), p.data()));
 }
 

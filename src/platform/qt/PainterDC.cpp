@@ -162,6 +162,14 @@ void appendLinePixels(Point from, Point to, QList<QPoint>& pixels)
 
 } // namespace
 
+QImage screenImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
 PainterDC::PainterDC(QImage& image)
     : m_ownedPainter(std::make_unique<QPainter>(&image)), m_painter(m_ownedPainter.get())
 {

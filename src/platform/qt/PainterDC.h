@@ -4,16 +4,20 @@
 #include "platform/DeviceContext.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 
 #include <memory>
 #include <optional>
 
-class QImage;
 class QPainter;
 
 namespace k2d::platform {
+
+// An RGB32 image of width x height pixels at the screen's 96 dpi: what the plot buffers paint on and what
+// text is measured on, so that every device shows one layout.
+QImage screenImage(int width, int height);
 
 class PainterDC : public DeviceContext {
 public:
