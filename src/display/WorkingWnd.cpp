@@ -8,7 +8,7 @@
 #include "display/WorkWndSetupDialog.h"
 #include "model/ModelFile.h"
 #include "model/PropertyParams.h"
-#include "movie/MovieReader.h"
+#include "movie/MovieKind.h"
 #include "movie/MovieThread.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -302,14 +303,16 @@ void TDrawForm::openFileOnStart(const std::string& path)
     m_arrays->allocate(m_capacities);
 
     const MovieKind kind = movieTest(path);
-    clearPlotForOpening(path, kind);
+    // A movie is read once up front: its window for the cleared plot, and whether it can be played.
+    const movie::MovieProblem problem =
+        kind.isMovie ? movie::movieProblem(path, kind.version, m_arrays->capacities()) : movie::MovieProblem{};
+    clearPlotForOpening(path, kind, problem.window);
     setWindowTitle(QString::fromStdString("Kelvor2D - " + memory.lastFileName));
     if (kind.isMovie) {
         m_moviePath = path;
         m_movieVersion = kind.version;
         log("Open Movie File: " + path);
         discardFields();
-        const movie::MovieProblem problem = movie::movieProblem(path, kind.version, m_arrays->capacities());
         if (!problem.empty()) {
             // Nothing to play: the window stays out of movie mode and says why.
             std::string text = "The movie file " + path + " cannot be played: " + problem.reason + ".";
@@ -346,7 +349,8 @@ void TDrawForm::openFileOnStart(const std::string& path)
     }
 }
 
-void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& kind)
+void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& kind,
+                                    const std::optional<std::array<float, 4>>& movieWindow)
 {
     // Nothing of the previous file stays on show: the new file's title and window, no records.
     m_emissionHistory.clear();
@@ -361,14 +365,8 @@ void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& ki
     const plot::DATAPARAS start = plot::displayWindowPlotParas();
     float window[4] = {start.FullXMin, start.FullXMax, start.FullYMin, start.FullYMax};
     if (kind.isMovie) {
-        movie::MovieReader reader;
-        auto probe = std::make_unique<engine::ResultArrays>(engine::ResultCapacities{1, 1, 1});
-        if (reader.open(path, kind.version) && reader.readHeader(probe->header)) {
-            window[0] = probe->header.WindowXMin;
-            window[1] = probe->header.WindowXMax;
-            window[2] = probe->header.WindowYMin;
-            window[3] = probe->header.WindowYMax;
-        }
+        if (movieWindow)
+            std::copy(movieWindow->begin(), movieWindow->end(), window);
     } else {
         model::PropertyParams model;
         if (model::readModel(path, model).ok()) {

@@ -26,8 +26,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -195,7 +197,8 @@ private:
     void viewSwitchChanged();
     void FormResize();
     // A file is being opened: the plot shows its title and window, without any records.
-    void clearPlotForOpening(const std::string& path, const MovieKind& kind);
+    void clearPlotForOpening(const std::string& path, const MovieKind& kind,
+                             const std::optional<std::array<float, 4>>& movieWindow);
     // Lays out the plot for the client size, measuring text as the buffer will draw it.
     void layoutPlot();
     void FormClose();

@@ -49,13 +49,21 @@ MovieKind movieTest(const std::string& path)
 MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities)
 {
     MovieReader reader;
+    MovieProblem problem;
+    const auto fail = [&](const char* reason) {
+        problem.reason = reason;
+        problem.detail = reader.error();
+        return problem;
+    };
     if (!reader.open(path, version))
-        return {"it cannot be opened", reader.error(), {}};
+        return fail("it cannot be opened");
     auto arrays = std::make_unique<engine::ResultArrays>(capacities);
     if (!reader.readHeader(arrays->header))
-        return {"its header is damaged or incomplete", reader.error(), {}};
+        return fail("its header is damaged or incomplete");
+    const KELVOR2DRUNHEADER& h = arrays->header;
+    problem.window = std::array<float, 4>{h.WindowXMin, h.WindowXMax, h.WindowYMin, h.WindowYMax};
     if (!reader.readFrame(*arrays))
-        return {"it has no readable frame", reader.error(), {}};
+        return fail("it has no readable frame");
     // As the plot's material regions count them: one material per non-fracture element at most.
     int32_t elements = 0, largest = 0;
     for (int32_t i = 0; i < arrays->geometryCount(); ++i) {
@@ -65,7 +73,6 @@ MovieProblem movieProblem(const std::string& path, int version, const engine::Re
             largest = std::max(largest, e.material);
         }
     }
-    MovieProblem problem;
     if (largest > elements)
         problem.warning = "The movie file " + path + " gives its elements material number " + std::to_string(largest) +
                           ", more than its " + std::to_string(elements) +

@@ -4,6 +4,8 @@
 
 #include "records/ResultCapacities.h"
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace k2d::movie {
@@ -28,6 +30,8 @@ struct MovieProblem {
     // A playable movie with something the user should know: material numbers beyond what its boundary
     // elements can enclose (those materials get no background).
     std::string warning;
+    // The window record (xmin, xmax, ymin, ymax) when the header could be read.
+    std::optional<std::array<float, 4>> window;
     bool empty() const { return reason.empty(); }
 };
 MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
