@@ -58,9 +58,33 @@ SABREL_API int32_t SABREL_STDCALL OutMessage(const char* text);
 // printf-style log line (cut to 2047 characters); 0 when the format is missing or empty, else 1.
 SABREL_API int32_t SABREL_CDECL _OutMessage1(const char* format, ...);
 
-// The engine's status form and timed message box while they exist, else null.
+// The engine's status form and timed message box (each a QWidget*) while they exist, else null.
+// Both live on the host's UI thread; read them there.
 SABREL_API extern void* _StatusMessageForm;
 SABREL_API extern void* _KelvorMessageBox;
+
+// The file dialogs' buffers hold at least this many bytes; a longer path (with its zero) is refused.
+#define SABREL_FILE_NAME_SIZE 260
+
+// The engine's dialogs. Called from any thread: each is shown on the host's UI thread while the caller
+// waits, beside the program's windows (none blocks them). Without a widget application they answer
+// at once as a user who closes them would. Texts are zero-terminated UTF-8.
+
+// Yes/No question without owner, on top of every window: 1 for Yes, else 0.
+SABREL_API int32_t SABREL_STDCALL ShowMessage(const char* text, const char* caption);
+// Shows `text` in the box captioned "Kelvor Message" until "&Close" is pressed (1) or 3000 ms after
+// the box was made (2); 2 at once without a display.
+SABREL_API int32_t SABREL_STDCALL WindowTextOut(const char* text);
+// Shows `text` under `caption` in the one status window and returns without waiting for the user
+// (without a display the text becomes a log line).
+SABREL_API void SABREL_STDCALL ShowStatusMessage(const char* text, const char* caption);
+// Open and save dialogs. `fileName` (SABREL_FILE_NAME_SIZE bytes) gives the initial name; `filter` is
+// "Description|*.a;*.b|..." and `filterIndex` the 1-based type. When the user confirms, the chosen
+// full path goes into `fileName` and its type into `*filterIndex` and the result is 1; otherwise
+// (cancelled, or a path that does not fit) both stay as they were and the result is 0. The open
+// dialog needs an existing file; the save dialog asks before replacing one.
+SABREL_API int32_t SABREL_STDCALL InvokeOpenFileDialogBox(char* fileName, const char* filter, int32_t* filterIndex);
+SABREL_API int32_t SABREL_STDCALL InvokeSaveFileDialogBox(char* fileName, const char* filter, int32_t* filterIndex);
 
 // Extension for hosts without a window (command-line runs, tests): `handler` receives every log line
 // (zero-terminated text) on the sending thread, before and in addition to the target window. It must

@@ -29,6 +29,10 @@ typedef void(SABREL_STDCALL* TextInFn)(char*, char*);
 typedef int32_t(SABREL_STDCALL* OutMessageFn)(const char*);
 typedef int32_t(SABREL_CDECL* OutMessage1Fn)(const char*, ...);
 typedef void (*SetLogHandlerFn)(SabrelLogHandler, void*);
+typedef int32_t(SABREL_STDCALL* AskFn)(const char*, const char*);
+typedef int32_t(SABREL_STDCALL* TextOutFn)(const char*);
+typedef void(SABREL_STDCALL* StatusFn)(const char*, const char*);
+typedef int32_t(SABREL_STDCALL* FileDialogFn)(char*, const char*, int32_t*);
 
 static struct {
     InitDllAppFn initDllApp;
@@ -45,6 +49,11 @@ static struct {
     SetLogHandlerFn setLogHandler;
     void** statusMessageForm;
     void** kelvorMessageBox;
+    AskFn showMessage;
+    TextOutFn windowTextOut;
+    StatusFn showStatusMessage;
+    FileDialogFn openFileDialog;
+    FileDialogFn saveFileDialog;
 } api;
 
 static void* library;
@@ -80,6 +89,11 @@ static void loadLibrary(const char* path)
     api.setLogHandler = (SetLogHandlerFn)need("SabrelSetLogHandler");
     api.statusMessageForm = (void**)need("_StatusMessageForm");
     api.kelvorMessageBox = (void**)need("_KelvorMessageBox");
+    api.showMessage = (AskFn)need("ShowMessage");
+    api.windowTextOut = (TextOutFn)need("WindowTextOut");
+    api.showStatusMessage = (StatusFn)need("ShowStatusMessage");
+    api.openFileDialog = (FileDialogFn)need("InvokeOpenFileDialogBox");
+    api.saveFileDialog = (FileDialogFn)need("InvokeSaveFileDialogBox");
 }
 
 /* The slots are process-wide: every check starts from empty ones. */
@@ -239,6 +253,33 @@ static void checkExportedVariables(void)
     CHECK(*api.kelvorMessageBox == NULL);
 }
 
+/* ---- the engine's dialogs without a display: answered at once, nothing written ---- */
+
+static void checkDialogsWithoutDisplay(void)
+{
+    char fileName[SABREL_FILE_NAME_SIZE];
+    const FileDialogFn dialogs[] = {api.openFileDialog, api.saveFileDialog};
+    api.initDllApp(NULL, "no such window");
+    resetCaught();
+    api.setLogHandler(catchLine, NULL);
+
+    CHECK(api.showMessage("Continue the calculation?", "Kelvor Message") == 0);
+    CHECK(api.windowTextOut("Step 3 converged") == 2);
+    api.showStatusMessage("Cycle 12 of 40", "Kelvor Status");
+    CHECK(caught.count == 2);
+    CHECK(strcmp(caught.line, "Kelvor Status: Cycle 12 of 40") == 0);
+    for (size_t i = 0; i < sizeof dialogs / sizeof dialogs[0]; ++i) {
+        int32_t filterIndex = 2;
+        strcpy(fileName, "case1.dat");
+        CHECK(dialogs[i](fileName, "Model Files (*.dat)|*.dat|All Files (*.*)|*.*", &filterIndex) == 0);
+        CHECK(strcmp(fileName, "case1.dat") == 0);
+        CHECK(filterIndex == 2);
+    }
+    CHECK(*api.statusMessageForm == NULL);
+    CHECK(*api.kelvorMessageBox == NULL);
+    api.setLogHandler(NULL, NULL);
+}
+
 /* ---- one slot used by a writer and a reader at the same time ---- */
 
 enum { PostCount = 200000 };
@@ -329,6 +370,7 @@ int main(int argc, char** argv)
     checkTextSlots();
     checkLogLines();
     checkExportedVariables();
+    checkDialogsWithoutDisplay();
     for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i)
         checkConcurrentSlot(&slots[i]);
 

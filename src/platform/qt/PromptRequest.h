@@ -55,6 +55,9 @@ struct PromptRequest {
     uint32_t colour = 0;      // initial colour 0x00BBGGRR (colour dialog; the font's colour)
     LogFont font;             // initial font (font dialog)
     QWidget* owner = nullptr; // parent window; null = none
+    // Shown beside the program's windows instead of blocking them: the dialog runs its own event
+    // loop but leaves every other window usable (the engine's dialogs, whose caller is a worker).
+    bool modeless = false;
     // Save dialog: called when the user picks another file type (1-based index) with the current
     // name; a returned name replaces the one in the dialog's name box.
     std::function<std::optional<std::string>(int filterIndex, const std::string& name)> typeChanged;

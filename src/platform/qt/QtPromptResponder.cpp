@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -27,6 +28,27 @@ namespace {
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs the dialog to its end: modal as exec() makes it, or beside the other windows for a
+// modeless request. Returns the dialog's result code.
+int runDialog(QDialog& dialog, bool modeless)
+{
+    if (!modeless)
+        return dialog.exec();
+    dialog.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    // Leaving the loop for another reason (the application quits) answers like the close box.
+    if (dialog.isVisible()) {
+        dialog.reject();
+        return QDialog::Rejected;
+    }
+    return dialog.result();
 }
 
 PromptAnswer runMessageBox(const PromptRequest& request)
@@ -68,13 +90,23 @@ PromptAnswer runMessageBox(const PromptRequest& request)
     if (request.flags & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    switch (box.exec()) {
+    runDialog(box, request.modeless);
+    switch (box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::NoButton) {
     case QMessageBox::Ok: return PromptAnswer::button(IDOK);
     case QMessageBox::Cancel: return PromptAnswer::button(IDCANCEL);
     case QMessageBox::Yes: return PromptAnswer::button(IDYES);
     case QMessageBox::No: return PromptAnswer::button(IDNO);
     default: return cancelAnswer(request);
     }
+}
+
+// A complaint about the user's choice blocks only the dialog it is about, so a modeless file
+// dialog does not turn the whole program modal.
+void warnInDialog(QDialog& dialog, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, &dialog);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
 }
 
 PromptAnswer runFileDialog(const PromptRequest& request)
@@ -92,7 +124,9 @@ PromptAnswer runFileDialog(const PromptRequest& request)
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open && (request.flags & FileMustExist) ? QFileDialog::ExistingFile
                                                                : QFileDialog::AnyFile);
-    if (!open && !(request.flags & OverwritePrompt))
+    // Qt's own overwrite question is application-modal; a modeless dialog asks its own below.
+    const bool askOverwrite = !open && (request.flags & OverwritePrompt) && request.modeless;
+    if (!open && (!(request.flags & OverwritePrompt) || askOverwrite))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExt.empty())
         dialog.setDefaultSuffix(fromUtf8(request.defaultExt));
@@ -128,20 +162,28 @@ PromptAnswer runFileDialog(const PromptRequest& request)
         });
     }
 
-    while (dialog.exec() == QDialog::Accepted) {
+    while (runDialog(dialog, request.modeless) == QDialog::Accepted) {
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())
             break;
         const QFileInfo info(chosen.first());
         if ((request.flags & PathMustExist) && !info.absoluteDir().exists()) {
-            QMessageBox::warning(&dialog, caption,
-                                 QStringLiteral("The folder %1 does not exist.").arg(info.absolutePath()));
+            warnInDialog(dialog, caption, QStringLiteral("The folder %1 does not exist.").arg(info.absolutePath()));
             continue;
         }
         if ((request.flags & FileMustExist) && !info.exists()) {
-            QMessageBox::warning(&dialog, caption,
-                                 QStringLiteral("The file %1 does not exist.").arg(info.absoluteFilePath()));
+            warnInDialog(dialog, caption,
+                         QStringLiteral("The file %1 does not exist.").arg(info.absoluteFilePath()));
             continue;
+        }
+        if (askOverwrite && info.exists()) {
+            QMessageBox box(QMessageBox::Warning, caption,
+                            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                            QMessageBox::Yes | QMessageBox::No, &dialog);
+            box.setDefaultButton(QMessageBox::No);
+            box.setWindowModality(Qt::WindowModal);
+            if (box.exec() != QMessageBox::Yes)
+                continue;
         }
         const int index = indexOf(dialog.selectedNameFilter());
         return PromptAnswer::file(info.absoluteFilePath().toStdString(), index > 0 ? index : request.filterIndex);
