@@ -231,12 +231,13 @@ int32_t SABREL_STDCALL ShowMessage(const char* text, const char* caption)
 
 int32_t SABREL_STDCALL WindowTextOut(const char* text)
 {
-    if (!hasWidgets()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app)) {
         k2d::bridge::LogChannel::instance().send(text ? text : "");
         return TKelvorMessageBox::TimeoutResult;
     }
     const std::string message = textOf(text);
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QThread::currentThread() == app->thread())
         return runTimedBoxHere(message);
     return runTimedBoxFromWorker(message);
 }
