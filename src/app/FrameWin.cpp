@@ -3,6 +3,7 @@
 #include "app/FieldToolBar.h"
 
 #include "app/AboutDlg.h"
+#include "app/ContextHelp.h"
 #include "app/HelpAccess.h"
 #include "app/MessageWindow.h"
 #include "app/ProgressDialog.h"
@@ -27,6 +28,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace k2d::app {
@@ -70,6 +72,7 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     // Prepare help: a missing help is reported once, here, and the program goes on without it.
     m_help = std::make_unique<HelpAccess>();
     m_help->prepare();
+    new ContextHelp(this); // F1 in every window and dialog
     connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
     m_log.openFile(platform::informationLogPath().string());
     m_registration = platform::WindowRegistry::registerWindow(this, this);
@@ -180,10 +183,10 @@ void TFrameForm::createMenus()
     tools->addAction(m_actions.ModelDesign1);
 
     QMenu* windows = menuBar()->addMenu("Windows");
-    windows->addAction("Tile &Horizontally", m_mdiArea, &QMdiArea::tileSubWindows);
-    windows->addAction("Tile &Vertically", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("Tile &Horizontally", this, &TFrameForm::TileHorizontallyClick);
+    windows->addAction("Tile &Vertically", this, &TFrameForm::TileVerticallyClick);
     windows->addAction("&Cascade", this, &TFrameForm::CascadeClick);
-    windows->addAction("&Arrange Icons", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("&Arrange Icons", this, &TFrameForm::ArrangeIconsClick);
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(m_actions.Help1);
@@ -199,6 +202,9 @@ void TFrameForm::createMenus()
 
 void TFrameForm::createToolBars()
 {
+    // The band's order 1, 2, 3, 5, 4, 6: with a display window active 4 and 5 are hidden and take no
+    // room, with the design window active 2, 3 and 6 are; placeToolBars() restores the order on each
+    // activation after the user has moved the bars around.
     m_toolBar1 = addToolBar("Standard");
     m_toolBar1->setObjectName("ToolBar1");
     for (QAction* action : {m_actions.New1, m_actions.ModelDesign, m_actions.Open, m_actions.Save, m_actions.Copy,
@@ -220,6 +226,51 @@ void TFrameForm::createToolBars()
     m_toolBar4->setObjectName("ToolBar4");
     m_toolBar4->setVisible(false);
     m_fieldToolBar = new FieldToolBar(*this);
+    // The bars dock in the band at the top only (or float); their buttons are flat (auto-raised) as
+    // every tool bar button is.
+    for (QToolBar* bar : {m_toolBar1, m_toolBar2, m_toolBar3, m_toolBar4, m_toolBar5, m_fieldToolBar->toolBar()})
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+}
+
+QToolBar* TFrameForm::toolBar(int number) const
+{
+    switch (number) {
+    case 1: return m_toolBar1;
+    case 2: return m_toolBar2;
+    case 3: return m_toolBar3;
+    case 4: return m_toolBar4;
+    case 5: return m_toolBar5;
+    case 6: return m_fieldToolBar->toolBar();
+    default: return nullptr;
+    }
+}
+
+void TFrameForm::placeToolBars(bool design)
+{
+    // The active window's bars go right after tool bar 1 on its row: 2 then 3 for a display window,
+    // 5 then 4 for the design window. The other pair follows, hidden; tool bar 6 starts the next row
+    // unless the user has put it elsewhere.
+    QToolBar* field = m_fieldToolBar->toolBar();
+    const bool fieldInBand = toolBarArea(field) == Qt::TopToolBarArea && !field->isFloating();
+    const std::array<QToolBar*, 5> row = design
+                                             ? std::array<QToolBar*, 5>{m_toolBar1, m_toolBar5, m_toolBar4, m_toolBar2, m_toolBar3}
+                                             : std::array<QToolBar*, 5>{m_toolBar1, m_toolBar2, m_toolBar3, m_toolBar5, m_toolBar4};
+    if (fieldInBand)
+        removeToolBarBreak(field);
+    for (QToolBar* bar : row) {
+        const bool visible = bar->isVisible();
+        removeToolBarBreak(bar);
+        removeToolBar(bar); // hides it
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->setVisible(visible);
+    }
+    if (fieldInBand) {
+        const bool visible = field->isVisible();
+        removeToolBar(field);
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, field);
+        field->setVisible(visible);
+    }
 }
 
 void TFrameForm::createStatusBar()
@@ -262,7 +313,12 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     m_drawForm = form;
     // ZoomInSpeedButton, ZoomOutSpeedButton and FullPlotSpeedButton share the window's actions, so they
     // follow its enabled and checked states and go with the window.
+    setHint(form->actions().ZoomIn1, "Zoom In|Zoom in the Plot");
+    setHint(form->actions().ZoomOut1, "Zoom Out|Zoom Out the Plot");
+    setHint(form->actions().ViewFullPlot, "View All|View Plot In Full");
     m_toolBar2->addActions({form->actions().ZoomIn1, form->actions().ZoomOut1, form->actions().ViewFullPlot});
+    for (QAction* action : m_toolBar2->actions())
+        connect(action, &QAction::hovered, this, [this, action] { setPanelText(0, action->statusTip()); });
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // At most one display window: the commands that create one wait until it is gone.
@@ -342,16 +398,38 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_childMenus.clear();
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
     auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;
-    m_toolBar3->setVisible(form != nullptr);
-    m_toolBar2->setVisible(form != nullptr);
-    m_toolBar4->setVisible(design != nullptr);
-    m_toolBar5->setVisible(design != nullptr);
-    if (design) {
+    QToolBar* field = m_fieldToolBar->toolBar();
+    // The bars of the window that lost the activation hide first, so that placing the others never
+    // shows both sets at once.
+    if (!form) {
+        m_toolBar2->setVisible(false);
+        m_toolBar3->setVisible(false);
+    }
+    if (!design) {
+        m_toolBar4->setVisible(false);
+        m_toolBar5->setVisible(false);
+    }
+    m_fieldToolBar->bind(form); // shows tool bar 6 exactly while a display window is active
+    if (form) {
+        m_actions.Copy->setVisible(true);
+        m_actions.Print->setVisible(true);
+        for (QToolBar* bar : {m_toolBar1, m_toolBar2, m_toolBar3, field})
+            bar->setEnabled(true);
+        m_toolBar2->setVisible(true);
+        m_toolBar3->setVisible(true);
+        placeToolBars(false);
+    } else if (design) {
+        m_actions.Print->setVisible(false);
+        for (QToolBar* bar : {m_toolBar1, m_toolBar4, m_toolBar5})
+            bar->setEnabled(true);
+        m_toolBar4->setVisible(true);
+        m_toolBar5->setVisible(true);
+        placeToolBars(true);
         m_actions.Open->setEnabled(true); // the design window's Open, whatever a run allows the display window
         design->RefreshCommands();
+    } else {
+        m_actions.Print->setVisible(true);
     }
-    m_actions.Print->setVisible(design == nullptr);
-    m_fieldToolBar->bind(form);
     // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both
     // silent, so the active display window's menu item takes it, as a merged child menu does.
     m_actions.ModelDesign1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+M"));
@@ -432,6 +510,64 @@ void TFrameForm::CascadeClick()
     }
 }
 
+QList<QMdiSubWindow*> TFrameForm::tiledChildren() const
+{
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!child->isHidden() && !child->isMinimized())
+            children.push_back(child);
+    return children;
+}
+
+void TFrameForm::tile(Qt::Orientation stacking)
+{
+    // Vertical stacking: every child the workspace's full width, one above the other ("Tile
+    // Horizontally"); horizontal: side by side, each the full height ("Tile Vertically").
+    const QList<QMdiSubWindow*> children = tiledChildren();
+    if (children.isEmpty())
+        return;
+    const QSize area = m_mdiArea->viewport()->size();
+    const int n = int(children.size());
+    for (int k = 0; k < n; ++k) {
+        QMdiSubWindow* child = children[k];
+        child->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * k / n;
+            child->setGeometry(0, top, area.width(), area.height() * (k + 1) / n - top);
+        } else {
+            const int left = area.width() * k / n;
+            child->setGeometry(left, 0, area.width() * (k + 1) / n - left, area.height());
+        }
+    }
+    ArrangeIconsClick(); // minimised children stay lined up along the bottom
+}
+
+void TFrameForm::TileHorizontallyClick() { tile(Qt::Vertical); }
+
+void TFrameForm::TileVerticallyClick() { tile(Qt::Horizontal); }
+
+void TFrameForm::ArrangeIconsClick()
+{
+    // Minimised children side by side from the bottom left corner, a new row above when one is full.
+    const QSize area = m_mdiArea->viewport()->size();
+    int left = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (child->isHidden() || !child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        child->move(left, bottom - size.height());
+        left += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+}
+
 QPoint TFrameForm::firstPosition(const QSize& size, Qt::Corner corner) const
 {
     constexpr int margin = 16;
@@ -507,7 +643,21 @@ void TFrameForm::showEvent(QShowEvent* event)
     }
 }
 
-void TFrameForm::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
+void TFrameForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // While the active display window's magnifier is on, the right button drives the lens.
+    if (activeDisplayWindow() && activeDisplayWindow()->pointTools().magnifierChecked()) {
+        event->accept();
+        return;
+    }
+    m_popup->popup(event->globalPos());
+}
+
+display::TDrawForm* TFrameForm::activeDisplayWindow() const
+{
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    return active ? qobject_cast<display::TDrawForm*>(active->widget()) : nullptr;
+}
 
 void TFrameForm::FormShow()
 {

@@ -1,38 +1,70 @@
 #include "app/FrameWin.h"
+#include "app/KelvorApplication.h"
+#include "app/MyFlash.h"
 #include "records/KelvorEngine.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr const char* kUsage = "usage: Kelvor2D [--no-splash] [model, saved run or movie file]\n"
+                               "  --no-splash  start without the start-up picture (also KELVOR2D_NO_SPLASH=1)\n";
+
+int run(k2d::app::TKelvorApplication& application)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Kelvor2D");
     // The desktop entry's name, so that the shell matches the window to the entry and its icon.
     QGuiApplication::setDesktopFileName("kelvor2d");
     QApplication::setWindowIcon(QIcon(":/icons/kelvor2d.png"));
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 2) {
-        std::fputs("usage: Kelvor2D [model, saved run or movie file]\n", stderr);
+    bool splash = qEnvironmentVariable("KELVOR2D_NO_SPLASH") != "1";
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.removeAll("--no-splash") > 0)
+        splash = false;
+    if (arguments.contains("--help") || arguments.contains("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.size() > 1 || (!arguments.isEmpty() && arguments.front().startsWith("--"))) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QString file;
-    if (arguments.size() == 2) {
-        const QFileInfo info(arguments[1]);
+    if (!arguments.isEmpty()) {
+        const QFileInfo info(arguments.front());
         if (!info.isFile()) {
-            std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments[1]));
+            std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments.front()));
             return 2;
         }
         file = info.absoluteFilePath();
     }
 
+    if (splash)
+        k2d::app::TMyFlash::showSplash();
     k2d::app::TFrameForm frame(&KELVOR);
     frame.showMaximized();
     if (!file.isEmpty())
         QTimer::singleShot(0, &frame, [&frame, file] { frame.openFileOnStart(file); });
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // What escapes an event handler is reported by the application object and the program goes on;
+    // what escapes the start-up or the message loop is reported here and ends it.
+    std::unique_ptr<k2d::app::TKelvorApplication> application;
+    try {
+        application = std::make_unique<k2d::app::TKelvorApplication>(argc, argv);
+        return run(*application);
+    } catch (...) {
+        k2d::app::TKelvorApplication::reportException(std::current_exception());
+        return 1;
+    }
 }
