@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace k2d::app {
@@ -76,6 +79,21 @@ ContextHelpTarget ContextHelp::targetFor(const QWidget* widget)
                         target.anchor = std::string("#") + section;
             }
             return target;
+        }
+        // Keys often reach the child's frame (its sub-window) or the workspace rather than the
+        // child itself: the active child answers for them.
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(object)) {
+            if (sub->widget() && sub->widget() != widget)
+                return targetFor(sub->widget());
+        }
+        if (const auto* area = qobject_cast<const QMdiArea*>(object)) {
+            if (area->activeSubWindow() && area->activeSubWindow()->widget())
+                return targetFor(area->activeSubWindow()->widget());
+        }
+        if (const auto* main = qobject_cast<const QMainWindow*>(object)) {
+            const auto* area = qobject_cast<const QMdiArea*>(main->centralWidget());
+            if (!menu && area && area->activeSubWindow() && area->activeSubWindow()->widget())
+                return targetFor(area->activeSubWindow()->widget());
         }
         const auto* w = qobject_cast<const QWidget*>(object);
         if (w && w->isWindow() && !qobject_cast<const QMenu*>(w)) {

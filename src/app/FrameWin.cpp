@@ -22,7 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -41,6 +43,34 @@ void setHint(QAction* action, const QString& hint)
     const QStringList parts = hint.split('|');
     action->setToolTip(parts.value(0));
     action->setStatusTip(parts.size() > 1 ? parts.value(1) : parts.value(0));
+}
+
+// The zoom buttons' pictures: a lens with a plus or a minus, and a frame with arrows to its corners.
+QIcon zoomIcon(int kind)
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (kind == 2) {
+        painter.setPen(QPen(QColor(40, 60, 120), 1.6));
+        painter.drawRect(QRectF(3.5, 3.5, 13, 13));
+        painter.setPen(QPen(QColor(30, 30, 30), 1.4));
+        for (const QLineF& line : {QLineF(7, 7, 4.5, 4.5), QLineF(13, 7, 15.5, 4.5), QLineF(7, 13, 4.5, 15.5),
+                                   QLineF(13, 13, 15.5, 15.5)})
+            painter.drawLine(line);
+        return QIcon(pixmap);
+    }
+    painter.setPen(QPen(QColor(60, 60, 60), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12.5, 12.5), QPointF(18, 18));
+    painter.setBrush(QColor(220, 235, 250));
+    painter.setPen(QPen(QColor(40, 60, 120), 1.6));
+    painter.drawEllipse(QPointF(8, 8), 6, 6);
+    painter.setPen(QPen(QColor(20, 20, 20), 1.6));
+    painter.drawLine(QPointF(5, 8), QPointF(11, 8));
+    if (kind == 0)
+        painter.drawLine(QPointF(8, 5), QPointF(8, 11));
+    return QIcon(pixmap);
 }
 
 const platform::SettingKey<bool> kViewInfoWindow{"MessageWindow", "ViewInfoWindow", false};
@@ -313,6 +343,9 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     m_drawForm = form;
     // ZoomInSpeedButton, ZoomOutSpeedButton and FullPlotSpeedButton share the window's actions, so they
     // follow its enabled and checked states and go with the window.
+    form->actions().ZoomIn1->setIcon(zoomIcon(0));
+    form->actions().ZoomOut1->setIcon(zoomIcon(1));
+    form->actions().ViewFullPlot->setIcon(zoomIcon(2));
     setHint(form->actions().ZoomIn1, "Zoom In|Zoom in the Plot");
     setHint(form->actions().ZoomOut1, "Zoom Out|Zoom Out the Plot");
     setHint(form->actions().ViewFullPlot, "View All|View Plot In Full");
@@ -641,6 +674,16 @@ void TFrameForm::showEvent(QShowEvent* event)
         m_shownOnce = true;
         FormShow();
     }
+}
+
+bool TFrameForm::event(QEvent* event)
+{
+    // Hints go to panel 0; the status bar's own message line would cover every panel.
+    if (event->type() == QEvent::StatusTip) {
+        setPanelText(0, static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TFrameForm::contextMenuEvent(QContextMenuEvent* event)

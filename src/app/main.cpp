@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,6 +48,9 @@ int run(k2d::app::TKelvorApplication& application)
     if (splash)
         k2d::app::TMyFlash::showSplash();
     k2d::app::TFrameForm frame(&KELVOR);
+    // The whole work area also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     if (!file.isEmpty())
         QTimer::singleShot(0, &frame, [&frame, file] { frame.openFileOnStart(file); });

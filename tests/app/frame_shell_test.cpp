@@ -20,11 +20,14 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 
@@ -157,6 +160,14 @@ TEST(FrameShell, ToolBarsFollowTheActiveChildInTheirOrder)
     EXPECT_EQ(f.shown(), (std::vector<int>{1, 2, 3, 6}));
     EXPECT_EQ(f.firstRow(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(frame.actions().Print->isVisible());
+    // A hint goes to panel 0 and leaves the other panels in sight.
+    QWidget* fullPlotButton = frame.toolBar(2)->widgetForAction(display->actions().ViewFullPlot);
+    ASSERT_NE(fullPlotButton, nullptr);
+    QStatusTipEvent hint(display->actions().ViewFullPlot->statusTip());
+    QApplication::sendEvent(fullPlotButton, &hint);
+    EXPECT_EQ(frame.panelText(0), "View Plot In Full");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    EXPECT_TRUE(frame.statusBar()->findChildren<QLabel*>().at(4)->isVisible());
 
     k2d::designer::TModelForm* design = frame.createDesignWindow();
     f.activate(design);
@@ -267,26 +278,37 @@ TEST(FrameShell, F1OpensTheTopicOfTheWindowOrDialogItWasPressedIn)
 
     QTest::keyClick(display, Qt::Key_F1);
     QTest::keyClick(design, Qt::Key_F1);
+    // Keys that reach the child's sub-window or the frame go to the active child.
+    f.activate(display);
+    QTest::keyClick(f.sub(display), Qt::Key_F1);
+    QTest::keyClick(&frame, Qt::Key_F1);
     // An open menu of the design window leads to its section.
     ASSERT_GE(design->menus().size(), 4);
     EXPECT_EQ(k2d::app::ContextHelp::targetFor(design->menus().at(3)).anchor, "#Setup");
     k2d::app::ContextHelp::showFor(design->menus().at(3));
     // A dialog with a "&Help" button answers as the button does, from any of its controls.
-    k2d::display::TRotationAngleDialog rotation(k2d::display::RotationChoice{}, display);
-    rotation.setHelpHandler([] { k2d::platform::showHelpTopic(HelpTopics::rotation); });
-    QTest::keyClick(rotation.angleEdit(), Qt::Key_F1);
+    {
+        k2d::display::TRotationAngleDialog rotation(k2d::display::RotationChoice{}, display);
+        rotation.setHelpHandler([] { k2d::platform::showHelpTopic(HelpTopics::rotation); });
+        QTest::keyClick(rotation.angleEdit(), Qt::Key_F1);
+    }
     // A window without a topic of its own: the contents.
     frame.actions().ViewInfoWindow1->trigger();
     ASSERT_NE(frame.messageWindow(), nullptr);
     QTest::keyClick(frame.messageWindow(), Qt::Key_F1);
+    // The frame without children: the contents as well.
+    f.sub(display)->close();
+    f.sub(design)->close();
+    QTest::qWait(1);
     QTest::keyClick(&frame, Qt::Key_F1);
 
     EXPECT_EQ(help.shown, (std::vector<std::string>{HelpTopics::displayWindow, HelpTopics::designWindow,
+                                                    HelpTopics::displayWindow, HelpTopics::displayWindow,
                                                     std::string(HelpTopics::designWindow) + "#Setup",
                                                     HelpTopics::rotation, HelpTopics::welcome,
                                                     HelpTopics::welcome}));
     // Shift+F1 and other keys are not help.
-    QTest::keyClick(display, Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_EQ(help.shown.size(), 6u);
+    QTest::keyClick(frame.messageWindow(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(help.shown.size(), 8u);
     frame.messageWindow()->close();
 }
