@@ -780,10 +780,16 @@ void TFrameForm::SaveClick()
         m_modelForm->Save1Click();
         return;
     }
-    // With a display window active the Save button opens the pop-up menu just below the tool bars.
-    const QPoint below = m_toolBar1->mapToGlobal(QPoint(m_toolBar1->widgetForAction(m_actions.Save)->x(),
-                                                        m_toolBar1->height()));
-    m_popup->popup(below);
+    // With a display window active the Save button opens the pop-up menu just below the whole tool-bar
+    // band (all its rows), under the button.
+    int bandBottom = m_toolBar1->geometry().bottom() + 1;
+    for (int n = 1; n <= 6; ++n) {
+        QToolBar* bar = toolBar(n);
+        if (bar->isVisible() && !bar->isFloating() && toolBarArea(bar) == Qt::TopToolBarArea)
+            bandBottom = std::max(bandBottom, bar->geometry().bottom() + 1);
+    }
+    const int left = m_toolBar1->x() + m_toolBar1->widgetForAction(m_actions.Save)->x();
+    m_popup->popup(mapToGlobal(QPoint(left, bandBottom)));
 }
 
 void TFrameForm::About1Click()

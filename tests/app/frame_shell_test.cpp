@@ -263,6 +263,16 @@ TEST(FrameShell, PopupMenuStaysShutWhileTheMagnifierHoldsTheRightButton)
     display->pointTools().magnifierAction()->setChecked(false);
     EXPECT_TRUE(rightClick(display));
 
+    // The Save button opens it under the button, below every row of the tool-bar band.
+    frame.actions().Save->trigger();
+    ASSERT_TRUE(frame.popupMenu()->isVisible());
+    QToolBar* fields = frame.toolBar(6);
+    ASSERT_TRUE(fields->isVisible());
+    EXPECT_EQ(frame.popupMenu()->y(), fields->mapToGlobal(QPoint(0, fields->height())).y());
+    const QWidget* save = frame.toolBar(1)->widgetForAction(frame.actions().Save);
+    EXPECT_EQ(frame.popupMenu()->x(), save->mapToGlobal(QPoint(0, 0)).x());
+    frame.popupMenu()->hide();
+
     f.sub(display)->close();
     QTest::qWait(1);
     EXPECT_TRUE(rightClick(frame.mdiArea())); // no display window: it opens
