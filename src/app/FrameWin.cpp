@@ -73,6 +73,21 @@ QIcon zoomIcon(int kind)
     return QIcon(pixmap);
 }
 
+// Status panel 0: its set width while the frame has room, cut (with its text) in a narrow frame
+// rather than drawn under the coordinate panels; a long hint never widens it.
+class HintPanel : public QLabel {
+public:
+    HintPanel(int width, QWidget* parent) : QLabel(parent), m_width(width)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
 const platform::SettingKey<bool> kViewInfoWindow{"MessageWindow", "ViewInfoWindow", false};
 const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWindowStaysontop", true};
 
@@ -311,17 +326,15 @@ void TFrameForm::createStatusBar()
     };
     static const Panel panels[5] = {{"Message:", 450}, {"X:", 100}, {"Y:", 100}, {"T:", 120}, {"Date:", 100}};
     for (int i = 0; i < 5; ++i) {
-        m_panels[i] = new QLabel(panels[i].text, this);
+        m_panels[i] = i == 0 ? new HintPanel(panels[i].width, this) : new QLabel(this);
+        m_panels[i]->setText(panels[i].text);
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (i == 0) {
-            // The hint panel gives way in a narrow frame (its text is cut) rather than being drawn under
-            // the coordinate panels.
-            m_panels[i]->setMinimumWidth(0);
-            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        } else {
+        if (i > 0 && i < 4)
+            m_panels[i]->setFixedWidth(panels[i].width);
+        else if (i == 4)
             m_panels[i]->setMinimumWidth(panels[i].width);
-        }
-        statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
+        // The last panel reaches to the right edge, as the last panel of a status bar does.
+        statusBar()->addWidget(m_panels[i], i == 4 ? 1 : 0);
     }
     setPanelText(3, QString()); // the display window writes it
 }

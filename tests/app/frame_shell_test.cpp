@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -321,4 +322,28 @@ TEST(FrameShell, F1OpensTheTopicOfTheWindowOrDialogItWasPressedIn)
     QTest::keyClick(frame.messageWindow(), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(help.shown.size(), 8u);
     frame.messageWindow()->close();
+}
+
+TEST(FrameShell, StatusPanelsHaveTheirWidthsAndTheClockRunsEverySecond)
+{
+    ShownFrame f;
+    TFrameForm& frame = f.frame;
+    QTest::qWait(1);
+    const QList<QLabel*> panels = frame.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panels.size(), 5);
+    const int widths[] = {450, 100, 100, 120};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(panels[i]->width(), widths[i]) << i;
+    EXPECT_GE(panels[4]->width(), 100);
+    // A long hint is cut, never widening its panel.
+    frame.setPanelText(0, QString(200, 'x'));
+    QTest::qWait(1);
+    EXPECT_EQ(panels[0]->width(), 450);
+
+    const QRegularExpression format("^Time: \\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4}$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.panelText(4).startsWith("Time: "); }, 3000));
+    const QString first = frame.panelText(4);
+    EXPECT_TRUE(format.match(first).hasMatch()) << first.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.panelText(4) != first; }, 3000));
+    EXPECT_TRUE(format.match(frame.panelText(4)).hasMatch());
 }
