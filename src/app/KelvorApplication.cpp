@@ -62,4 +62,14 @@ void TKelvorApplication::reportException(std::exception_ptr exception)
     platform::Prompts::messageBox(text, "Kelvor2D", platform::MB_OK | platform::MB_ICONERROR);
 }
 
+int TKelvorApplication::runGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        reportException(std::current_exception());
+        return 1;
+    }
+}
+
 } // namespace k2d::app

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace k2d::app {
@@ -21,6 +22,9 @@ public:
     // Shows the exception's text in an error message box captioned with the application title
     // ("Kelvor2D"). Without an application object the text goes to stderr.
     static void reportException(std::exception_ptr exception);
+    // Runs the start-up and the message loop: what escapes them is reported and ends the program
+    // with exit code 1; otherwise the result of `body`.
+    static int runGuarded(const std::function<int()>& body);
     // Exceptions reported by notify() since start (tests).
     int reportedExceptions() const { return m_reported; }
 

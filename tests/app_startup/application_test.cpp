@@ -61,3 +61,21 @@ TEST(KelvorApplication, ExceptionTextsForWhatCannotBeNamed)
     EXPECT_EQ(TKelvorApplication::exceptionText(std::make_exception_ptr(std::runtime_error(""))), "Unknown error.");
     EXPECT_EQ(TKelvorApplication::exceptionText({}), "Unknown error.");
 }
+
+TEST(KelvorApplication, WhatEscapesTheStartUpIsReportedAndEndsTheProgram)
+{
+    int argc = 1;
+    char name[] = "Kelvor2D";
+    char* argv[] = {name, nullptr};
+    TKelvorApplication application(argc, argv);
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+
+    EXPECT_EQ(TKelvorApplication::runGuarded([] { return 0; }), 0);
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_EQ(TKelvorApplication::runGuarded([]() -> int { throw std::runtime_error("No screen to show the frame on"); }),
+              1);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.last().request.text, "No screen to show the frame on");
+    EXPECT_EQ(prompts.last().request.caption, "Kelvor2D");
+}
