@@ -1,5 +1,6 @@
 // The frame's shell: the start-up picture, the tool bars that follow the active child, the "Windows"
 // arrangements, the pop-up menu beside the magnifier and F1 help.
+#include "app/AboutDlg.h"
 #include "app/ContextHelp.h"
 #include "app/FrameWin.h"
 #include "app/MessageWindow.h"
@@ -141,6 +142,24 @@ TEST(Splash, PictureSizedVersionPlacedAndClosesItselfAfterTwoSeconds)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_LE(std::abs(splash.geometry().center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(splash.geometry().center().y() - screen.center().y()), 1);
+}
+
+TEST(Splash, AboutBoxShowsThePictureAndTheShortVersionCentred)
+{
+    k2d::app::TAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "About Kelvor2D");
+    EXPECT_TRUE(about.isModal());
+    const auto* picture = about.findChild<QLabel*>("ProgramIcon");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    const auto* version = about.findChild<QLabel*>("VersionLabel");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QString("Version %1.%2").arg(K2D_VERSION_MAJOR).arg(K2D_VERSION_MINOR));
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(std::abs(about.frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(about.frameGeometry().center().y() - screen.center().y()), 1);
 }
 
 TEST(FrameShell, ToolBarsFollowTheActiveChildInTheirOrder)
