@@ -12,6 +12,9 @@ public:
 
     // "Version " followed by the major and minor version.
     static QString versionText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace k2d::app

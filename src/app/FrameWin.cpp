@@ -3,6 +3,7 @@
 #include "app/FieldToolBar.h"
 
 #include "app/AboutDlg.h"
+#include "app/ContextHelp.h"
 #include "app/HelpAccess.h"
 #include "app/MessageWindow.h"
 #include "app/ProgressDialog.h"
@@ -21,12 +22,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace k2d::app {
@@ -40,6 +44,49 @@ void setHint(QAction* action, const QString& hint)
     action->setToolTip(parts.value(0));
     action->setStatusTip(parts.size() > 1 ? parts.value(1) : parts.value(0));
 }
+
+// The zoom buttons' pictures: a lens with a plus or a minus, and a frame with arrows to its corners.
+QIcon zoomIcon(int kind)
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (kind == 2) {
+        painter.setPen(QPen(QColor(40, 60, 120), 1.6));
+        painter.drawRect(QRectF(3.5, 3.5, 13, 13));
+        painter.setPen(QPen(QColor(30, 30, 30), 1.4));
+        for (const QLineF& line : {QLineF(7, 7, 4.5, 4.5), QLineF(13, 7, 15.5, 4.5), QLineF(7, 13, 4.5, 15.5),
+                                   QLineF(13, 13, 15.5, 15.5)})
+            painter.drawLine(line);
+        return QIcon(pixmap);
+    }
+    painter.setPen(QPen(QColor(60, 60, 60), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12.5, 12.5), QPointF(18, 18));
+    painter.setBrush(QColor(220, 235, 250));
+    painter.setPen(QPen(QColor(40, 60, 120), 1.6));
+    painter.drawEllipse(QPointF(8, 8), 6, 6);
+    painter.setPen(QPen(QColor(20, 20, 20), 1.6));
+    painter.drawLine(QPointF(5, 8), QPointF(11, 8));
+    if (kind == 0)
+        painter.drawLine(QPointF(8, 5), QPointF(8, 11));
+    return QIcon(pixmap);
+}
+
+// Status panel 0: its set width while the frame has room, cut (with its text) in a narrow frame
+// rather than drawn under the coordinate panels; a long hint never widens it.
+class HintPanel : public QLabel {
+public:
+    HintPanel(int width, QWidget* parent) : QLabel(parent), m_width(width)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
 
 const platform::SettingKey<bool> kViewInfoWindow{"MessageWindow", "ViewInfoWindow", false};
 const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWindowStaysontop", true};
@@ -70,6 +117,7 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     // Prepare help: a missing help is reported once, here, and the program goes on without it.
     m_help = std::make_unique<HelpAccess>();
     m_help->prepare();
+    new ContextHelp(this); // F1 in every window and dialog
     connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
     m_log.openFile(platform::informationLogPath().string());
     m_registration = platform::WindowRegistry::registerWindow(this, this);
@@ -180,10 +228,10 @@ void TFrameForm::createMenus()
     tools->addAction(m_actions.ModelDesign1);
 
     QMenu* windows = menuBar()->addMenu("Windows");
-    windows->addAction("Tile &Horizontally", m_mdiArea, &QMdiArea::tileSubWindows);
-    windows->addAction("Tile &Vertically", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("Tile &Horizontally", this, &TFrameForm::TileHorizontallyClick);
+    windows->addAction("Tile &Vertically", this, &TFrameForm::TileVerticallyClick);
     windows->addAction("&Cascade", this, &TFrameForm::CascadeClick);
-    windows->addAction("&Arrange Icons", m_mdiArea, &QMdiArea::tileSubWindows);
+    windows->addAction("&Arrange Icons", this, &TFrameForm::ArrangeIconsClick);
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(m_actions.Help1);
@@ -199,6 +247,9 @@ void TFrameForm::createMenus()
 
 void TFrameForm::createToolBars()
 {
+    // The band's order 1, 2, 3, 5, 4, 6: with a display window active 4 and 5 are hidden and take no
+    // room, with the design window active 2, 3 and 6 are; placeToolBars() restores the order on each
+    // activation after the user has moved the bars around.
     m_toolBar1 = addToolBar("Standard");
     m_toolBar1->setObjectName("ToolBar1");
     for (QAction* action : {m_actions.New1, m_actions.ModelDesign, m_actions.Open, m_actions.Save, m_actions.Copy,
@@ -220,6 +271,51 @@ void TFrameForm::createToolBars()
     m_toolBar4->setObjectName("ToolBar4");
     m_toolBar4->setVisible(false);
     m_fieldToolBar = new FieldToolBar(*this);
+    // The bars dock in the band at the top only (or float); their buttons are flat (auto-raised) as
+    // every tool bar button is.
+    for (QToolBar* bar : {m_toolBar1, m_toolBar2, m_toolBar3, m_toolBar4, m_toolBar5, m_fieldToolBar->toolBar()})
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+}
+
+QToolBar* TFrameForm::toolBar(int number) const
+{
+    switch (number) {
+    case 1: return m_toolBar1;
+    case 2: return m_toolBar2;
+    case 3: return m_toolBar3;
+    case 4: return m_toolBar4;
+    case 5: return m_toolBar5;
+    case 6: return m_fieldToolBar->toolBar();
+    default: return nullptr;
+    }
+}
+
+void TFrameForm::placeToolBars(bool design)
+{
+    // The active window's bars go right after tool bar 1 on its row: 2 then 3 for a display window,
+    // 5 then 4 for the design window. The other pair follows, hidden; tool bar 6 starts the next row
+    // unless the user has put it elsewhere.
+    QToolBar* field = m_fieldToolBar->toolBar();
+    const bool fieldInBand = toolBarArea(field) == Qt::TopToolBarArea && !field->isFloating();
+    const std::array<QToolBar*, 5> row = design
+                                             ? std::array<QToolBar*, 5>{m_toolBar1, m_toolBar5, m_toolBar4, m_toolBar2, m_toolBar3}
+                                             : std::array<QToolBar*, 5>{m_toolBar1, m_toolBar2, m_toolBar3, m_toolBar5, m_toolBar4};
+    if (fieldInBand)
+        removeToolBarBreak(field);
+    for (QToolBar* bar : row) {
+        const bool visible = bar->isVisible();
+        removeToolBarBreak(bar);
+        removeToolBar(bar); // hides it
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->setVisible(visible);
+    }
+    if (fieldInBand) {
+        const bool visible = field->isVisible();
+        removeToolBar(field);
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, field);
+        field->setVisible(visible);
+    }
 }
 
 void TFrameForm::createStatusBar()
@@ -230,17 +326,15 @@ void TFrameForm::createStatusBar()
     };
     static const Panel panels[5] = {{"Message:", 450}, {"X:", 100}, {"Y:", 100}, {"T:", 120}, {"Date:", 100}};
     for (int i = 0; i < 5; ++i) {
-        m_panels[i] = new QLabel(panels[i].text, this);
+        m_panels[i] = i == 0 ? new HintPanel(panels[i].width, this) : new QLabel(this);
+        m_panels[i]->setText(panels[i].text);
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (i == 0) {
-            // The hint panel gives way in a narrow frame (its text is cut) rather than being drawn under
-            // the coordinate panels.
-            m_panels[i]->setMinimumWidth(0);
-            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        } else {
+        if (i > 0 && i < 4)
+            m_panels[i]->setFixedWidth(panels[i].width);
+        else if (i == 4)
             m_panels[i]->setMinimumWidth(panels[i].width);
-        }
-        statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
+        // The last panel reaches to the right edge, as the last panel of a status bar does.
+        statusBar()->addWidget(m_panels[i], i == 4 ? 1 : 0);
     }
     setPanelText(3, QString()); // the display window writes it
 }
@@ -262,7 +356,15 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
     m_drawForm = form;
     // ZoomInSpeedButton, ZoomOutSpeedButton and FullPlotSpeedButton share the window's actions, so they
     // follow its enabled and checked states and go with the window.
+    form->actions().ZoomIn1->setIcon(zoomIcon(0));
+    form->actions().ZoomOut1->setIcon(zoomIcon(1));
+    form->actions().ViewFullPlot->setIcon(zoomIcon(2));
+    setHint(form->actions().ZoomIn1, "Zoom In|Zoom in the Plot");
+    setHint(form->actions().ZoomOut1, "Zoom Out|Zoom Out the Plot");
+    setHint(form->actions().ViewFullPlot, "View All|View Plot In Full");
     m_toolBar2->addActions({form->actions().ZoomIn1, form->actions().ZoomOut1, form->actions().ViewFullPlot});
+    for (QAction* action : m_toolBar2->actions())
+        connect(action, &QAction::hovered, this, [this, action] { setPanelText(0, action->statusTip()); });
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // At most one display window: the commands that create one wait until it is gone.
@@ -342,16 +444,38 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_childMenus.clear();
     auto* form = window ? qobject_cast<display::TDrawForm*>(window->widget()) : nullptr;
     auto* design = window ? qobject_cast<designer::TModelForm*>(window->widget()) : nullptr;
-    m_toolBar3->setVisible(form != nullptr);
-    m_toolBar2->setVisible(form != nullptr);
-    m_toolBar4->setVisible(design != nullptr);
-    m_toolBar5->setVisible(design != nullptr);
-    if (design) {
+    QToolBar* field = m_fieldToolBar->toolBar();
+    // The bars of the window that lost the activation hide first, so that placing the others never
+    // shows both sets at once.
+    if (!form) {
+        m_toolBar2->setVisible(false);
+        m_toolBar3->setVisible(false);
+    }
+    if (!design) {
+        m_toolBar4->setVisible(false);
+        m_toolBar5->setVisible(false);
+    }
+    m_fieldToolBar->bind(form); // shows tool bar 6 exactly while a display window is active
+    if (form) {
+        m_actions.Copy->setVisible(true);
+        m_actions.Print->setVisible(true);
+        for (QToolBar* bar : {m_toolBar1, m_toolBar2, m_toolBar3, field})
+            bar->setEnabled(true);
+        m_toolBar2->setVisible(true);
+        m_toolBar3->setVisible(true);
+        placeToolBars(false);
+    } else if (design) {
+        m_actions.Print->setVisible(false);
+        for (QToolBar* bar : {m_toolBar1, m_toolBar4, m_toolBar5})
+            bar->setEnabled(true);
+        m_toolBar4->setVisible(true);
+        m_toolBar5->setVisible(true);
+        placeToolBars(true);
         m_actions.Open->setEnabled(true); // the design window's Open, whatever a run allows the display window
         design->RefreshCommands();
+    } else {
+        m_actions.Print->setVisible(true);
     }
-    m_actions.Print->setVisible(design == nullptr);
-    m_fieldToolBar->bind(form);
     // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both
     // silent, so the active display window's menu item takes it, as a merged child menu does.
     m_actions.ModelDesign1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+M"));
@@ -432,6 +556,64 @@ void TFrameForm::CascadeClick()
     }
 }
 
+QList<QMdiSubWindow*> TFrameForm::tiledChildren() const
+{
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!child->isHidden() && !child->isMinimized())
+            children.push_back(child);
+    return children;
+}
+
+void TFrameForm::tile(Qt::Orientation stacking)
+{
+    // Vertical stacking: every child the workspace's full width, one above the other ("Tile
+    // Horizontally"); horizontal: side by side, each the full height ("Tile Vertically").
+    const QList<QMdiSubWindow*> children = tiledChildren();
+    if (children.isEmpty())
+        return;
+    const QSize area = m_mdiArea->viewport()->size();
+    const int n = int(children.size());
+    for (int k = 0; k < n; ++k) {
+        QMdiSubWindow* child = children[k];
+        child->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * k / n;
+            child->setGeometry(0, top, area.width(), area.height() * (k + 1) / n - top);
+        } else {
+            const int left = area.width() * k / n;
+            child->setGeometry(left, 0, area.width() * (k + 1) / n - left, area.height());
+        }
+    }
+    ArrangeIconsClick(); // minimised children stay lined up along the bottom
+}
+
+void TFrameForm::TileHorizontallyClick() { tile(Qt::Vertical); }
+
+void TFrameForm::TileVerticallyClick() { tile(Qt::Horizontal); }
+
+void TFrameForm::ArrangeIconsClick()
+{
+    // Minimised children side by side from the bottom left corner, a new row above when one is full.
+    const QSize area = m_mdiArea->viewport()->size();
+    int left = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (child->isHidden() || !child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        child->move(left, bottom - size.height());
+        left += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+}
+
 QPoint TFrameForm::firstPosition(const QSize& size, Qt::Corner corner) const
 {
     constexpr int margin = 16;
@@ -507,7 +689,31 @@ void TFrameForm::showEvent(QShowEvent* event)
     }
 }
 
-void TFrameForm::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
+bool TFrameForm::event(QEvent* event)
+{
+    // Hints go to panel 0; the status bar's own message line would cover every panel.
+    if (event->type() == QEvent::StatusTip) {
+        setPanelText(0, static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFrameForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // While the active display window's magnifier is on, the right button drives the lens.
+    if (activeDisplayWindow() && activeDisplayWindow()->pointTools().magnifierChecked()) {
+        event->accept();
+        return;
+    }
+    m_popup->popup(event->globalPos());
+}
+
+display::TDrawForm* TFrameForm::activeDisplayWindow() const
+{
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    return active ? qobject_cast<display::TDrawForm*>(active->widget()) : nullptr;
+}
 
 void TFrameForm::FormShow()
 {
@@ -587,10 +793,16 @@ void TFrameForm::SaveClick()
         m_modelForm->Save1Click();
         return;
     }
-    // With a display window active the Save button opens the pop-up menu just below the tool bars.
-    const QPoint below = m_toolBar1->mapToGlobal(QPoint(m_toolBar1->widgetForAction(m_actions.Save)->x(),
-                                                        m_toolBar1->height()));
-    m_popup->popup(below);
+    // With a display window active the Save button opens the pop-up menu just below the whole tool-bar
+    // band (all its rows), under the button.
+    int bandBottom = m_toolBar1->geometry().bottom() + 1;
+    for (int n = 1; n <= 6; ++n) {
+        QToolBar* bar = toolBar(n);
+        if (bar->isVisible() && !bar->isFloating() && toolBarArea(bar) == Qt::TopToolBarArea)
+            bandBottom = std::max(bandBottom, bar->geometry().bottom() + 1);
+    }
+    const int left = m_toolBar1->x() + m_toolBar1->widgetForAction(m_actions.Save)->x();
+    m_popup->popup(mapToGlobal(QPoint(left, bandBottom)));
 }
 
 void TFrameForm::About1Click()

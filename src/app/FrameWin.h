@@ -127,6 +127,16 @@ public:
 
     // "&Cascade": the children one above the other, each two thirds of the workspace.
     void CascadeClick();
+    // "Tile &Horizontally": the children one above the other, each the workspace's full width.
+    void TileHorizontallyClick();
+    // "Tile &Vertically": the children side by side, each the workspace's full height.
+    void TileVerticallyClick();
+    // "&Arrange Icons": the minimised children lined up along the bottom of the workspace.
+    void ArrangeIconsClick();
+    // Tool bar 1..6; null for other numbers.
+    QToolBar* toolBar(int number) const;
+    // The display window while it is the active child, else null.
+    display::TDrawForm* activeDisplayWindow() const;
     // Where a tool window of `size` first opens, before the user has put it anywhere: inside the
     // workspace at `corner`, clear of the menus, tool bars and status bar.
     QPoint firstPosition(const QSize& size, Qt::Corner corner) const;
@@ -135,6 +145,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createActions();
@@ -151,6 +162,9 @@ private:
     void messageWindowClosed();
     QAction* runAction(display::RunButton button) const;
     void subWindowActivated(QMdiSubWindow* window);
+    void placeToolBars(bool design);
+    QList<QMdiSubWindow*> tiledChildren() const;
+    void tile(Qt::Orientation stacking);
     void routeToDisplayWindow(QAction* frameAction, void (display::TDrawForm::*command)());
 
     QMdiArea* m_mdiArea = nullptr;
