@@ -85,7 +85,7 @@ run_case() {
     wrap=(taskset -c "$cpuList")
   fi
   {
-    echo "case $model on ${cpuList:-any CPU}"
+    echo "case $model on CPU ${cpuList:-(any)}"
     OPENBLAS_NUM_THREADS="$K2D_THREADS" "${wrap[@]}" "$K2D_K2DPLOT" run "$model" --movie "$stem.mvi" \
       ${K2D_CYCLES:+--cycles "$K2D_CYCLES"} &&
       QT_QPA_PLATFORM=offscreen "$K2D_K2DPLOT" render "$stem.mvi" --out "$stem.$K2D_FORMAT" --size "$K2D_SIZE" \
