@@ -72,6 +72,7 @@ while IFS= read -r cpu; do cpus+=("$cpu"); done < <(
     awk -F- 'NF == 2 { for (c = $1; c <= $2; c++) print c; next } NF == 1 && $1 != "" { print $1 }')
 [ ${#cpus[@]} -gt 0 ] || cpus=($(seq 0 $(($(nproc) - 1))))
 [ -n "$jobs" ] || jobs=$(( ${#cpus[@]} / threads > 0 ? ${#cpus[@]} / threads : 1 ))
+[ "$jobs" -le ${#cases[@]} ] || jobs=${#cases[@]}
 pin=""
 if command -v taskset >/dev/null && [ $((jobs * threads)) -le ${#cpus[@]} ]; then pin=1; fi
 
