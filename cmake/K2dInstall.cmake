@@ -9,7 +9,9 @@ install(TARGETS kelvor Sabrel k2d_platform k2d_platform_qt k2d_platform_metafile
         LIBRARY DESTINATION lib)
 install(FILES ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qch ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qhc
         DESTINATION ${CMAKE_INSTALL_BINDIR}/help)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples)
+# The cluster scripts stay executable.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples
+        USE_SOURCE_PERMISSIONS)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.png
