@@ -22,7 +22,12 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
     record(kTag, 12);
     const float window[4] = {header.WindowXMin, header.WindowXMax, header.WindowYMin, header.WindowYMax};
     record(window, sizeof window);
-    return flush();
+    if (!flush()) {
+        // A movie without its whole header must never be renamed over an earlier one by a later frame.
+        close();
+        return false;
+    }
+    return true;
 }
 
 void MovieWriter::record(const void* payload, uint32_t size)

@@ -2,6 +2,7 @@
 #include "MovieWriter.h"
 #include "movie/MovieKind.h"
 
+#include "../support/ChildProcess.h"
 #include "../support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -46,4 +47,35 @@ TEST(MovieWriterFile, AnEarlierMovieStaysUntilTheFirstFrameIsWritten)
         EXPECT_GT(fs::file_size(movie), oneFrame);
         EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
     }
+}
+
+// A header that could not be written (a full disk) ends the movie at once: a frame written once there is
+// room again must not move a movie without its header over the earlier one.
+TEST(MovieWriterFile, AHeaderThatCannotBeWrittenEndsTheMovie)
+{
+    k2d::testing::TempFolder dir;
+    const fs::path movie = dir.path() / "case1.mvi";
+    k2d::testing::writeFile(movie, "an earlier run's movie");
+    const int status = k2d::testing::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t room = limit.rlim_cur;
+        limit.rlim_cur = 20; // the tag record fits, the window record does not
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        KELVOR2DRUNHEADER header{};
+        header.WindowXMax = 1;
+        header.WindowYMax = 1;
+        MovieWriter writer;
+        if (writer.open(movie.string(), header))
+            return 1;
+        limit.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (writer.isOpen() || writer.writeFrame(header, nullptr, nullptr, nullptr, nullptr, nullptr))
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(k2d::testing::readFile(movie), "an earlier run's movie");
+    EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
 }
