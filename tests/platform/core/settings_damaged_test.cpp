@@ -113,5 +113,16 @@ TEST(SettingsDamaged, AHugeValueIsCutToTheReadersLength)
     EXPECT_EQ(settings::readInteger("Axis Settings", "XTitle", 3), 3);
 }
 
+TEST(SettingsDamaged, AHomeFolderThatIsAFileGivesDefaultsAndRefusesWrites)
+{
+    k2d::testing::TempHome home;
+    const fs::path file = home.path() / "not a folder ä";
+    writeFile(file, "x");
+    ::setenv("KELVOR2D_HOME", file.c_str(), 1);
+    EXPECT_EQ(readsGiveDefaults(), 0);
+    EXPECT_FALSE(settings::writeInteger("Other Options", "MaxElements", 9000));
+    EXPECT_EQ(readFile(file), "x");
+}
+
 } // namespace
 } // namespace k2d::platform
