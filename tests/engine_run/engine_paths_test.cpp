@@ -105,6 +105,11 @@ TEST(EnginePaths, ThePathOfTheFullSlotLengthRuns)
 
 TEST(EnginePaths, AMovieInAReadOnlyFolderIsReportedAndTheEarlierMovieStays)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The engine's threads would start in a child forked from a threaded process, which the thread
+    // sanitizer refuses; K2dplotRun.OddPathsReadOnlyFoldersAndBadArguments runs the same case by exec.
+    GTEST_SKIP() << "forks a threaded process";
+#endif
     k2d::testing::TempFolder root;
     ::chmod(root.path().c_str(), 0755);
     const fs::path folder = root.path() / "nur lesen";
