@@ -31,8 +31,9 @@ inline std::string enginePathProblem(const std::string& path)
     constexpr std::size_t limit = SABREL_TEXT_SLOT_SIZE - 1;
     if (path.size() <= limit)
         return {};
-    return "The path of " + std::filesystem::path(path).filename().string() + " is too long for the engine (" + std::to_string(path.size()) + " bytes, at most "
-           + std::to_string(limit) + "). Move the file to a folder with a shorter path.";
+    return "The path of " + std::filesystem::path(path).filename().string() + " is too long for the engine ("
+           + std::to_string(path.size()) + " bytes, at most " + std::to_string(limit)
+           + "). Move the file to a folder with a shorter path.";
 }
 
 } // namespace k2d::engine

@@ -41,8 +41,11 @@ bool replaceFile(const fs::path& path, std::string_view data)
         if (!error)
             target = resolved;
     }
-    // Never rename a file over a folder (rename would refuse an empty folder only by chance).
+    // Never rename a file over a folder (rename would refuse an empty folder only by chance), nor over a
+    // file its owner made read-only: the rename would get past what writing into it may not.
     if (fs::is_directory(target, error))
+        return false;
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         return false;
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -52,8 +55,9 @@ bool replaceFile(const fs::path& path, std::string_view data)
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "."
-                              + std::to_string(counter++));
+        // The name's start only, so that a name near the 255-byte limit still has a temporary.
+        temporary = folder / ("." + target.filename().string().substr(0, 64) + ".tmp." + std::to_string(::getpid())
+                              + "." + std::to_string(counter++));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;

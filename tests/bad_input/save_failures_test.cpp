@@ -5,6 +5,7 @@
 #include "SavedRun.h"
 #include "model/ModelFile.h"
 #include "movie/MovieKind.h"
+#include "platform/FileReplace.h"
 #include "platform/Settings.h"
 #include "plot/ColourFile.h"
 
@@ -149,11 +150,13 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheEarlierFileWhole)
         ChildLimits limits;
         bool folderReadOnly = false;
         bool folderInPlace = false;
+        bool fileReadOnly = false;
     };
     const Failure failures[] = {
         {"full disk", {64, false}},
         {"read-only folder", {-1, true}, true},
         {"a folder in the file's place", {}, false, true},
+        {"a file made read-only", {-1, true}, false, false, true},
     };
     int folderNumber = 0;
     for (const Writer& writer : writers()) {
@@ -169,6 +172,8 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheEarlierFileWhole)
                 writeFile(target, earlier);
             }
             ::chmod(folder.c_str(), failure.folderReadOnly ? 0555 : 0777);
+            if (failure.fileReadOnly)
+                ::chmod(target.c_str(), 0444);
             const std::set<std::string> before = entries(folder);
 
             const int saved = runInChild([&] { return writer.save(target) ? 1 : 0; }, failure.limits);
@@ -196,4 +201,13 @@ TEST_F(SaveFailures, PathsWithSpacesQuotesAndNonAsciiLettersWriteAndReadBack)
         EXPECT_TRUE(writer.readBack(target));
     }
     EXPECT_EQ(entries(folder).size(), writers().size()) << "only the files themselves are left";
+}
+
+TEST_F(SaveFailures, ANameNearTheLengthLimitStillGetsItsTemporary)
+{
+    const fs::path target = m_root.path() / (std::string(246, 'n') + " ä.dat"); // 253 bytes
+    k2d::testing::writeFile(target, "old");
+    ASSERT_TRUE(k2d::platform::replaceFile(target, "new"));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(entries(m_root.path()).size(), 1u);
 }
