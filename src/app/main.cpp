@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
@@ -24,7 +26,12 @@ int main(int argc, char** argv)
     if (arguments.size() == 2) {
         const QFileInfo info(arguments[1]);
         if (!info.isFile()) {
-            std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments[1]));
+            // Qt holds file names as Unicode text: a file whose name is not UTF-8 cannot be opened through it.
+            std::error_code error;
+            if (std::filesystem::is_regular_file(argv[1], error))
+                std::fprintf(stderr, "Kelvor2D: the name of %s is not UTF-8 text; rename the file to open it\n", argv[1]);
+            else
+                std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments[1]));
             return 2;
         }
         file = info.absoluteFilePath();

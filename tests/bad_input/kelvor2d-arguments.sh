@@ -1,5 +1,5 @@
 #!/bin/sh
-# Kelvor2D's command line: a file that is not there, a folder, too many arguments. Each ends at once with
+# Kelvor2D's command line: a file that is not there, a folder, a name that is not UTF-8, too many arguments. Each ends at once with
 # status 2 and says why, before any window opens. Usage: kelvor2d-arguments.sh BUILD_DIR
 set -u
 program="$1/bin/Kelvor2D"
@@ -25,6 +25,9 @@ expect() { # expect MESSAGE ARGUMENTS...
 
 expect "Kelvor2D: $work/none ä.dat is not a file" "$work/none ä.dat"
 expect "Kelvor2D: $work/Ölfeld 2 'alt' is not a file" "$work/Ölfeld 2 'alt'"
+latin1="$work/tunnel$(printf '\344').dat" # a name whose bytes are not UTF-8
+: > "$latin1"
+expect "Kelvor2D: the name of $latin1 is not UTF-8 text; rename the file to open it" "$latin1"
 expect "usage: Kelvor2D [model, saved run or movie file]" "$work/a.dat" "$work/a.dat"
 [ "$failures" -eq 0 ] && echo "Kelvor2D refuses bad arguments with status 2 and a message"
 exit "$failures"
