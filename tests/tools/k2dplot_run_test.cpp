@@ -298,6 +298,8 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
         {"render " + shellWord(model) + " --out p.png --size 30000x800", 2, "--size takes WIDTHxHEIGHT"},
         {"render " + shellWord(model) + " --out p.png --field stress", 2, "unknown field 'stress'"},
         {"plot " + shellWord(model), 2, "unknown command 'plot'"},
+        {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(m_home.path() / "bild\xe4.png"), 2,
+         "is not UTF-8 text; choose another name"},
     };
     for (const Case& c : cases) {
         const ProgramRun result =
