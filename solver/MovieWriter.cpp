@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
 
 namespace k2d::solver {
@@ -15,6 +17,9 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
     m_path = path;
     m_partPath = path + ".part";
     m_moved = false;
+    // A movie its owner made read-only is not renamed over, as it could not be written into.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return false;
     m_owner.reset(std::fopen(m_partPath.c_str(), "wb"));
     m_file = m_owner.get();
     if (!m_file)
@@ -22,7 +27,12 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
     record(kTag, 12);
     const float window[4] = {header.WindowXMin, header.WindowXMax, header.WindowYMin, header.WindowYMax};
     record(window, sizeof window);
-    return flush();
+    if (!flush()) {
+        // A movie without its whole header must never be renamed over an earlier one by a later frame.
+        close();
+        return false;
+    }
+    return true;
 }
 
 void MovieWriter::record(const void* payload, uint32_t size)

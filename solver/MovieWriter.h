@@ -15,7 +15,8 @@ class MovieWriter {
 public:
     // Starts the movie at `path` + ".part" with the tag and the window record; false when it cannot. The
     // file at `path` (a movie of an earlier run, say) is replaced only once the first frame is written, so
-    // a run that ends before its first result never destroys it.
+    // a run that ends before its first result never destroys it; a file there that may not be written is
+    // never replaced.
     bool open(const std::string& path, const KELVOR2DRUNHEADER& header);
     bool isOpen() const { return m_file != nullptr; }
     // Appends one frame from the counted records of the header and arrays; false on a write error. The

@@ -1,6 +1,7 @@
 #include "SavedRun.h"
 
 #include "model/ModelNumbers.h"
+#include "platform/FileReplace.h"
 
 #include <charconv>
 #include <cmath>
@@ -124,20 +125,8 @@ bool SavedRun::write(const std::string& path, const SavedRun& run)
     }
     out << "MODEL " << run.modelText.size() << '\n' << run.modelText;
 
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        const std::string text = out.str();
-        if (!file.write(text.data(), std::streamsize(text.size())) || !file.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    // Through a temporary: a full disk leaves an earlier saved run whole and no part file behind.
+    return platform::replaceFile(path, out.str());
 }
 
 bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem)

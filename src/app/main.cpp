@@ -9,8 +9,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -43,7 +46,16 @@ std::optional<int> readOptions(int argc, char** argv, Options& options)
     if (!arguments.isEmpty()) {
         const QFileInfo info(arguments.front());
         if (!info.isFile()) {
-            std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments.front()));
+            // Qt holds file names as Unicode text: a file whose name is not UTF-8 cannot be opened through it.
+            const char* raw = nullptr;
+            for (int i = 1; i < argc && !raw; ++i)
+                if (std::string_view(argv[i]) != "--no-splash")
+                    raw = argv[i];
+            std::error_code error;
+            if (raw && std::filesystem::is_regular_file(raw, error))
+                std::fprintf(stderr, "Kelvor2D: the name of %s is not UTF-8 text; rename the file to open it\n", raw);
+            else
+                std::fprintf(stderr, "Kelvor2D: %s is not a file\n", qPrintable(arguments.front()));
             return 2;
         }
         options.file = info.absoluteFilePath();

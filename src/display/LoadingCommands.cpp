@@ -104,6 +104,10 @@ void LoadingCommands::SetStressChangesfromaFile1Click()
     if (!chosen)
         return;
     memory.lastFileName = std::filesystem::path(*chosen).filename().string();
+    if (const std::string refused = engine::enginePathProblem(*chosen); !refused.empty()) {
+        m_host.showMessage(refused);
+        return;
+    }
     m_link.setTexts(*chosen, "");
     m_link.sendCommand(engine::CommandStressChangeFile);
 }

@@ -291,6 +291,17 @@ void TDrawForm::openFileOnStart(const std::string& path)
 {
     if (runActive())
         return;
+    if (!movieTest(path).isMovie) {
+        // Refused before anything of the window changes: the engine would get the paths cut short.
+        std::string refused = engine::enginePathProblem(path);
+        if (refused.empty())
+            refused = engine::enginePathProblem(withExtension(path, ".mvi"));
+        if (!refused.empty()) {
+            log("Error: " + refused);
+            showMessage(refused);
+            return;
+        }
+    }
     RunFileMemory& memory = runFileMemory();
     memory.lastFileName = fileNameOf(path);
     memory.lastFolder = std::filesystem::absolute(path).parent_path().string();
@@ -402,6 +413,10 @@ void TDrawForm::Run2Click()
                                     memory.saveRunFilterIndex, platform::OverwritePrompt, this);
     if (!chosen)
         return;
+    if (const std::string refused = engine::enginePathProblem(*chosen); !refused.empty()) {
+        showMessage(refused);
+        return;
+    }
     // The engine writes the saved run in its own time; nothing waits for it.
     m_link.setTexts(*chosen, "");
     m_run.sendCommand(engine::CommandSaveRun);

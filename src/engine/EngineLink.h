@@ -1,7 +1,10 @@
 // The run controller's side of the bridge mailbox: commands out, events and status words in.
 #pragma once
 
+#include "bridge/Sabrel.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace k2d::engine {
@@ -19,5 +22,18 @@ public:
     // Puts the two paths into the text slots; call before the command that reads them.
     virtual void setTexts(const std::string& text1, const std::string& text2) = 0;
 };
+
+// The bridge's text slots hold 1023 bytes: a longer path would reach the engine cut short, naming another
+// file (a movie written beside the model under a cut name, say). Such a path is refused before it is sent:
+// the empty text when the path fits, else the message that names the file.
+inline std::string enginePathProblem(const std::string& path)
+{
+    constexpr std::size_t limit = SABREL_TEXT_SLOT_SIZE - 1;
+    if (path.size() <= limit)
+        return {};
+    return "The path of " + std::filesystem::path(path).filename().string() + " is too long for the engine ("
+           + std::to_string(path.size()) + " bytes, at most " + std::to_string(limit)
+           + "). Move the file to a folder with a shorter path.";
+}
 
 } // namespace k2d::engine

@@ -1,6 +1,7 @@
 #include "model/ModelFile.h"
 
 #include "model/ModelNumbers.h"
+#include "platform/FileReplace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -527,12 +528,8 @@ std::string modelFileText(const PropertyParams& model)
 
 bool writeModel(const std::string& path, const PropertyParams& model)
 {
-    const std::string text = modelFileText(model);
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && written;
+    // Through a temporary: a full disk must not leave the user's model cut short.
+    return platform::replaceFile(path, modelFileText(model));
 }
 
 ReadResult readModelText(std::string_view text, PropertyParams& model)

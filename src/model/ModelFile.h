@@ -27,8 +27,8 @@ std::string readProblemText(const ReadResult& result, const std::string& path);
 // normalised on a copy, last line "ENDFILE" without a line end.
 std::string modelFileText(const PropertyParams& model);
 
-// Creates or overwrites the file at path with modelFileText(model). False when the file cannot be created
-// or written; nothing is reported.
+// Creates or replaces the file at path with modelFileText(model), through a temporary so that a failed
+// write leaves an existing file as it was. False when the file cannot be written; nothing is reported.
 bool writeModel(const std::string& path, const PropertyParams& model);
 
 // Runs the presence check on text and, if it passes, reads its blocks into model. Lines end with "\n" or

@@ -1,8 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileReplace.h"
+
 #include "platform/TextUtil.h"
 
-#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr off_t kMaxFileBytes = 16 << 20;
 
 struct Content {
     std::vector<std::string> lines;
@@ -58,6 +60,13 @@ LoadStatus load(const fs::path& path, Content& content)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? LoadStatus::Missing : LoadStatus::Failed;
+    // Every read loads the whole file: one far larger than any settings file, or a device or folder in its
+    // place, is not read (and so never replaced), rather than costing its size in memory on each key.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return LoadStatus::Failed;
+    }
     std::string data;
     char buffer[8192];
     for (;;) {
@@ -90,21 +99,8 @@ LoadStatus load(const fs::path& path, Content& content)
     return LoadStatus::Loaded;
 }
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes the whole file to a temporary file in the same folder and renames it over the target,
-// so the target is at every moment either the old or the new file.
+// The whole file goes through a temporary in the same folder, so the target is at every moment either the
+// old or the new file.
 bool save(const fs::path& path, const Content& content)
 {
     std::string data;
@@ -114,47 +110,7 @@ bool save(const fs::path& path, const Content& content)
         data += line;
         data += '\n';
     }
-
-    fs::path target = path;
-    std::error_code error;
-    if (fs::is_symlink(path, error)) {
-        // Replace the file the link points at, not the link.
-        const fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-
-    static std::atomic<unsigned> counter{0};
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "."
-                              + std::to_string(counter++));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    return replaceFile(path, data);
 }
 
 // Lines [begin, end) that follow a section header, up to the next header.

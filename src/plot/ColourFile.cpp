@@ -1,5 +1,7 @@
 #include "plot/ColourFile.h"
 
+#include "platform/FileReplace.h"
+
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -111,12 +113,9 @@ int applyMaterialColourFile(MaterialColours& colours, std::string_view text)
 
 ColourFileStatus writeMaterialColourFile(const std::string& path, const MaterialColours& colours)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return ColourFileStatus::CannotOpen;
-    out << materialColourFileText(colours);
-    out.close();
-    return out ? ColourFileStatus::Done : ColourFileStatus::CannotOpen;
+    // Through a temporary: a full disk must not leave the earlier colour file cut short.
+    return platform::replaceFile(path, materialColourFileText(colours)) ? ColourFileStatus::Done
+                                                                        : ColourFileStatus::CannotOpen;
 }
 
 ColourFileStatus loadMaterialColourFile(const std::string& path, MaterialColours& colours)

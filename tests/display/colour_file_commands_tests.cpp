@@ -70,3 +70,20 @@ TEST_F(ColourFileWindow, SaveThenLoadLowerCaseAndRejectACommentedId)
     EXPECT_EQ(responder.last().request.text, commented + " is not a material background color file!");
     EXPECT_EQ(form->plot().materialColours()[0], 255u) << "the list is unchanged";
 }
+
+TEST_F(ColourFileWindow, AFileThatCannotBeWrittenOrReadIsReportedAndTheColoursStay)
+{
+    // A folder where the file should be: neither written over nor read.
+    const std::filesystem::path folder = dir / "Farben ä.clr";
+    std::filesystem::create_directory(folder);
+    responder.enqueue(PromptAnswer::file(folder.string()));
+    form->colourFileCommands().MaterialBackgroundColors1Click();
+    EXPECT_EQ(responder.last().request.text, "Cannot write the file " + folder.string() + "!");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    const plot::MaterialColours before = form->plot().materialColours();
+    responder.enqueue(PromptAnswer::file(folder.string()));
+    form->colourFileCommands().LoadMaterialBackgroundColors1Click();
+    EXPECT_EQ(responder.last().request.text, "Cannot read the file " + folder.string() + "!");
+    EXPECT_EQ(form->plot().materialColours(), before);
+}

@@ -207,3 +207,14 @@ TEST_F(Loading, NotRunningSaysSoAndFosNeedsNoRun)
     EXPECT_EQ(fos.cohesion, 1.0e7f);
     EXPECT_TRUE(link.commands.empty()) << "the factor of safety changes only the display";
 }
+
+TEST_F(Loading, AStressChangeFileWithAPathTooLongForTheEngineIsRefused)
+{
+    const std::string path = "/data/" + std::string(1100, 'x') + "/changes.str";
+    responder.enqueue(platform::PromptAnswer::file(path));
+    commands->SetStressChangesfromaFile1Click();
+    EXPECT_TRUE(link.commands.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The path of changes.str is too long for the engine (" + std::to_string(path.size()) +
+                               " bytes, at most 1023). Move the file to a folder with a shorter path.");
+}

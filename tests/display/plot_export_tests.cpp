@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -547,4 +548,15 @@ TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)
     EXPECT_EQ(painted, 0);
     EXPECT_EQ(responder.count(), 0u);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.emf")));
+}
+
+TEST_F(ExportFixture, APlotFileThatCannotBeWrittenIsReportedAndWhatIsThereStays)
+{
+    const QString taken = dir.filePath("Bild ä.emf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Bild ä.emf")); // a folder where the file should go
+    responder.enqueue(PromptAnswer::file(taken.toStdString(), 1));
+    commands->Plot1Click();
+    EXPECT_EQ(responder.last().request.text, "Cannot write the plot file " + taken.toStdString());
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+    savePlotFilterIndex() = 1;
 }

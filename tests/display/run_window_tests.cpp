@@ -429,3 +429,44 @@ TEST_F(RunWindow, TheOpenDialogStartsInTheFolderOfTheLastFile)
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].request.fileName, case1);
 }
+
+// Paths go to the engine whole: odd letters pass unchanged, and one longer than a text slot holds is refused
+// with a message before anything is sent (cut short it would name another file).
+TEST_F(RunWindow, PathsReachTheEngineWholeOrAreRefused)
+{
+    const std::filesystem::path odd = home.path() / "Ölfeld 2 'alt' \"neu\"";
+    std::filesystem::create_directory(odd);
+    const std::string model = (odd / "tunnel ä.dat").string();
+    k2d::testing::writeFile(model, "TITLE\nscripted\n");
+    responder.enqueue(PromptAnswer::file(model));
+    form->DataMovieFiles1Click();
+    ASSERT_TRUE(waitUntil([] { return !ScriptedEngine::lastPath1().empty(); }));
+    EXPECT_EQ(ScriptedEngine::lastPath1(), model);
+    EXPECT_EQ(ScriptedEngine::lastPath2(), (odd / "tunnel ä.mvi").string());
+
+    // While it runs, a saved run under a path too long for the engine is refused.
+    const std::string tooLong = (home.path() / std::string(200, 'd') / std::string(200, 'd') / std::string(200, 'd') /
+                                 std::string(200, 'd') / std::string(200, 'd') / "run.sav").string();
+    responder.enqueue(PromptAnswer::file(tooLong));
+    form->Run2Click();
+    const std::string refusal = "The path of run.sav is too long for the engine (" + std::to_string(tooLong.size()) +
+                                " bytes, at most 1023). Move the file to a folder with a shorter path.";
+    EXPECT_EQ(responder.last().request.text, refusal);
+    k2d::testing::pumpEvents(50ms);
+    EXPECT_EQ(ScriptedEngine::commands().size(), 1u) << "no save command was sent";
+    stopRun();
+
+    // A model there is refused before the window changes or a run starts.
+    const QString caption = form->windowTitle();
+    const int calls = ScriptedEngine::callCount();
+    const std::string longModel = std::filesystem::path(tooLong).replace_extension(".dat").string();
+    responder.enqueue(PromptAnswer::file(longModel));
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.text,
+              "The path of run.dat is too long for the engine (" + std::to_string(longModel.size()) +
+                  " bytes, at most 1023). Move the file to a folder with a shorter path.");
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_FALSE(form->isRunActive());
+    EXPECT_EQ(ScriptedEngine::callCount(), calls);
+    EXPECT_EQ(WindowMessageIn(), 0) << "no command was posted";
+}

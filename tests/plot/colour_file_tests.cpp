@@ -83,3 +83,17 @@ TEST(ColourFile, RoundTripThroughAFileAndRefusals)
     EXPECT_EQ(writeMaterialColourFile((dir / "no" / "such" / "x.clr").string(), saved), ColourFileStatus::CannotOpen);
     std::filesystem::remove_all(dir);
 }
+
+TEST(ColourFile, AFileFarLargerThanAColourFileOrAFolderIsRefusedUnread)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "k2d colour ä";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path large = folder / "large.clr";
+    std::ofstream(large, std::ios::binary) << "#MatBgColors#\n1\n255\n";
+    std::filesystem::resize_file(large, kMaxColourFileBytes + 1);
+    MaterialColours colours = defaultMaterialColours();
+    EXPECT_EQ(loadMaterialColourFile(large.string(), colours), ColourFileStatus::NotColourFile);
+    EXPECT_EQ(loadMaterialColourFile(folder.string(), colours), ColourFileStatus::CannotOpen);
+    EXPECT_EQ(colours, defaultMaterialColours());
+    std::filesystem::remove_all(folder);
+}

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,10 +32,12 @@ protected:
             GTEST_SKIP() << "k2dplot is not built at " << m_program;
     }
 
-    ProgramRun run(const std::string& arguments) const
+    ProgramRun run(const std::string& arguments) const { return runAs("", arguments); }
+    // `prefix` runs the program through another one (as another user, say).
+    ProgramRun runAs(const std::string& prefix, const std::string& arguments) const
     {
         const fs::path out = m_home.path() / "stdout.txt", err = m_home.path() / "stderr.txt";
-        const std::string command = "'" + m_program.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
+        const std::string command = prefix + "'" + m_program.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
                                     err.string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, k2d::testing::readFile(out),
@@ -222,4 +226,90 @@ TEST_F(K2dplotRun, RenderRunsAModelFirstAndDrawsAField)
     result = run("render " + quoted(model) + " --out " + quoted(field) + " --field nonsense");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("unknown field 'nonsense'"), std::string::npos) << result.err;
+}
+
+namespace {
+
+// Any path as one shell word, quotes in it included.
+std::string shellWord(const fs::path& path)
+{
+    std::string word = "'";
+    for (const char c : path.string())
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// Runs the command as an unprivileged user when the tests run as root, so that read-only folders hold.
+std::string unprivileged() { return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+} // namespace
+
+TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
+{
+    ::chmod(m_home.path().c_str(), 0755);
+    const fs::path odd = m_home.path() / "Ölfeld 2 'alt' \"neu\"";
+    fs::create_directory(odd);
+    const fs::path model = odd / "tunnel ä.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    {
+        // Beside the model under its own odd name, then drawn into the same folder.
+        const ProgramRun ran = run("run " + shellWord(model) + " --cycles 1");
+        ASSERT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+        ASSERT_TRUE(fs::is_regular_file(odd / "tunnel ä.mvi"));
+        const ProgramRun drawn = run("render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(odd / "bild ä.png"));
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_GT(fs::file_size(odd / "bild ä.png"), 1000u);
+    }
+
+    const fs::path readOnly = m_home.path() / "nur lesen";
+    fs::create_directory(readOnly);
+    k2d::testing::writeFile(readOnly / "tunnel.mvi", "the movie of an earlier run");
+    ::chmod(readOnly.c_str(), 0555);
+    ::chmod(model.c_str(), 0644);
+    ::chmod(odd.c_str(), 0755);
+    fs::path deep = m_home.path();
+    for (int i = 0; i < 5; ++i)
+        deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    fs::copy_file(model, deep / "tunnel.dat");
+
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message;
+        bool unprivileged = false;
+    };
+    const Case cases[] = {
+        {"run " + shellWord(model) + " --cycles 1 --movie " + shellWord(readOnly / "tunnel.mvi"), 1,
+         "the movie could not be written to", true},
+        {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(readOnly / "bild.png"), 1, "cannot write",
+         true},
+        {"run " + shellWord(deep / "tunnel.dat"), 1, "is too long for the engine"},
+        {"run " + shellWord(model) + " --movie " + shellWord(deep / "tunnel.mvi"), 1, "is too long for the engine"},
+        {"run " + shellWord(m_home.path()), 1, "Error: cannot open the model file"},
+        {"run " + shellWord(model) + " " + shellWord(model), 2, "usage: k2dplot run"},
+        {"run " + shellWord(model) + " --cycles 1x", 2, "--cycles takes a whole number"},
+        {"render " + shellWord(m_home.path()) + " --out p.png", 1, "does not exist or is not a file"},
+        {"render " + shellWord(model) + " " + shellWord(model) + " --out p.png", 2, "usage: k2dplot render"},
+        {"render " + shellWord(model) + " --out p.png --colour", 2, "usage: k2dplot render"},
+        {"render " + shellWord(model) + " --out p.png --frame abc", 2, "--frame takes a frame number"},
+        {"render " + shellWord(model) + " --out p.png --frame -1", 2, "--frame takes a frame number"},
+        {"render " + shellWord(model) + " --out p.png --size 800x", 2, "--size takes WIDTHxHEIGHT"},
+        {"render " + shellWord(model) + " --out p.png --size 30000x800", 2, "--size takes WIDTHxHEIGHT"},
+        {"render " + shellWord(model) + " --out p.png --field stress", 2, "unknown field 'stress'"},
+        {"plot " + shellWord(model), 2, "unknown command 'plot'"},
+        {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(m_home.path() / "bild\xe4.png"), 2,
+         "is not UTF-8 text; choose another name"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result =
+            c.unprivileged ? runAs(unprivileged(), c.arguments) : run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << c.arguments;
+        EXPECT_NE((result.out + result.err).find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                                 << result.out << result.err;
+    }
+    EXPECT_EQ(k2d::testing::readFile(readOnly / "tunnel.mvi"), "the movie of an earlier run");
+    EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(deep / "tunnel.mvi"));
+    ::chmod(readOnly.c_str(), 0755);
 }

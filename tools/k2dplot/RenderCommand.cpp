@@ -13,6 +13,7 @@
 #include "plot/ViewSwitches.h"
 #include "records/ResultArrays.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -291,6 +292,12 @@ int runRenderCommand(int argc, char** argv)
         return usage();
     if (!knownExtension(out)) {
         std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
+        return 2;
+    }
+    // The image, SVG and PDF writers take the name as Unicode text: one that is not UTF-8 would be written
+    // under another name.
+    if (QFile::encodeName(QString::fromStdString(out)).toStdString() != out) {
+        std::fprintf(stderr, "k2dplot render: the name of %s is not UTF-8 text; choose another name\n", out.c_str());
         return 2;
     }
     std::error_code ec;

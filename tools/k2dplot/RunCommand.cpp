@@ -1,6 +1,7 @@
 #include "RunCommand.h"
 
 #include "bridge/Sabrel.h"
+#include "engine/EngineLink.h"
 #include "records/EngineCodes.h"
 #include "records/KelvorEngine.h"
 #include "records/ResultArrays.h"
@@ -24,11 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<int> engineErrors{0};
+std::atomic<bool> movieLost{false};
+
+bool startsWith(const char* line, const char* start) { return std::strncmp(line, start, std::strlen(start)) == 0; }
 
 void printLogLine(const char* line, void*)
 {
-    if (std::strncmp(line, "Error: ", 7) == 0)
+    if (startsWith(line, "Error: "))
         ++engineErrors;
+    // The engine runs on without its movie; here the movie is the result, so the run has failed.
+    if (startsWith(line, "Warning: cannot write the movie file") || startsWith(line, "Warning: the movie file could not"))
+        movieLost = true;
     std::fprintf(stdout, "%s\n", line);
     std::fflush(stdout);
 }
@@ -135,6 +142,17 @@ int runRunCommand(int argc, char** argv)
         runInput = temporary.string();
     }
 
+    for (const std::string& path : {runInput, movie}) {
+        if (const std::string refused = k2d::engine::enginePathProblem(path); !refused.empty()) {
+            std::fprintf(stderr, "k2dplot run: %s\n", refused.c_str());
+            if (!temporary.empty()) {
+                std::error_code ignored;
+                fs::remove(temporary, ignored);
+            }
+            return 1;
+        }
+    }
+
     // An application object lets the engine hand each result step to this thread, as it does in the program.
     int appArgc = 1;
     char appName[] = "k2dplot";
@@ -182,6 +200,11 @@ int runRunCommand(int argc, char** argv)
     }
     if (engineErrors > 0)
         return 1;
+    if (movieLost) {
+        std::fprintf(stderr, "k2dplot run: the movie could not be written to %s (see the warning above)\n",
+                     movie.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "k2dplot run: movie written to %s\n", movie.c_str());
     return 0;
 }

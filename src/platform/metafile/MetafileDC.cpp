@@ -1,5 +1,6 @@
 #include "platform/metafile/MetafileDC.h"
 
+#include "platform/FileReplace.h"
 
 extern "C" {
 #include <uemf.h>
@@ -12,9 +13,9 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 namespace k2d::platform {
 
@@ -1075,12 +1076,8 @@ bool MetafileDC::saveAs(const std::string& path)
     const std::vector<char>& bytes = finish();
     if (bytes.empty())
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    // Through a temporary: a full disk must not leave an earlier figure cut short.
+    return replaceFile(path, std::string_view(bytes.data(), bytes.size()));
 }
 
 } // namespace k2d::platform

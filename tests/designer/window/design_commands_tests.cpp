@@ -334,3 +334,33 @@ TEST(ModelWindowCommands, PictureCopiesGoToTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
     EXPECT_EQ(responder.count(), 2u); // one "copied" box each
 }
+
+// A model saved and opened under a name with spaces, quotes and non-ASCII letters; saving over a folder
+// is reported and leaves what is there.
+TEST(ModelWindowCommands, OddNamesSaveAndOpenAndAFailedSaveKeepsWhatIsThere)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    const std::filesystem::path odd = std::filesystem::path(folder.file("Ölfeld 2 'alt' \"neu\""));
+    std::filesystem::create_directory(odd);
+    const std::string path = (odd / "tunnel ä.dat").string();
+
+    TModelForm form;
+    form.Model.addObject(edgeObject());
+    responder.enqueue(platform::PromptAnswer::file(path));
+    ASSERT_TRUE(form.Save1Click());
+    TModelForm other;
+    responder.enqueue(platform::PromptAnswer::file(path));
+    other.Load1Click();
+    EXPECT_EQ(other.FileName, path);
+    EXPECT_EQ(other.windowTitle(), "Kelvor2D Model Design - tunnel ä.dat");
+    EXPECT_EQ(other.Model.Objects.size(), 1u);
+
+    const std::string taken = (odd / "taken.dat").string();
+    std::filesystem::create_directory(taken);
+    responder.enqueue(platform::PromptAnswer::file(taken));
+    EXPECT_FALSE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.text, "The model could not be written to " + taken + ".");
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+}
