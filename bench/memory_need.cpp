@@ -4,7 +4,7 @@
 //   BM_SolveMemory/boundary/fractures: a traction-free hole of `boundary` chords with one straight joint of
 //   `fractures` elements beside it, one cycle (assembly, factorisation, state iteration, sampling).
 //   BM_GrowthMemory/boundary/fractures: a hole with two radial cracks pulled open, both growing every
-//   cycle (the bordered update), 30 cycles, against growthMemoryBytes at the final fracture count.
+//   cycle (the bordered update), 12 cycles, against growthMemoryBytes at the final fracture count.
 // Counters: estimate_MB, measured_MB and ratio (estimate / measured; meant to lie within about 10 %).
 #include "core/MemoryNeed.h"
 
@@ -33,6 +33,10 @@ fs::path scratch()
         if (!::mkdtemp(pattern.data()))
             std::abort();
         ::setenv("KELVOR2D_HOME", pattern.c_str(), 1); // default settings for every run
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(std::getenv("KELVOR2D_HOME"), ignored);
+        });
         return fs::path(pattern);
     }();
     return folder;
@@ -124,7 +128,7 @@ void BM_SolveMemory(benchmark::State& state)
 void BM_GrowthMemory(benchmark::State& state)
 {
     const int boundary = int(state.range(0)), fractures = int(state.range(1));
-    const fs::path model = writeModel(boundary, fractures, true, 30);
+    const fs::path model = writeModel(boundary, fractures, true, 12);
     Run run;
     for (auto _ : state)
         run = runModel(model);
