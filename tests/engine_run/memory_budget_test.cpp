@@ -1,6 +1,7 @@
 // The engine's memory budget: the need of a model is worked out before its matrices exist, and a model
 // beyond the budget is refused up front with both figures; growth stops at the budget.
 #include "EngineHarness.h"
+#include "SavedRun.h"
 #include "core/MemoryNeed.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
@@ -195,4 +196,28 @@ TEST(MemoryBudget, GrowthStopsAtTheBudget)
     EXPECT_TRUE(engine.logged("elements, as many as the memory budget of"));
     EXPECT_LE(engine.arrays.header.ElementCount, most);
     EXPECT_GT(engine.arrays.header.ElementCount, 56);
+}
+
+TEST(MemoryBudget, SavedRunWhoseGrownElementsExceedTheBudgetIsRefused)
+{
+    // A hole of 48 elements that grew a joint of 3000 elements: its fracture unknowns alone need 0.9 GB.
+    solver::SavedRun run;
+    run.modelText = model::modelFileText(holeModel(48));
+    run.title = "Grown";
+    run.cycleCount = 10;
+    for (int i = 0; i < 3000; ++i)
+        run.grown.push_back({3, -1.5 + 0.001 * i, 3, -1.5 + 0.001 * (i + 1), 5, 1, 0});
+    run.elements.resize(48 + run.grown.size());
+    ScratchFolder folder;
+    const std::string path = folder.file("grown.sav");
+    ASSERT_TRUE(solver::SavedRun::write(path, run));
+    BudgetVariable budget("0.5");
+
+    EngineHarness engine({4000, 64, 64});
+    engine.start(path, "");
+    ASSERT_TRUE(engine.join(std::chrono::seconds(30)));
+    ASSERT_EQ(engine.errors().size(), 1u);
+    EXPECT_EQ(engine.errors().front(), "Error: the model needs 0.9 GB of memory for its 3048 elements; the memory "
+                                       "budget is 0.5 GB (KELVOR2D_MEMORY_BUDGET)");
+    EXPECT_EQ(engine.arrays.header.ElementCount, 0);
 }
