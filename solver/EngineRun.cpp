@@ -7,6 +7,7 @@
 #include "core/AvailableCpus.h"
 #include "core/Conductivity.h"
 #include "core/Emission.h"
+#include "core/MemoryNeed.h"
 #include "core/Principal.h"
 #include "records/EngineCodes.h"
 #include "model/ModelFile.h"
@@ -196,6 +197,10 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
         error("no input file was given to the engine");
         return false;
     }
+    const MemoryBudget budget = memoryBudget();
+    m_budget = budget.bytes;
+    if (!budget.warning.empty())
+        log("Warning: " + budget.warning + ".");
     bool loaded = false;
     if (startsWith(input, SavedRun::kMagic)) {
         loaded = loadSavedRun(input);
@@ -255,6 +260,15 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
 
     m_modelElements = int(built.elements.size());
     m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
+    // The solver holds only the elements so far; its matrices are made by the first solve. A model that
+    // would not fit the memory budget is refused here, with the figures, rather than failing half-way.
+    const SystemSize size = systemSize(0);
+    const int64_t need = solveMemoryBytes(size);
+    if (need > m_budget) {
+        m_solver.reset();
+        error(memoryRefusal(need, elements));
+        return false;
+    }
     m_solver->setThreads(availableCpus());
     m_solver->setBoundaryFaceResults(false); // the records carry no boundary face values
     m_solver->setFarField({model.sxx, model.syy, model.sxy});
@@ -263,7 +277,10 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     growth.strength = {model.rphi, model.rcoh, model.sigt};
     if (model.hasIWindow())
         growth.window = {model.IWindow[0], model.IWindow[1], model.IWindow[2], model.IWindow[3]};
-    growth.elementLimit = m_shared.geometryCapacity;
+    // Growth stops at the display window's records or at the memory budget, whichever comes first.
+    const int64_t byMemory = int64_t(size.boundary) + mostFracturesWithin(size, m_budget);
+    m_growthLimitedByMemory = byMemory < m_shared.geometryCapacity;
+    growth.elementLimit = int(std::min<int64_t>(m_shared.geometryCapacity, byMemory));
     m_growth = std::make_unique<GrowthCycle>(*m_solver, growth);
     m_header.Sxx = model.sxx;
     m_header.Syy = model.syy;
@@ -308,6 +325,10 @@ bool EngineRun::loadSavedRun(const std::string& path)
         }
         if (int64_t(m_solver->elementCount()) + int64_t(grown.size()) > m_shared.geometryCapacity) {
             error("the saved run " + path + " has more elements than the display window holds (Other Options)");
+            return false;
+        }
+        if (const int64_t need = solveMemoryBytes(systemSize(int64_t(grown.size()))); need > m_budget) {
+            error(memoryRefusal(need, int64_t(m_solver->elementCount()) + int64_t(grown.size())));
             return false;
         }
         if (m_solver->addFractureElements(grown) != int(grown.size())) {
@@ -355,6 +376,22 @@ bool EngineRun::loadSavedRun(const std::string& path)
     m_startPaused = true;
     log("Kelvor saved run " + path + " resumed at cycle " + std::to_string(saved.cycle) + ".");
     return true;
+}
+
+SystemSize EngineRun::systemSize(int64_t addedFractures) const
+{
+    SystemSize size;
+    size.boundary = m_solver->boundaryElementCount();
+    size.fractures = m_solver->fractureElementCount() + addedFractures;
+    size.constrainedLoops = m_solver->constrainedLoopCount();
+    size.stressPoints = int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary;
+    return size;
+}
+
+std::string EngineRun::memoryRefusal(int64_t need, int64_t elements) const
+{
+    return "the model needs " + gigabytesText(need) + " of memory for its " + std::to_string(elements) +
+           " elements; the memory budget is " + gigabytesText(m_budget) + " (" + kMemoryBudgetVariable + ")";
 }
 
 bool EngineRun::saveRun(const std::string& path) const
@@ -661,9 +698,15 @@ bool EngineRun::stepAndSample(bool& changed)
     m_header.CreepTime = float(m_growth->creepTime());
     m_header.CreepTimeStep = float(m_growth->creepTimeStep());
     m_header.MaxCrackVelocity = float(m_growth->maxCrackVelocity());
-    if (m_growth->limitReached() && !limited)
-        log("Warning: the fractures have reached the " + std::to_string(m_shared.geometryCapacity) +
-            " elements the display window holds (Other Options); they grow no more.");
+    if (m_growth->limitReached() && !limited) {
+        if (m_growthLimitedByMemory)
+            log("Warning: the fractures have reached " + std::to_string(m_solver->elementCount()) +
+                " elements, as many as the memory budget of " + gigabytesText(m_budget) +
+                " allows; they grow no more.");
+        else
+            log("Warning: the fractures have reached the " + std::to_string(m_shared.geometryCapacity) +
+                " elements the display window holds (Other Options); they grow no more.");
+    }
     if (m_solver->elementCount() > before)
         log("Kelvor cycle " + std::to_string(m_header.Cycle) + ": " + std::to_string(m_solver->elementCount() - before) +
             " new fracture element(s).");

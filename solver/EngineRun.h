@@ -5,6 +5,7 @@
 #include "MovieWriter.h"
 #include "core/DdmSolver.h"
 #include "core/GrowthCycle.h"
+#include "core/MemoryNeed.h"
 #include "records/KelvorRecords.h"
 #include "model/PropertyParams.h"
 
@@ -71,6 +72,9 @@ private:
     void applyStressChangeFile();
     bool readWindowFromHeader();
     void error(const std::string& text) const;
+    // The solver's size with addedFractures more fracture elements, for the memory need.
+    SystemSize systemSize(int64_t addedFractures) const;
+    std::string memoryRefusal(int64_t need, int64_t elements) const;
 
     SharedRecords m_shared;
     model::PropertyParams m_model;
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<DdmSolver> m_solver;
     std::unique_ptr<GrowthCycle> m_growth; // the cycle step: grow, solve, emit
     int m_modelElements = 0;               // elements of the model itself; growth appends after them
+    int64_t m_budget = 0;                  // bytes the run may use (MemoryNeed.h)
+    bool m_growthLimitedByMemory = false;  // the budget, not the display window's records, bounds growth
     MovieWriter m_movie;
 
     // What the run shows: built on the engine thread, copied into the shared memory on the program's thread.

@@ -49,6 +49,11 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     }
 
     const int nf = int(m_fractures.size()); // oldFractures + k
+    // Each old matrix is let go as soon as its part is copied into the new one, and the fracture factors
+    // (refactorised by the next solve anyway) at once, so that the update holds at most the old and new
+    // forms of one matrix at a time (the peak MemoryNeed.h counts).
+    m_luS.reset();
+    m_luSValid = false;
     const KernelConstants kc = KernelConstants::of(m_rock.young, m_rock.poisson);
     const ReceiverArrays boundaryReceivers = m_boundaryReceivers.view();
     const ReceiverArrays allFractures = m_fractureReceivers.view();
@@ -63,6 +68,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     // receivers and the old sources' columns for the new receivers.
     Eigen::MatrixXd af = Eigen::MatrixXd::Zero(2 * nf, nr + 2 * nf);
     af.topLeftCorner(2 * oldFractures, nr + 2 * oldFractures) = m_af;
+    m_af = Eigen::MatrixXd();
     Eigen::MatrixXd abfNew = Eigen::MatrixXd::Zero(nr, 2 * k);
     const ProgressHook none;
     ProgressGate gate(none, m_interval);
@@ -103,6 +109,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     // W of the new columns: one solve with the kept boundary factors per column.
     Eigen::MatrixXd w(nr, 2 * nf);
     w.leftCols(2 * oldFractures) = m_w;
+    m_w = Eigen::MatrixXd();
     if (nr > 0) {
         m_luB.solve(abfNew, gate);
         w.rightCols(2 * k) = abfNew;
@@ -111,6 +118,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     // S0 = A_FF - A_FB W, bordered: the new columns for all rows, the new rows for the old columns.
     Eigen::MatrixXd s0(2 * nf, 2 * nf);
     s0.topLeftCorner(2 * oldFractures, 2 * oldFractures) = m_s0;
+    m_s0 = Eigen::MatrixXd();
     s0.rightCols(2 * k) = af.rightCols(2 * k);
     s0.bottomLeftCorner(2 * k, 2 * oldFractures) = af.block(2 * oldFractures, nr, 2 * k, 2 * oldFractures);
     setBlasThreadsFor(std::max(nr, 2 * nf), m_threads);

@@ -329,6 +329,9 @@ bool DdmSolver::factoriseFractures(ProgressGate& gate)
 {
     // Stiffness and slip terms per state: S = T S0 + K.
     const int nf = int(m_fractures.size());
+    // The old factors go first: they are not used again, and keeping them while the copy is made would
+    // hold a third matrix of this order (MemoryNeed.h counts two).
+    m_luS.reset();
     Eigen::MatrixXd s = m_s0;
     for (int r = 0; r < nf; ++r) {
         const int i = m_fractures[r];

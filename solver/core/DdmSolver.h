@@ -91,6 +91,10 @@ public:
     const std::vector<JointProperties>& jointSets() const { return m_joints; }
     const BoundaryOrientation& orientation() const { return m_orientation; }
     int elementCount() const { return int(m_elements.size()); }
+    int boundaryElementCount() const { return int(m_boundary.size()); }
+    int fractureElementCount() const { return int(m_fractures.size()); }
+    // Closed loops whose rigid modes are held by extra equations (three rows each).
+    int constrainedLoopCount() const { return int(m_rigidModes.size()); }
     // Results of the last successful solve (zeros before it).
     const std::vector<ElementResult>& elementResults() const { return m_results; }
     // Two records per fracture element in element order: first its left face, then its right face.

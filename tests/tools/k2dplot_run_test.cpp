@@ -1,5 +1,6 @@
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
+#include "model/ModelInfo.h"
 
 #include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
@@ -312,4 +313,32 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(deep / "tunnel.mvi"));
     ::chmod(readOnly.c_str(), 0755);
+
+TEST_F(K2dplotRun, AModelBeyondTheMemoryBudgetIsRefusedWithItsNeed)
+{
+    // 16000 elements, the default "MaxElements": 8.4 GB of matrices, refused before any of it is made.
+    const fs::path model = m_home.path() / "large.dat";
+    k2d::model::PropertyParams large;
+    large.Title = "Large hole";
+    k2d::model::ModelInfo hole = k2d::model::makeFreshObject();
+    hole.Kind = uint8_t(k2d::model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 2);
+    hole.Ang1 = 0;
+    hole.Ang2 = 360;
+    hole.nume = 16000;
+    large.addObject(hole);
+    ASSERT_TRUE(k2d::model::writeModel(model.string(), large));
+    const char* old = std::getenv("KELVOR2D_MEMORY_BUDGET");
+    const std::string kept = old ? old : "";
+    ::setenv("KELVOR2D_MEMORY_BUDGET", "4", 1);
+    const ProgramRun result = run("run " + quoted(model));
+    if (old)
+        ::setenv("KELVOR2D_MEMORY_BUDGET", kept.c_str(), 1);
+    else
+        ::unsetenv("KELVOR2D_MEMORY_BUDGET");
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("Error: the model needs 8.4 GB of memory for its 16000 elements; the memory budget "
+                              "is 4.0 GB (KELVOR2D_MEMORY_BUDGET)"),
+              std::string::npos)
+        << result.out << result.err;
 }
