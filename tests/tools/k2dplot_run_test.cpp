@@ -313,6 +313,7 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(deep / "tunnel.mvi"));
     ::chmod(readOnly.c_str(), 0755);
+}
 
 TEST_F(K2dplotRun, AModelBeyondTheMemoryBudgetIsRefusedWithItsNeed)
 {
