@@ -101,11 +101,14 @@ TEST(FrameRun, PauseContinueAndStopARealRun)
         frame.setDown(k2d::display::RunButton::Pause, false);
         form->Pause1Click(); // Pause released: continue as "&Run" does
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isRunActive(); }, 30000));
+        // The end-of-run box comes just after the run has ended; it must not take the answer meant for
+        // the stop question below.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.count() > 0; }, 30000));
 
         // The second run is paused again and stopped.
-        prompts.enqueue(k2d::platform::PromptAnswer::button(k2d::platform::IDYES));
         frame.openFileOnStart(QString::fromStdString(model.string()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isDown(k2d::display::RunButton::Pause); }, 20000));
+        prompts.enqueue(k2d::platform::PromptAnswer::button(k2d::platform::IDYES));
         form->Stop1Click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isRunActive(); }, 30000));
         QTest::qWait(50);
