@@ -103,8 +103,12 @@ TModelForm::~TModelForm()
 {
     g_designWindowOpen = false;
     Model.clearObjects();
-    if (m_frame)
+    if (m_frame) {
+        // The pointer position and the count belong to this window; they must not outlive it.
+        for (int panel = 1; panel <= 3; ++panel)
+            m_frame->setPanelText(panel, std::string());
         m_frame->designWindowDestroyed();
+    }
 }
 
 bool TModelForm::designWindowOpen() { return g_designWindowOpen; }
@@ -636,8 +640,11 @@ void TModelForm::mousePressEvent(QMouseEvent* event)
 
 void TModelForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_rules.leftRelease(pointOf(event));
+        // A drawn object counts at once, not at the next pointer move.
+        showObjectCount();
+    }
     RefreshCommands();
 }
 

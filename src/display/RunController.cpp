@@ -57,6 +57,11 @@ void RunController::continueRun()
     const int cycles = std::max(0, answer.number);
     // Kept even when cancelled, so the dialog offers the same number next time.
     values.cycleChoice = cycles;
+    if (!runActive()) {
+        // The run ended while the dialog was open: there is nothing left to continue.
+        runEnded();
+        return;
+    }
 
     if (answer.confirmed) {
         m_view.log("Calculation is restarted!");
@@ -85,10 +90,18 @@ void RunController::Pause1Click()
     }
     if (m_frame.isDown(RunButton::Pause)) {
         m_link.sendCommand(engine::CommandPause);
-        m_view.log(kPaused);
-        m_view.showMessage(kPaused);
+        // An engine that has done its cycles returns without reading the request: nothing is paused then.
+        if (runActive()) {
+            m_view.log(kPaused);
+            m_view.showMessage(kPaused);
+        }
     } else {
         continueRun();
+    }
+    if (!runActive()) {
+        // The run ended before the engine answered, or while the box or the cycle dialog was open.
+        runEnded();
+        return;
     }
     const bool paused = m_frame.isDown(RunButton::Pause);
     setRunEnabled(paused);
@@ -114,6 +127,18 @@ void RunController::Stop1Click()
     } else {
         m_view.showMessage(kNotRunning);
     }
+}
+
+void RunController::runEnded()
+{
+    // A queued end of an earlier thread must not touch a run or a movie started since.
+    if (!runActive() && !MovieMode) {
+        // The end of the run wins over a pause or a stop the engine never answered.
+        m_frame.releaseAll();
+        m_view.withdrawMessage(kPaused);
+        setPauseChecked(false);
+    }
+    updateCommandState();
 }
 
 void RunController::ProgressStatus1Click()

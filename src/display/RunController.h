@@ -56,6 +56,9 @@ public:
     void Pause1Click();
     // "&Stop": asks, then sends command 2; without a run stops a movie.
     void Stop1Click();
+    // The engine call has returned (the thread's end, on the UI thread): the run buttons come up,
+    // "&Pause" is unchecked and the commands are those of a window without a run.
+    void runEnded();
     // Toggles "Progress Status" and shows or closes the progress dialog.
     void ProgressStatus1Click();
     // Checks "Progress Status" without toggling it (a run was just opened).

@@ -31,6 +31,8 @@ public:
     virtual void log(const std::string& line) = 0;
     // An OK box captioned with the program's title.
     virtual void showMessage(const std::string& text) = 0;
+    // Closes a box of showMessage with this text that is still on show, its news being out of date.
+    virtual void withdrawMessage(const std::string& text) { (void)text; }
     // A Yes/No box; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
     // The cycle dialog, offering `number`.

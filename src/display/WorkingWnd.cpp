@@ -655,7 +655,7 @@ void TDrawForm::startRunThread()
     connect(m_runThread.get(), &engine::TKelvorThread::calculationEnded, this,
             [this] {
                 unsetCursor();
-                m_run.updateCommandState();
+                m_run.runEnded();
             },
             Qt::QueuedConnection);
     m_runThread->launch();
@@ -679,6 +679,8 @@ void TDrawForm::commandsChanged()
 void TDrawForm::log(const std::string& line) { OutMessage(line.c_str()); }
 
 void TDrawForm::showMessage(const std::string& text) { platform::Prompts::showMessage(text, this); }
+
+void TDrawForm::withdrawMessage(const std::string& text) { platform::Prompts::withdrawMessage(text, this); }
 
 bool TDrawForm::askYesNo(const std::string& text, const std::string& caption)
 {

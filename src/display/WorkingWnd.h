@@ -177,6 +177,7 @@ private:
     void commandsChanged() override;
     void log(const std::string& line) override;
     void showMessage(const std::string& text) override;
+    void withdrawMessage(const std::string& text) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
     CycleAnswer askCycles(int number) override;
     void setPlotTitle(const std::string& title) override;

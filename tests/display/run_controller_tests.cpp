@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 using k2d::display::CycleAnswer;
 using k2d::plot::EmissionHistory;
 using k2d::display::RunButton;
+using k2d::display::RunCommandState;
 using k2d::display::RunController;
 using k2d::engine::ResultArrays;
 using k2d::engine::ResultCapacities;
@@ -33,7 +35,13 @@ public:
     void openFile() override { ++filesOpened; }
     void commandsChanged() override {}
     void log(const std::string& line) override { logLines.push_back(line); }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showMessage(const std::string& text) override
+    {
+        messages.push_back(text);
+        if (whileAsking)
+            whileAsking();
+    }
+    void withdrawMessage(const std::string& text) override { withdrawn.push_back(text); }
     bool askYesNo(const std::string& text, const std::string& caption) override
     {
         questions.push_back(caption + ": " + text);
@@ -42,6 +50,8 @@ public:
     CycleAnswer askCycles(int number) override
     {
         offered.push_back(number);
+        if (whileAsking)
+            whileAsking();
         return cycleAnswer;
     }
     void setPlotTitle(const std::string& title) override { plotTitle = title; }
@@ -60,13 +70,19 @@ public:
     int repaints = 0;
     std::vector<bool> rangeCopies;
     std::vector<int> offered;
-    std::vector<std::string> logLines, messages, questions;
+    std::vector<std::string> logLines, messages, questions, withdrawn;
     std::string plotTitle;
+    std::function<void()> whileAsking;
 };
 
 class FakeLink : public k2d::engine::EngineLink {
 public:
-    void sendCommand(int32_t code) override { sent.push_back(code); }
+    void sendCommand(int32_t code) override
+    {
+        sent.push_back(code);
+        if (afterSend)
+            afterSend();
+    }
     int32_t fetchEvent() override
     {
         if (events.empty())
@@ -82,6 +98,7 @@ public:
     std::vector<int32_t> sent;
     std::vector<std::string> texts;
     int statusFetches = 0;
+    std::function<void()> afterSend;
 };
 
 class RunControllerTest : public ::testing::Test {
@@ -315,6 +332,77 @@ TEST_F(RunControllerTest, PauseButtonDownPausesAndUpContinuesWithTheCycleDialog)
     EXPECT_FALSE(controller.commands().pauseChecked);
     EXPECT_FALSE(frame.isEnabled(RunButton::Run));
     EXPECT_TRUE(frame.isDown(RunButton::Run)) << "Run shows down while the run goes on";
+}
+
+// A pause the engine never answers because its cycles are done: the end of the run wins, whether it
+// came before the request was read or while the paused box was open, and whichever way it is reported.
+TEST_F(RunControllerTest, TheEndOfTheRunWinsOverAnUnansweredPause)
+{
+    enum class EndsAt { BeforeTheBox, WhileTheBoxShows };
+    for (EndsAt end : {EndsAt::BeforeTheBox, EndsAt::WhileTheBoxShows}) {
+        SCOPED_TRACE(int(end));
+        view.messages.clear();
+        view.logLines.clear();
+        view.withdrawn.clear();
+        startRun();
+        const auto engineReturns = [this] { view.active = false; };
+        link.afterSend = end == EndsAt::BeforeTheBox ? std::function<void()>(engineReturns) : nullptr;
+        view.whileAsking = end == EndsAt::WhileTheBoxShows ? std::function<void()>([&] {
+            engineReturns();
+            controller.runEnded(); // the thread's end arrives while the box is open
+        }) : nullptr;
+        frame.setDown(RunButton::Pause, true);
+        controller.Pause1Click();
+
+        EXPECT_EQ(link.sent.back(), k2d::engine::CommandPause);
+        EXPECT_EQ(view.messages.empty(), end == EndsAt::BeforeTheBox) << "the box only while the run was on";
+        EXPECT_FALSE(view.withdrawn.empty());
+        for (const std::string& text : view.withdrawn)
+            EXPECT_EQ(text, "Kelvor2D simulation is paused.");
+        EXPECT_FALSE(frame.isDown(RunButton::Pause));
+        EXPECT_FALSE(frame.isDown(RunButton::Run));
+        EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Pause));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Stop));
+        EXPECT_FALSE(controller.commands().pauseChecked);
+        EXPECT_FALSE(controller.commands().pauseEnabled);
+        EXPECT_TRUE(controller.commands().runEnabled);
+
+        // The thread's own end, arriving after all this, changes nothing more.
+        const RunCommandState before = controller.commands();
+        controller.runEnded();
+        EXPECT_EQ(controller.commands(), before);
+        EXPECT_FALSE(frame.isDown(RunButton::Pause));
+    }
+}
+
+// Continuing a run that ended while the cycle dialog was open sends nothing and leaves it ended.
+TEST_F(RunControllerTest, ARunThatEndsDuringTheCycleDialogIsNotContinued)
+{
+    startRun();
+    view.cycleAnswer = {true, 20};
+    view.whileAsking = [this] { view.active = false; };
+    controller.Run3Click();
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(RunController::shared().cycleChoice, std::optional<int>(20));
+    EXPECT_FALSE(frame.isDown(RunButton::Pause));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Pause));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Stop));
+}
+
+// Every run ends with its buttons up, also one continued (Run shown down) or stopped (Stop down).
+TEST_F(RunControllerTest, TheEndOfARunReleasesTheRunButtons)
+{
+    for (RunButton down : {RunButton::Run, RunButton::Stop}) {
+        startRun();
+        frame.setDown(down, true);
+        view.active = false;
+        controller.runEnded();
+        EXPECT_FALSE(frame.isDown(down));
+        EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Stop));
+    }
 }
 
 TEST_F(RunControllerTest, CycleDialogStoresANegativeNumberAsZero)

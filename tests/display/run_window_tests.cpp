@@ -15,6 +15,7 @@
 
 #include <QEvent>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,52 @@ TEST_F(RunWindow, PauseMenuItemPausesAndTheEngineReportsIt)
     ASSERT_TRUE(waitUntil([this] { return form->actions().Run3->isEnabled(); }));
     EXPECT_TRUE(form->actions().Pause1->isChecked());
     EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+}
+
+namespace {
+
+// Keeps the paused box open until the run is over and its end has reached the window: a user slower
+// than the engine's last cycle.
+class SlowOnThePausedBox : public k2d::platform::ScriptedResponder {
+public:
+    std::function<bool()> runOver;
+    bool heldOpen = false;
+
+    PromptAnswer respond(const k2d::platform::PromptRequest& request) override
+    {
+        if (request.text == "Kelvor2D simulation is paused." && runOver) {
+            heldOpen = waitUntil(runOver);
+            k2d::testing::pumpEvents(20ms); // the thread's queued end of run
+        }
+        return ScriptedResponder::respond(request);
+    }
+};
+
+} // namespace
+
+TEST_F(RunWindow, APauseTheEngineNeverAnswersLeavesTheRunStoppedNotPaused)
+{
+    // The engine reads the request in its last cycle and returns without pausing.
+    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) { engine.waitForCommand(k2d::engine::CommandPause); });
+    SlowOnThePausedBox slow;
+    slow.runOver = [this] { return form->RunThread()->isFinished(); };
+    slow.enqueue(PromptAnswer::file(case1));
+    k2d::platform::Prompts::ScopedResponder guard(slow);
+    form->DataMovieFiles1Click();
+    ASSERT_TRUE(waitUntil([] { return !ScriptedEngine::lastPath1().empty(); }));
+
+    frame.setDown(RunButton::Pause, true);
+    form->Pause1Click();
+    ASSERT_TRUE(slow.heldOpen);
+    EXPECT_EQ(slow.last().request.text, "Kelvor2D simulation is paused.");
+    EXPECT_FALSE(form->isRunActive());
+    EXPECT_FALSE(frame.isDown(RunButton::Pause));
+    EXPECT_FALSE(frame.isDown(RunButton::Run));
+    EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+    EXPECT_FALSE(frame.isEnabled(RunButton::Pause));
+    EXPECT_FALSE(form->actions().Pause1->isChecked());
+    EXPECT_FALSE(form->actions().Pause1->isEnabled());
+    EXPECT_TRUE(form->actions().Run3->isEnabled());
 }
 
 TEST_F(RunWindow, StopAsksThenSendsTwoAndTheRunEndsWithTheTerminatedBox)

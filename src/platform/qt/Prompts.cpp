@@ -4,7 +4,9 @@
 #include "platform/qt/QtPromptResponder.h"
 #include "platform/qt/UiThreadCall.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 
 #include <atomic>
 
@@ -79,6 +81,20 @@ void Prompts::showMessage(const std::string& text, QWidget* owner)
     request.flags = MB_OK;
     request.owner = owner;
     ask(request);
+}
+
+void Prompts::withdrawMessage(const std::string& text, QWidget* owner)
+{
+    if (!owner)
+        return;
+    const QString wanted = QString::fromStdString(text);
+    for (QMessageBox* box : owner->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+        if (box->isVisible() && box->text() == wanted) {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        }
 }
 
 std::optional<std::string> Prompts::openFile(const std::string& filter, const std::string& fileName,

@@ -26,6 +26,10 @@ public:
     // The simple OK box captioned with the application title.
     static void showMessage(const std::string& text, QWidget* owner = nullptr);
 
+    // Closes the boxes of showMessage or messageBox with this text that are on show for `owner`, as OK
+    // would (their news is out of date). UI thread only; boxes of a scripted responder are never on show.
+    static void withdrawMessage(const std::string& text, QWidget* owner);
+
     // Open and save dialogs. `filter` is "Description|*.a;*.b|All|*.*|", `filterIndex` is 1-based
     // and receives the chosen one, `options` is FileMustExist | OverwritePrompt | PathMustExist.
     // Returns the chosen full path, or nothing when cancelled (filterIndex then stays).

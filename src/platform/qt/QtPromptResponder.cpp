@@ -155,8 +155,10 @@ PromptAnswer runFileDialog(const PromptRequest& request)
     if (request.typeChanged) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
             const QStringList chosen = dialog.selectedFiles();
+            // With the name box empty the dialog reports its folder; that is no name to retype.
+            const QFileInfo typed(chosen.isEmpty() ? QString() : chosen.first());
             const std::string current =
-                chosen.isEmpty() ? std::string() : QFileInfo(chosen.first()).fileName().toStdString();
+                chosen.isEmpty() || typed.isDir() ? std::string() : typed.fileName().toStdString();
             if (auto renamed = request.typeChanged(indexOf(filter), current))
                 dialog.selectFile(fromUtf8(*renamed));
         });

@@ -273,6 +273,42 @@ TEST(ModelWindow, KeyboardMovesAndResizesWithLogLines)
     EXPECT_FALSE(w.form->actions().ChangeColor1->isEnabled());
 }
 
+// The count follows every change of the object list without waiting for the pointer, and the window's
+// panels are blank once it is gone.
+TEST(ModelWindow, TheObjectCountFollowsEditsAndGoesWithTheWindow)
+{
+    Window w;
+    w.form->actions().Arc1->trigger();
+    const Point at = w.screen(-1, 1);
+    w.move(at);
+    ASSERT_EQ(w.frame.panels[3], "Num of Objects: 0");
+    QTest::mousePress(w.form.get(), Qt::LeftButton, Qt::NoModifier, q(at));
+    QTest::mouseRelease(w.form.get(), Qt::LeftButton, Qt::NoModifier, q(at));
+    ASSERT_EQ(w.form->Model.Objects.size(), 1u);
+    EXPECT_EQ(w.frame.panels[3], "Num of Objects: 1");
+
+    const struct {
+        QAction* action;
+        const char* count;
+    } edits[] = {
+        {w.form->actions().CopyAction, "Num of Objects: 1"},
+        {w.form->actions().PasteAction, "Num of Objects: 2"},
+        {w.form->actions().DeleteAction, "Num of Objects: 1"},
+        {w.form->actions().UndoAction, "Num of Objects: 2"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.action->text().toStdString());
+        ASSERT_TRUE(edit.action->isEnabled());
+        edit.action->trigger();
+        EXPECT_EQ(w.frame.panels[3], edit.count);
+    }
+
+    w.form.reset();
+    EXPECT_EQ(w.frame.panels[1], "");
+    EXPECT_EQ(w.frame.panels[2], "");
+    EXPECT_EQ(w.frame.panels[3], "");
+}
+
 TEST(ModelWindow, SymmetryActionsPressTheirButtonAndDrawImages)
 {
     Window w;

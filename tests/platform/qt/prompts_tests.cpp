@@ -4,11 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace k2d::platform;
 
@@ -210,6 +220,84 @@ TEST(PromptsNameFilters, TheReportedTypeMapsBackToItsIndex)
     };
     for (const auto& c : cases)
         EXPECT_EQ(filterIndexOf(filters, c.selected), c.expected) << c.selected;
+}
+
+// Picking another type in the real save dialog retypes the name in its box, and leaves an empty box
+// empty (the dialog reports its folder then, which is no name to give the new extension).
+TEST(PromptsSaveDialog, ChangingTheTypeRetypesOnlyANameThatWasTyped)
+{
+    const QString folder = QDir::temp().absoluteFilePath(QStringLiteral("k2d-models-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* typed : {"", "plot"}) {
+        SCOPED_TRACE(typed);
+        PromptRequest request;
+        request.kind = PromptKind::SaveFile;
+        request.filter = "Png Files(*.png)|*.png|Pdf Files(*.pdf)|*.pdf|";
+        request.initialDir = folder.toStdString();
+        request.fileName = typed;
+        std::vector<std::string> seen;
+        request.typeChanged = [&](int index, const std::string& name) -> std::optional<std::string> {
+            seen.push_back(name);
+            if (name.empty())
+                return std::nullopt;
+            return name + (index == 2 ? ".pdf" : ".png");
+        };
+        QString nameBox = QStringLiteral("<not seen>");
+        QTimer poke; // looks until the dialog is up, then plays the user and closes it
+        poke.setInterval(5);
+        QObject::connect(&poke, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poke.stop();
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (types && name) {
+                types->setCurrentIndex(1);
+                // What a pick in the list does: the dialog filters on one, reports the type on the other.
+                emit types->activated(1);
+                emit types->textActivated(types->itemText(1));
+                nameBox = name->text();
+            }
+            dialog->reject();
+        });
+        poke.start();
+        const PromptAnswer answer = QtPromptResponder().respond(request);
+        EXPECT_EQ(answer.result, IDCANCEL);
+        const std::string expected = *typed ? "plot.pdf" : "";
+        EXPECT_EQ(nameBox.toStdString(), expected);
+        EXPECT_EQ(seen, std::vector<std::string>{typed});
+    }
+    QDir(folder).removeRecursively();
+}
+
+// A box whose news is out of date closes as OK would; a box with another text stays.
+TEST(PromptsRealBoxes, AWithdrawnMessageClosesOnlyItsOwnBox)
+{
+    QWidget owner;
+    bool otherStayed = false;
+    QTimer poke;
+    poke.setInterval(5);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poke.stop();
+        Prompts::withdrawMessage("another text", &owner);
+        otherStayed = box->isVisible();
+        Prompts::withdrawMessage("the run is paused", &owner);
+        if (box->isVisible())
+            box->done(QMessageBox::Cancel); // never leave the test waiting
+    });
+    poke.start();
+    QtPromptResponder real;
+    PromptRequest request;
+    request.kind = PromptKind::MessageBox;
+    request.text = "the run is paused";
+    request.flags = MB_OKCANCEL;
+    request.owner = &owner;
+    EXPECT_EQ(real.respond(request).result, IDOK);
+    EXPECT_TRUE(otherStayed);
 }
 
 } // namespace
