@@ -25,13 +25,15 @@ TEST(KelvorApplication, AnExceptionInASlotIsReportedAndTheProgramGoesOn)
     k2d::platform::ScriptedResponder prompts;
     k2d::platform::Prompts::ScopedResponder guard(prompts);
 
-    // A button's slot and a queued call both fail; the events after them are still handled.
+    // A button's slot and a queued call both fail; the events after them are still handled. The click
+    // comes as a queued call: unwinding out of Qt's mouse handling (built without unwind cleanups) would
+    // leave a few of Qt's own bytes behind, which the leak checker reports.
     QPushButton button("Run");
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("Cannot open tunnel.dat"); });
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    QTest::mouseClick(&button, Qt::LeftButton);
-    ASSERT_EQ(prompts.count(), 1u);
+    QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&prompts] { return prompts.count() == 1u; }, 2000));
     EXPECT_EQ(prompts.last().request.kind, k2d::platform::PromptKind::MessageBox);
     EXPECT_EQ(prompts.last().request.text, "Cannot open tunnel.dat");
     EXPECT_EQ(prompts.last().request.caption, "Kelvor2D");
