@@ -1,8 +1,9 @@
-// The movie reader and what a frame goes on to: the sampling grid taken from its stress records, the
+// The movie test and reader, and what a frame goes on to: the sampling grid taken from its stress records, the
 // data ranges, the plot frame and axes, the clip regions and every layer painted on a recording device.
 // The first byte picks the version 0..3.
 #include "FuzzSupport.h"
 #include "movie/MovieGrid.h"
+#include "movie/MovieKind.h"
 #include "movie/MovieReader.h"
 #include "platform/RecordingDC.h"
 #include "plot/ResultPlot.h"
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int version = data[0] % 4;
     const std::string& path = k2d::fuzz::writeInput("movie", data + 1, size - 1);
+    // The test that tells a movie by its tag, as the open dialogs use it.
+    const movie::MovieKind kind = movie::movieTest(path);
+    if (kind.version < 0 || kind.version > 3 || (kind.version > 0 && !kind.isMovie))
+        k2d::fuzz::fail("the movie test gave a version outside 0..3");
     engine::ResultCapacities capacities;
     capacities.MaxElements = 64;
     capacities.MaxNX = 8;
