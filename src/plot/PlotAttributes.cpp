@@ -4,7 +4,6 @@
 #include "plot/DATAPARAS.h"
 
 #include <algorithm>
-
 #include <cstddef>
 
 namespace k2d::plot {
