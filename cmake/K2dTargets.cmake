@@ -43,6 +43,7 @@ function(k2d_test name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE K2D_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              K2D_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # The program's name as a label: scripts/test picks whole programs by it (ctest -L).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name})
 endfunction()

@@ -5,6 +5,9 @@
 #include "platform/TextUtil.h"
 
 #include <cmath>
+#include <limits>
+#include <string_view>
+#include <utility>
 
 namespace k2d::display {
 
@@ -15,6 +18,11 @@ constexpr const char* kFormat = "###0.0###";
 double shown(const plot::DISPDATA& f, float v) { return f.logarithmic ? std::pow(10.0, v) : v; }
 
 std::string text(double v) { return platform::formatFloat(kFormat, v); }
+
+// Every value lands in a float: text beyond its range is refused as no number, as the other dialogs do.
+bool beyondFloat(double value) { return !(std::fabs(value) <= std::numeric_limits<float>::max()); }
+
+std::string floatError(std::string_view text) { return "'" + std::string(text) + "' is not a valid floating point value"; }
 
 bool differs(double now, double before)
 {
@@ -41,9 +49,9 @@ FormResult applyImageDataForm(const ImageDataForm& form, plot::DISPDATA& f)
     auto read = [&](const std::string& edit, const std::string& fallback, double& out) {
         const std::string_view t = platform::trimBlanks(edit);
         const auto v = platform::strToFloat(t.empty() ? std::string_view(fallback) : t);
-        if (!v) {
+        if (!v || beyondFloat(v.value)) {
             result.ok = false;
-            result.error = v.error;
+            result.error = v ? floatError(t.empty() ? std::string_view(fallback) : t) : v.error;
             return false;
         }
         out = v.value;
@@ -98,6 +106,13 @@ FormResult applyContourForm(const ContourForm& form, plot::DISPDATA& f)
         if (!error->empty()) {
             result.ok = false;
             result.error = *error;
+            return result;
+        }
+    for (const auto& [edit, value] : {std::pair{&form.minValue, lo.value}, std::pair{&form.maxValue, hi.value},
+                                      std::pair{&form.increment, increment.value}})
+        if (beyondFloat(value)) {
+            result.ok = false;
+            result.error = floatError(platform::trimBlanks(*edit));
             return result;
         }
     if (increment.value < 0) {

@@ -1,5 +1,7 @@
 #include "plot/DATAPARAS.h"
 
+#include <algorithm>
+
 namespace k2d::plot {
 
 DATAPARAS displayWindowPlotParas()
@@ -25,23 +27,30 @@ void resetViewToFull(DATAPARAS& paras)
 
 void readAxisSettings(DATAPARAS& paras)
 {
-    paras.FrameWidth = kFrameWidthKey.read();
+    // A hand-edited or damaged file must not size the axes' loops, pens or margins.
+    const auto width = [](int value) { return std::clamp(value, 1, kMaxLineWidth); };
+    const auto penStyle = [](const platform::SettingKey<int>& key) {
+        const int style = key.read();
+        return style >= platform::PS_SOLID && style <= platform::PS_NULL ? style : key.defaultValue;
+    };
+    const auto axisSwitch = [](const platform::SettingKey<int>& key) { return key.read() != 0 ? 1 : 0; };
+    paras.FrameWidth = width(kFrameWidthKey.read());
     paras.FrameColor = static_cast<platform::COLORREF>(kFrameColorKey.read());
     paras.BkgColor = static_cast<platform::COLORREF>(kBkgColorKey.read());
-    paras.XGridType = kXGridTypeKey.read();
-    paras.YGridType = kYGridTypeKey.read();
-    paras.GridWidth = kGridWidthKey.read();
+    paras.XGridType = penStyle(kXGridTypeKey);
+    paras.YGridType = penStyle(kYGridTypeKey);
+    paras.GridWidth = width(kGridWidthKey.read());
     paras.GridColor = static_cast<platform::COLORREF>(kGridColorKey.read());
-    paras.XDigits = kXDigitsKey.read();
-    paras.YDigits = kYDigitsKey.read();
-    paras.XTics = paras.TopXTics = kXTicsKey.read();
-    paras.YTics = paras.RightYTics = kYTicsKey.read();
+    paras.XDigits = std::clamp(kXDigitsKey.read(), 0, kMaxAxisDigits);
+    paras.YDigits = std::clamp(kYDigitsKey.read(), 0, kMaxAxisDigits);
+    paras.XTics = paras.TopXTics = std::clamp(kXTicsKey.read(), 0, kMaxAxisMinorTicks);
+    paras.YTics = paras.RightYTics = std::clamp(kYTicsKey.read(), 0, kMaxAxisMinorTicks);
     paras.XLabel = paras.TopXLabel = kXLabelKey.read();
     paras.YLabel = paras.RightYLabel = kYLabelKey.read();
-    paras.ShowTopAxis = kShowTopAxisKey.read();
-    paras.ShowLeftAxis = kShowLeftAxisKey.read();
-    paras.ShowBottomAxis = kShowBottomAxisKey.read();
-    paras.ShowRightAxis = kShowRightAxisKey.read();
+    paras.ShowTopAxis = axisSwitch(kShowTopAxisKey);
+    paras.ShowLeftAxis = axisSwitch(kShowLeftAxisKey);
+    paras.ShowBottomAxis = axisSwitch(kShowBottomAxisKey);
+    paras.ShowRightAxis = axisSwitch(kShowRightAxisKey);
 }
 
 void writeAxisSettings(const DATAPARAS& paras)

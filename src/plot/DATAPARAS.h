@@ -129,6 +129,12 @@ DATAPARAS displayWindowPlotParas();
 // The view extent becomes the full extent.
 void resetViewToFull(DATAPARAS& paras);
 
+// What a settings file may set, as the plot setup offers it: a value outside is taken to the nearest
+// bound (a pen style the setup does not list, or an axis switch other than 0 or 1, to its default).
+inline constexpr int kMaxLineWidth = 20; // pixels, of every line width the setup and the attributes hold
+inline constexpr int kMaxAxisDigits = 20;
+inline constexpr int kMaxAxisMinorTicks = 100;
+
 // "Axis Settings" keys, each with its default.
 inline const platform::SettingKey<int> kFrameWidthKey{"Axis Settings", "FrameWidth", 1};
 inline const platform::SettingKey<int> kFrameColorKey{"Axis Settings", "FrameColor", 0};
@@ -148,8 +154,8 @@ inline const platform::SettingKey<int> kShowLeftAxisKey{"Axis Settings", "ShowLe
 inline const platform::SettingKey<int> kShowBottomAxisKey{"Axis Settings", "ShowBottomAxis", 1};
 inline const platform::SettingKey<int> kShowRightAxisKey{"Axis Settings", "ShowRightAxis", 1};
 
-// Reads the "Axis Settings" section into the record; the tick counts and labels also set the top and
-// right axis copies.
+// Reads the "Axis Settings" section into the record, each value kept to its range; the tick counts and
+// labels also set the top and right axis copies.
 void readAxisSettings(DATAPARAS& paras);
 // Writes the "Axis Settings" section from the record (the show flags as 0 or 1).
 void writeAxisSettings(const DATAPARAS& paras);

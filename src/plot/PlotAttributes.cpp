@@ -1,7 +1,9 @@
 #include "plot/PlotAttributes.h"
 
 #include "platform/TextToNumber.h"
+#include "plot/DATAPARAS.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace k2d::plot {
@@ -11,6 +13,15 @@ namespace {
 COLORREF colourOf(const platform::SettingKey<int>& key)
 {
     return static_cast<COLORREF>(key.read());
+}
+
+// Line widths and scales size pens and symbols: a value the setup would not take is kept to its range.
+std::int32_t widthOf(const platform::SettingKey<int>& key) { return std::clamp(key.read(), 1, kMaxLineWidth); }
+
+float scaleOf(const platform::SettingKey<float>& key)
+{
+    const float scale = key.read();
+    return scale > 0 ? std::min(scale, kMaxPlotScale) : key.defaultValue;
 }
 
 void writeColour(const platform::SettingKey<int>& key, COLORREF colour)
@@ -52,24 +63,24 @@ std::int32_t PlotAttributes::lineWidth(std::int32_t state) const
 PlotAttributes readPlotAttributes()
 {
     PlotAttributes a;
-    a.ElasticLineWidth = kElasticLineWidth.read();
-    a.OpenLineWidth = kOpenLineWidth.read();
-    a.SlippingLineWidth = kSlippingLineWidth.read();
+    a.ElasticLineWidth = widthOf(kElasticLineWidth);
+    a.OpenLineWidth = widthOf(kOpenLineWidth);
+    a.SlippingLineWidth = widthOf(kSlippingLineWidth);
     a.ElasticLineColor = colourOf(kElasticLineColor);
     a.OpenLineColor = colourOf(kOpenLineColor);
     a.SlippingLineColor = colourOf(kSlippingLineColor);
-    a.TensileStressLineWidth = kTensileStressLineWidth.read();
-    a.CompressiveStressLineWidth = kCompressiveStressLineWidth.read();
-    a.DisplacementLineWidth = kDisplacementLineWidth.read();
+    a.TensileStressLineWidth = widthOf(kTensileStressLineWidth);
+    a.CompressiveStressLineWidth = widthOf(kCompressiveStressLineWidth);
+    a.DisplacementLineWidth = widthOf(kDisplacementLineWidth);
     a.TensileStressLineColor = colourOf(kTensileStressLineColor);
     a.CompressiveStressLineColor = colourOf(kCompressiveStressLineColor);
     a.DisplacementLineColor = colourOf(kDisplacementLineColor);
     a.AECurrentColor = colourOf(kAECurrentColor);
     a.AEPreviourColor = colourOf(kAEPreviourColor);
-    a.AEScaler = kAEScaler.read();
+    a.AEScaler = scaleOf(kAEScaler);
     a.WaterShadeColor = colourOf(kWaterShadeColor);
-    a.WaterShadeScale = kWaterShadeScale.read();
-    a.StressDispScale = kStressDispScale.read();
+    a.WaterShadeScale = scaleOf(kWaterShadeScale);
+    a.StressDispScale = scaleOf(kStressDispScale);
     return a;
 }
 

@@ -64,7 +64,11 @@ inline const platform::SettingKey<int> kWaterShadeColor{"Plot Attributes", "Wate
 inline const platform::SettingKey<float> kWaterShadeScale{"Plot Attributes", "WaterShadeScale", 1.0f};
 inline const platform::SettingKey<float> kStressDispScale{"Plot Attributes", "StressDispScale", 1.0f};
 
-// The record from the "Plot Attributes" section (defaults for missing keys).
+// Most a symbol or shade scale may enlarge its symbols (a thousand times their size).
+inline constexpr float kMaxPlotScale = 1000;
+
+// The record from the "Plot Attributes" section (defaults for missing keys); line widths are kept to
+// 1 ... kMaxLineWidth, scales to (0, kMaxPlotScale] (the default for one not above 0).
 PlotAttributes readPlotAttributes();
 // Writes every key of the section from the record.
 void writePlotAttributes(const PlotAttributes& attributes);

@@ -18,7 +18,9 @@ PlotSettings readPlotSettings(const LayerLog& log)
     settings.attributes = readPlotAttributes();
     settings.materialColours = readMaterialColours(log);
     settings.view = readViewSwitches();
-    settings.accuracyFactor = engine::kAccuracyFactor.read();
+    // A fraction of the model size; another value would chain every point or none.
+    const float accuracy = engine::kAccuracyFactor.read();
+    settings.accuracyFactor = accuracy > 0 && accuracy < 1 ? accuracy : engine::kAccuracyFactor.defaultValue;
     settings.fields = readFieldSettings();
     return settings;
 }

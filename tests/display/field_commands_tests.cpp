@@ -235,6 +235,34 @@ TEST(FieldDialogRules, LogarithmicFieldsShowValuesAndStoreLogarithms)
     EXPECT_FALSE(display::applyContourForm(contour, f).ok);
 }
 
+// Found by fuzzing the dialog rules: a number beyond the float range became an infinite level or range.
+TEST(FieldDialogRules, NumbersBeyondTheFloatRangeAreRefusedAndChangeNothing)
+{
+    plot::DISPDATA f;
+    f.dataMin = -2;
+    f.dataMax = 3;
+    f.rangeMin = -1;
+    f.rangeMax = 2;
+    display::ImageDataForm image = display::imageDataFormOf(f);
+    image.maxValue = "3E60";
+    const display::FormResult imageResult = display::applyImageDataForm(image, f);
+    EXPECT_FALSE(imageResult.ok);
+    EXPECT_EQ(imageResult.error, "'3E60' is not a valid floating point value");
+    EXPECT_EQ(f.rangeMax, 2.0f);
+
+    for (const int edit : {0, 1, 2}) {
+        display::ContourForm contour = display::contourFormOf(f);
+        std::string* texts[] = {&contour.minValue, &contour.maxValue, &contour.increment};
+        *texts[edit] = edit == 2 ? " 5E40 " : "-2E39";
+        const fields::CONTOUR_PARAS before = f.contour;
+        const display::FormResult r = display::applyContourForm(contour, f);
+        EXPECT_FALSE(r.ok) << edit;
+        EXPECT_NE(r.error.find("is not a valid floating point value"), std::string::npos) << edit << ": " << r.error;
+        EXPECT_EQ(f.contour.MinLevel, before.MinLevel) << edit;
+        EXPECT_EQ(f.contour.MaxLevel, before.MaxLevel) << edit;
+    }
+}
+
 TEST(FieldDialogs, FillAndReadBack)
 {
     k2d::testing::TempHome home;

@@ -104,6 +104,9 @@ TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
     {
         std::ofstream csv(file("bad.csv"));
         csv << "0,0,1\n1,zero,2\n";
+        // Beyond the float range the samples are kept in.
+        std::ofstream huge(file("huge.csv"));
+        huge << "0,0,1\n1,1,1e300\n";
         std::ofstream raw(file("short.f32"), std::ios::binary);
         raw << "12345";
     }
@@ -118,6 +121,10 @@ TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
         {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --method 5 --out " + q(file("o.f32")), "--method"},
         {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1,2 --out " + q(file("l.csv")), "bytes"},
         {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1 --out " + q(file("l.csv")), "--levels"},
+        {"grid " + q(file("huge.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2"},
+        {"grid " + q(file("huge.csv")) + " --bounds 0,1e300,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds"},
+        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 3e38,3e38,3 --out " + q(file("l.csv")),
+         "beyond the float range"},
     };
     for (const Case& c : cases) {
         std::string err;

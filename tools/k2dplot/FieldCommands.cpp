@@ -3,8 +3,9 @@
 #include "fields/Contour.h"
 #include "fields/Grd.h"
 
-#include <chrono>
 #include <cerrno>
+#include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,8 @@ std::optional<double> number(const std::string& text)
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v))
+    // Every number ends up in a float (samples, bounds, levels): one beyond its range is no number here.
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
         return std::nullopt;
     return v;
 }
@@ -263,6 +265,8 @@ int runContourCommand(int argc, char** argv)
     if (!first || !step || !count)
         return fail("contour", "--levels takes first,step,count (count 1 to " +
                                    std::to_string(k2d::fields::kMaxContourLevels) + ")");
+    if (std::fabs(*first + (*count - 1) * *step) > FLT_MAX)
+        return fail("contour", "--levels: the last level is beyond the float range");
     // The grid is read exactly as gridded: nx and ny are not raised here.
     const std::size_t nodes = static_cast<std::size_t>(o.nx) * static_cast<std::size_t>(o.ny);
     File file(std::fopen(o.input.c_str(), "rb"));

@@ -8,6 +8,9 @@ namespace k2d::platform {
 
 namespace {
 
+// The largest window side the X protocol can describe.
+constexpr int kMaxRestoredSize = 32767;
+
 QWidget* topLevelForm(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -46,6 +49,10 @@ void CRegGeometry::restoreSize() const
     if (QWidget* form = target()) {
         const int width = settings::readInteger(m_section, "Width", form->width());
         const int height = settings::readInteger(m_section, "Height", form->height());
+        // A size no window system takes (a hand-edited or damaged file) would leave an invisible or
+        // unusable window: the form keeps its own size then.
+        if (width < 1 || height < 1 || width > kMaxRestoredSize || height > kMaxRestoredSize)
+            return;
         form->resize(width, height);
     }
 }

@@ -52,6 +52,16 @@ TEST_F(RegGeometryTest, SavedGeometryIsRestored)
     EXPECT_EQ(m_form.size(), QSize(300, 200));
 }
 
+TEST_F(RegGeometryTest, ASizeNoWindowCanHaveKeepsTheFormsOwnSize)
+{
+    for (const char* size : {"Width=0\nHeight=200", "Width=300\nHeight=-40", "Width=2000000000\nHeight=200"}) {
+        k2d::testing::writeFile(m_home.settingsFile(), std::string("[MessageWindow]\n") + size + "\n");
+        m_form.resize(50, 60);
+        CRegGeometry(&m_form, "", "MessageWindow").restoreSize();
+        EXPECT_EQ(m_form.size(), QSize(50, 60)) << size;
+    }
+}
+
 TEST_F(RegGeometryTest, PositionOnlyHelpersTouchOnlyLeftAndTop)
 {
     CRegGeometry(&m_form, "", "RotationAngleDialog").savePosition();
