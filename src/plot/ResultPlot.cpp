@@ -110,8 +110,9 @@ SymbolFrame ResultPlot::symbolFrame() const
 
 SymbolMaxima ResultPlot::symbolMaxima() const
 {
-    // Taken from the model window, so the symbols keep their scale while a run goes on.
-    const DataRanges& r = m_frame.modelWindow();
+    // Taken from the model window, so the symbols keep their scale while a run goes on; before it is
+    // taken, from the results shown (a zero maximum would make every symbol millions of pixels long).
+    const DataRanges r = m_frame.modelWindowOrResults();
     SymbolMaxima m;
     m.principalStress = largestMagnitude(r.sigma1, r.sigma2);
     m.maxShearStress = std::max(std::fabs(r.tauMax.min), std::fabs(r.tauMax.max));
