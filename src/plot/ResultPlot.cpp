@@ -68,10 +68,12 @@ void ResultPlot::createLayers()
     m_layers.materialBackgrounds = [this](platform::DeviceContext& dc) {
         const platform::Rect plot = m_frame.plotRect();
         const DATAPARAS& p = m_frame.paras();
+        // Inside an elliptical lens every layer stays inside the ellipse, not its box.
+        const bool elliptical = m_lensActive && m_lensElliptical;
         paintMaterialBackgrounds(dc, m_regions, m_frame,
-                                 PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, false},
+                                 PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, elliptical},
                                  m_materialColours, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax}, m_view);
-        selectPlotAreaClip(dc, plot);
+        selectPlotAreaClip(dc, plot, elliptical);
     };
     m_layers.fieldImageAndContours = [this](platform::DeviceContext& dc) { paintFieldLayer(dc); };
     m_layers.colourBar = [this](platform::DeviceContext& dc) { paintColourBar(dc); };
@@ -165,6 +167,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
     m_lensActive = true;
 
     const bool elliptical = paras.GeometryType != 0;
+    m_lensElliptical = elliptical;
     dc.removeClip();
     selectPlotAreaClip(dc, g.lens, elliptical);
     dc.fillRect(g.lens, platform::rgb(255, 255, 255));
@@ -196,6 +199,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
 
     m_lensScale = 1;
     m_lensActive = false;
+    m_lensElliptical = false;
     m_frame.paras() = kept;
     m_frame.restorePlotRect();
     return g.centre;

@@ -114,6 +114,7 @@ private:
     bool m_showColourBar = true;
     double m_lensScale = 1;   // the magnifier's scale while a lens draws
     bool m_lensActive = false; // symbols take their cell size from the saved plot rectangle
+    bool m_lensElliptical = false; // the layers' plot-area clip is the lens's ellipse while it draws
 };
 
 } // namespace k2d::plot

@@ -317,3 +317,44 @@ TEST_F(QueryWindow, LensIsDrawnOverTheSnapshotAndRemovedOnRelease)
     EXPECT_FALSE(form->pointTools().lensShown());
     EXPECT_TRUE(form->pointTools().lensPicture().isNull());
 }
+
+// An elliptical lens shows the magnified plot inside its ellipse only: the corners of its box keep the
+// plain picture (here a field image that changes along x, so a magnified corner would differ).
+TEST_F(QueryWindow, EllipticalLensIsClippedToItsEllipse)
+{
+    engine::ResultArrays& a = form->arrays();
+    int n = 0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            KELVOR2DSTRESSDATA& r = a.stress[std::size_t(n++)];
+            r = stressAt(2.5f * float(i), 2.5f * float(j));
+            r.sigma1 = -1e6f * (1 + r.x);
+            r.sigma2 = -1e5f;
+        }
+    a.header.StressCount1 = n;
+    a.header.GridNumX = a.header.GridNumY = 5;
+    form->plot().updateFromResults(true);
+    plot::checkExclusively(form->plot().view(), plot::ViewSwitch::PrincipalStress);
+    form->plot().fieldDriver().view().image = true;
+    ASSERT_TRUE(form->plot().prepareFields());
+    form->ViewFullPlotClick();
+    const QImage before = form->grab().toImage();
+    plot::MagnifierParas& m = plot::magnifierParas();
+    ASSERT_NE(m.GeometryType, 0);
+    const QPoint centre = at(5, 5);
+    QTest::mousePress(form.get(), Qt::RightButton, {}, centre);
+    ASSERT_TRUE(form->pointTools().lensShown());
+    const QImage& lens = form->pointTools().lensPicture();
+    ASSERT_FALSE(lens.isNull());
+    const QPoint c = form->pointTools().lensCentre();
+    const int left = c.x() - m.Width / 2, right = c.x() + m.Width / 2;
+    const int top = c.y() - m.Height / 2, bottom = c.y() + m.Height / 2;
+    for (const QPoint& corner : {QPoint(left + 4, top + 4), QPoint(right - 4, top + 4), QPoint(left + 4, bottom - 4),
+                                 QPoint(right - 4, bottom - 4)})
+        EXPECT_EQ(QColor(lens.pixel(corner)).name().toStdString(), QColor(before.pixel(corner)).name().toStdString()) << corner.x() << "," << corner.y();
+    // Inside the ellipse the magnified image: halfway to its left end it shows what lies a quarter of
+    // the lens width left of the centre, not the plain picture's colour there.
+    const QPoint inside(c.x() - m.Width / 4, c.y());
+    EXPECT_NE(QColor(lens.pixel(inside)).name().toStdString(), QColor(before.pixel(inside)).name().toStdString());
+    QTest::mouseRelease(form.get(), Qt::RightButton, {}, centre);
+}
