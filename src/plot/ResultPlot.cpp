@@ -209,6 +209,43 @@ void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int c
 {
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
+    if (!colourBarShown())
+        return;
+    // The bar, its numbers and its caption must fit inside the client: where they would run over its
+    // right edge the plot is fitted into a narrower client, which moves (and if need be shrinks) it left.
+    const int shown = shownField();
+    const DISPDATA& field = m_fields.field(shown);
+    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
+    const int limit = clientWidth - scrollBars.verticalWidth - 2;
+    int narrowed = clientWidth;
+    for (int pass = 0; pass < 16; ++pass) {
+        const int overflow = colourBarRightEdge(metrics, m_colourBar) - limit;
+        if (overflow <= 0 || narrowed - overflow < clientWidth / 3)
+            break;
+        narrowed -= std::max(overflow, 1);
+        m_frame.layout(&metrics, narrowed, clientHeight, scrollBars);
+        layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
+    }
+    m_frame.paras().ClientWidth = clientWidth;
+}
+
+bool ResultPlot::colourBarShown() const
+{
+    if (!m_showColourBar || !m_fields.view().image)
+        return false;
+    const auto& f = m_fields.fields();
+    const FieldButtons& b = m_fields.buttons();
+    bool hasGrid = false;
+    if (m_view.principalStress)
+        hasGrid = f[kMajorStress].computed;
+    else if (m_view.maxShearStress)
+        hasGrid = f[kMaxShearStress].computed;
+    else if (m_view.displacement)
+        hasGrid = f[kTotalDisplacement].computed;
+    else if (m_view.hydraulicConductivity)
+        hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
+                  (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
+    return hasGrid && shownField() >= 0;
 }
 
 void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
@@ -288,21 +325,7 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
 
 void ResultPlot::paintColourBar(platform::DeviceContext& dc)
 {
-    if (!m_showColourBar || !m_fields.view().image)
-        return;
-    const auto& f = m_fields.fields();
-    const FieldButtons& b = m_fields.buttons();
-    bool hasGrid = false;
-    if (m_view.principalStress)
-        hasGrid = f[kMajorStress].computed;
-    else if (m_view.maxShearStress)
-        hasGrid = f[kMaxShearStress].computed;
-    else if (m_view.displacement)
-        hasGrid = f[kTotalDisplacement].computed;
-    else if (m_view.hydraulicConductivity)
-        hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
-                  (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
-    if (!hasGrid || shownField() < 0)
+    if (!colourBarShown())
         return;
     drawColourBar(dc, m_colourBar, m_frame.paras());
 }

@@ -66,6 +66,8 @@ public:
     bool selectField(int field);
     // The field the view shows (-1: none or not computed).
     int shownField() const { return selectedField(m_view, m_fields.buttons(), m_fields.fields()); }
+    // The colour bar is drawn: switched on, the image shown and its field computed.
+    bool colourBarShown() const;
     LEGENDPARAS& legend() { return m_legend; }
     const LEGENDPARAS& legend() const { return m_legend; }
     COLORBAR& colourBar() { return m_colourBar; }
