@@ -63,12 +63,14 @@ int readoutField(const ViewSwitches& view, const FieldButtons& b, const std::arr
 
 std::optional<double> nodeValue(const DATAPARAS& p, const DISPDATA& grid, int field, double x, double y)
 {
-    if (!hasGrid(grid) || p.SpacingX == 0 || p.SpacingY == 0 || p.NodesX < 1 || p.NodesY < 1)
+    if (!hasGrid(grid) || p.SpacingX == 0 || p.SpacingY == 0 || p.NodesX < 1 || p.NodesY < 1 ||
+        grid.values.size() != static_cast<std::size_t>(p.NodesX) * static_cast<std::size_t>(p.NodesY))
         return std::nullopt;
     const int row = std::clamp(truncateToInt((y - p.FullYMin) / p.SpacingY + 1.5), p.FirstNodeY, p.LastNodeY);
     const int column = std::clamp(truncateToInt((x - p.FullXMin) / p.SpacingX + 1.5), p.FirstNodeX, p.LastNodeX);
-    // Grids are stored column by column: node (i, j) at i * NY + j.
-    const long long index = static_cast<long long>(column - 1) * p.NodesY + (row - 1);
+    // The field grid's first axis is the model y axis: node (row, column) is element row * NodesX + column
+    // (0-based), the layout the image and contours read.
+    const long long index = static_cast<long long>(row - 1) * p.NodesX + (column - 1);
     if (row < 1 || column < 1 || index < 0 || index >= static_cast<long long>(grid.values.size()))
         return std::nullopt;
     const double value = grid.values[std::size_t(index)];

@@ -83,7 +83,8 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
                m_frame.isDown(RunButton::Stop);
     };
     fieldHost.layoutAndRepaint = [this] { FormResize(); };
-    fieldHost.repaint = [this] { update(); };
+    // A field command can show, hide or renumber the colour bar, whose room the layout keeps.
+    fieldHost.repaint = [this] { FormResize(); };
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
     m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
     ZoomPanHost zoomHost;

@@ -448,7 +448,9 @@ void drawFrameAndAxes(DeviceContext& dc, const Rect& plot, const DATAPARAS& para
         MyGDIObject font(dc, platform::createFontIndirect(paras.TitleFont));
         const TextMetrics titleMetrics = dc.textMetrics();
         const int width = dc.textExtent(paras.Title).cx;
-        const Point at = frameTitlePosition(plot, paras, width, titleMetrics.descent, tickHeight);
+        Point at = frameTitlePosition(plot, paras, width, titleMetrics.descent, tickHeight);
+        // A plot moved left for the colour bar keeps its title's start inside the picture.
+        at.x = std::max(at.x, 0);
         const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
         const platform::COLORREF oldColour = dc.setTextColor(paras.TitleColor);
         const int oldMode = dc.setBkMode(platform::TRANSPARENT);

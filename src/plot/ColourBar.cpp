@@ -5,7 +5,9 @@
 #include "plot/drawTools.h"
 #include "platform/MyGDIObject.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace k2d::plot {
 
@@ -43,19 +45,12 @@ void setColourBarField(COLORBAR& bar, const std::string& title, float min, float
     bar.ValueMax = max;
 }
 
-void drawColourBar(platform::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras)
+namespace {
+
+// The numbered axis on the bar's right edge, its caption beyond the numbers.
+AxisSpec colourBarAxis(const COLORBAR& bar)
 {
     const platform::Rect r = bar.BarRect;
-    std::array<std::uint8_t, 256> ramp;
-    for (int i = 0; i < 256; ++i)
-        ramp[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i); // 255 at the top
-    const std::vector<platform::COLORREF> colours = colourTableOf(paras);
-    dc.stretchDIBits8(r, ramp, 1, 256, colours);
-    if (bar.FillSurroundings) {
-        dc.fillRect({r.right, 0, bar.ClientWidth, bar.ClientHeight}, bar.Background);
-        dc.fillRect({r.left, 0, bar.ClientWidth, r.top}, bar.Background);
-        dc.fillRect({r.left, r.bottom, bar.ClientWidth, bar.ClientHeight}, bar.Background);
-    }
     AxisSpec axis;
     axis.p1 = {r.right, r.top};
     axis.p2 = {r.right, r.bottom};
@@ -76,7 +71,42 @@ void drawColourBar(platform::DeviceContext& dc, const COLORBAR& bar, const DATAP
     axis.penWidth = bar.OutlineWidth;
     axis.show = bar.ShowNumbers != 0;
     axis.logarithmic = bar.Logarithmic != 0;
-    drawAxis(dc, axis);
+    return axis;
+}
+
+} // namespace
+
+int colourBarRightEdge(platform::DeviceContext& dc, const COLORBAR& bar)
+{
+    const AxisSpec axis = colourBarAxis(bar);
+    int right = bar.BarRect.right + std::max(bar.OutlineWidth, 1);
+    if (!axis.show)
+        return right;
+    platform::MyGDIObject font(dc, platform::createFontIndirect(axis.font));
+    const platform::TextMetrics metrics = dc.textMetrics();
+    const AxisLayout layout = layoutAxis(axis, metrics, [&dc](std::string_view text) { return dc.textExtent(text).cx; });
+    for (const AxisTick& tick : layout.ticks)
+        right = std::max(right, tick.textAt.x + dc.textExtent(tick.text).cx);
+    // The caption reads upwards: its glyphs stand left of its baseline, their descents to the right.
+    if (!layout.title.empty())
+        right = std::max(right, layout.titleAt.x + metrics.descent + 1);
+    return right;
+}
+
+void drawColourBar(platform::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras)
+{
+    const platform::Rect r = bar.BarRect;
+    std::array<std::uint8_t, 256> ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i); // 255 at the top
+    const std::vector<platform::COLORREF> colours = colourTableOf(paras);
+    dc.stretchDIBits8(r, ramp, 1, 256, colours);
+    if (bar.FillSurroundings) {
+        dc.fillRect({r.right, 0, bar.ClientWidth, bar.ClientHeight}, bar.Background);
+        dc.fillRect({r.left, 0, bar.ClientWidth, r.top}, bar.Background);
+        dc.fillRect({r.left, r.bottom, bar.ClientWidth, bar.ClientHeight}, bar.Background);
+    }
+    drawAxis(dc, colourBarAxis(bar));
     drawRectangle(dc, r, bar.OutlineColor, bar.OutlineWidth);
 }
 

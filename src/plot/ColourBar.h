@@ -40,6 +40,9 @@ inline constexpr std::size_t kColourBarTitleLength = 63;
 // The bar's rectangle right of the plot (the plot rectangle is not changed); dc measures the bar font.
 void layOutColourBar(platform::DeviceContext& dc, COLORBAR& bar, const platform::Rect& plot, const DATAPARAS& paras,
                      int clientWidth, int clientHeight);
+// The rightmost client pixel column the bar's outline, numbers and caption reach (bar laid out, its field
+// set); dc measures the bar font.
+int colourBarRightEdge(platform::DeviceContext& dc, const COLORBAR& bar);
 // Title, range and logarithmic flag for the field shown.
 void setColourBarField(COLORBAR& bar, const std::string& title, float min, float max, bool logarithmic);
 // Ramp, surroundings, axis and outline.

@@ -21,8 +21,10 @@ constexpr const char* kShortNames[kFieldCount] = {"smax", "smin", "disp", "dx", 
                                                   "fst",  "fos",  "cx",   "cy", "cr", "cs"};
 
 // A sampling window from a file or an engine could ask for any number of nodes; more than this per
-// axis is refused before anything is allocated.
+// axis, or in all, is refused before anything is allocated: a grid at the limit takes well under a
+// second per field, far finer than the display shows.
 constexpr int kMaxNodesPerAxis = 4096;
+constexpr std::int64_t kMaxNodes = std::int64_t(1) << 20;
 constexpr float kFosCap = 5.0f;
 
 // The grid header of a build: the grid's first axis is the model y axis, its second the model x axis.
@@ -32,9 +34,21 @@ bool gridHeaderOf(const engine::ResultArrays& arrays, PlotFrame& frame, fields::
     if (alongX <= 0 || alongY <= 0)
         return false;
     DATAPARAS& p = frame.paras();
+    // The grid spans the plot's full extent; one that is not finite or has no width gives no grid.
+    const auto spans = [](float a, float b) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(double(b) - a) && a != b; };
+    if (!spans(p.FullXMin, p.FullXMax) || !spans(p.FullYMin, p.FullYMax))
+        return false;
     h = fields::GRD_HEADER{};
-    h.NX = static_cast<int>(std::clamp<std::int64_t>(kGridRefinement * alongY, 2, kMaxNodesPerAxis));
-    h.NY = static_cast<int>(std::clamp<std::int64_t>(kGridRefinement * alongX, 2, kMaxNodesPerAxis));
+    std::int64_t nx = std::clamp<std::int64_t>(kGridRefinement * alongY, 2, kMaxNodesPerAxis);
+    std::int64_t ny = std::clamp<std::int64_t>(kGridRefinement * alongX, 2, kMaxNodesPerAxis);
+    if (nx * ny > kMaxNodes) {
+        // Both axes thinned alike, so the nodes keep their shape.
+        const double f = std::sqrt(static_cast<double>(kMaxNodes) / static_cast<double>(nx * ny));
+        nx = std::max<std::int64_t>(2, static_cast<std::int64_t>(static_cast<double>(nx) * f));
+        ny = std::max<std::int64_t>(2, static_cast<std::int64_t>(static_cast<double>(ny) * f));
+    }
+    h.NX = static_cast<int>(nx);
+    h.NY = static_cast<int>(ny);
     h.MinX = p.FullYMin;
     h.MaxX = p.FullYMax;
     h.MinY = p.FullXMin;

@@ -17,6 +17,16 @@ int truncatePixels(double value)
     return static_cast<int>(std::clamp(value, -1.0e6, 1.0e6));
 }
 
+// A symbol longer than any device is cut to this length, keeping its direction: beyond it nothing more
+// can be seen, and every pixel of a stroke costs time to draw (a zero or wild scale once made strokes
+// of millions of pixels, minutes per picture).
+constexpr double kMaxStrokePixels = 32768;
+
+double boundedLength(double length)
+{
+    return std::isfinite(length) ? std::clamp(length, -kMaxStrokePixels, kMaxStrokePixels) : 0.0;
+}
+
 SymbolStroke strokeTo(Point origin, Point end, int dx, int dy)
 {
     if (dx == 0 && dy == 0)
@@ -38,6 +48,7 @@ void drawStroke(DeviceContext& dc, const SymbolStroke& stroke, COLORREF colour)
 
 SymbolStroke stressArm(Point centre, double halfLength, double angle, StressArm arm)
 {
+    halfLength = boundedLength(halfLength);
     int dx;
     int dy;
     if (arm == StressArm::Major) {
@@ -55,6 +66,7 @@ SymbolStroke stressArm(Point centre, double halfLength, double angle, StressArm 
 ArrowGeometry arrowGeometry(Point origin, double length, double angle)
 {
     ArrowGeometry arrow;
+    length = boundedLength(length);
     const int dx = truncatePixels(std::cos(angle) * length);
     const int dy = truncatePixels(length * std::sin(angle));
     const Point tip{origin.x + dx, origin.y - dy};

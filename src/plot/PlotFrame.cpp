@@ -145,6 +145,29 @@ void PlotFrame::recomputeDataRanges(const engine::ResultArrays& arrays, bool cop
         m_modelWindow = m_dataRanges;
 }
 
+DataRanges PlotFrame::modelWindowOrResults() const
+{
+    DataRanges r = m_modelWindow;
+    const auto fill = [](ValueRange& kept, const ValueRange& latest) {
+        if (kept == ValueRange{})
+            kept = latest;
+    };
+    fill(r.x, m_dataRanges.x);
+    fill(r.y, m_dataRanges.y);
+    fill(r.sigma1, m_dataRanges.sigma1);
+    fill(r.sigma2, m_dataRanges.sigma2);
+    fill(r.tauMax, m_dataRanges.tauMax);
+    fill(r.disp, m_dataRanges.disp);
+    fill(r.shearDisp, m_dataRanges.shearDisp);
+    fill(r.normalDisp, m_dataRanges.normalDisp);
+    fill(r.aperture, m_dataRanges.aperture);
+    fill(r.cx, m_dataRanges.cx);
+    fill(r.cy, m_dataRanges.cy);
+    fill(r.cr, m_dataRanges.cr);
+    fill(r.cs, m_dataRanges.cs);
+    return r;
+}
+
 void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
 {
     m_paras.FullXMin = header.WindowXMin;
@@ -152,8 +175,11 @@ void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
     m_paras.FullYMin = header.WindowYMin;
     m_paras.FullYMax = header.WindowYMax;
 
-    ValueRange x = m_modelWindow.x;
-    ValueRange y = m_modelWindow.y;
+    // Before the model window is taken its corners would all be the origin: the model frame (and with it
+    // the field's clip) would shrink to a point.
+    const DataRanges window = modelWindowOrResults();
+    ValueRange x = window.x;
+    ValueRange y = window.y;
     // A window that is not finite cannot be drawn or numbered: the results' own extent stands in for it
     // (the model window), widened to one metre where it is a point, and the unit square when that is not
     // finite either.

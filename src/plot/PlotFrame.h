@@ -102,6 +102,9 @@ public:
 
     const DataRanges& dataRanges() const { return m_dataRanges; }
     const DataRanges& modelWindow() const { return m_modelWindow; }
+    // The model window with every range it does not know yet (min = max = 0: a replayed movie takes it
+    // with its second frame) taken from the latest results.
+    DataRanges modelWindowOrResults() const;
     const std::array<WorldPoint, 4>& modelCorners() const { return m_modelCorners; }
     const WorldBox& rotatedBoundingBox() const { return m_rotatedBox; }
 

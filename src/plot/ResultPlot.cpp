@@ -68,10 +68,12 @@ void ResultPlot::createLayers()
     m_layers.materialBackgrounds = [this](platform::DeviceContext& dc) {
         const platform::Rect plot = m_frame.plotRect();
         const DATAPARAS& p = m_frame.paras();
+        // Inside an elliptical lens every layer stays inside the ellipse, not its box.
+        const bool elliptical = m_lensActive && m_lensElliptical;
         paintMaterialBackgrounds(dc, m_regions, m_frame,
-                                 PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, false},
+                                 PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, elliptical},
                                  m_materialColours, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax}, m_view);
-        selectPlotAreaClip(dc, plot);
+        selectPlotAreaClip(dc, plot, elliptical);
     };
     m_layers.fieldImageAndContours = [this](platform::DeviceContext& dc) { paintFieldLayer(dc); };
     m_layers.colourBar = [this](platform::DeviceContext& dc) { paintColourBar(dc); };
@@ -110,8 +112,9 @@ SymbolFrame ResultPlot::symbolFrame() const
 
 SymbolMaxima ResultPlot::symbolMaxima() const
 {
-    // Taken from the model window, so the symbols keep their scale while a run goes on.
-    const DataRanges& r = m_frame.modelWindow();
+    // Taken from the model window, so the symbols keep their scale while a run goes on; before it is
+    // taken, from the results shown (a zero maximum would make every symbol millions of pixels long).
+    const DataRanges r = m_frame.modelWindowOrResults();
     SymbolMaxima m;
     m.principalStress = largestMagnitude(r.sigma1, r.sigma2);
     m.maxShearStress = std::max(std::fabs(r.tauMax.min), std::fabs(r.tauMax.max));
@@ -164,6 +167,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
     m_lensActive = true;
 
     const bool elliptical = paras.GeometryType != 0;
+    m_lensElliptical = elliptical;
     dc.removeClip();
     selectPlotAreaClip(dc, g.lens, elliptical);
     dc.fillRect(g.lens, platform::rgb(255, 255, 255));
@@ -195,6 +199,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
 
     m_lensScale = 1;
     m_lensActive = false;
+    m_lensElliptical = false;
     m_frame.paras() = kept;
     m_frame.restorePlotRect();
     return g.centre;
@@ -204,6 +209,43 @@ void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int c
 {
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
+    if (!colourBarShown())
+        return;
+    // The bar, its numbers and its caption must fit inside the client: where they would run over its
+    // right edge the plot is fitted into a narrower client, which moves (and if need be shrinks) it left.
+    const int shown = shownField();
+    const DISPDATA& field = m_fields.field(shown);
+    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
+    const int limit = clientWidth - scrollBars.verticalWidth - 2;
+    int narrowed = clientWidth;
+    for (int pass = 0; pass < 16; ++pass) {
+        const int overflow = colourBarRightEdge(metrics, m_colourBar) - limit;
+        if (overflow <= 0 || narrowed - overflow < clientWidth / 3)
+            break;
+        narrowed -= std::max(overflow, 1);
+        m_frame.layout(&metrics, narrowed, clientHeight, scrollBars);
+        layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
+    }
+    m_frame.paras().ClientWidth = clientWidth;
+}
+
+bool ResultPlot::colourBarShown() const
+{
+    if (!m_showColourBar || !m_fields.view().image)
+        return false;
+    const auto& f = m_fields.fields();
+    const FieldButtons& b = m_fields.buttons();
+    bool hasGrid = false;
+    if (m_view.principalStress)
+        hasGrid = f[kMajorStress].computed;
+    else if (m_view.maxShearStress)
+        hasGrid = f[kMaxShearStress].computed;
+    else if (m_view.displacement)
+        hasGrid = f[kTotalDisplacement].computed;
+    else if (m_view.hydraulicConductivity)
+        hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
+                  (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
+    return hasGrid && shownField() >= 0;
 }
 
 void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
@@ -283,21 +325,7 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
 
 void ResultPlot::paintColourBar(platform::DeviceContext& dc)
 {
-    if (!m_showColourBar || !m_fields.view().image)
-        return;
-    const auto& f = m_fields.fields();
-    const FieldButtons& b = m_fields.buttons();
-    bool hasGrid = false;
-    if (m_view.principalStress)
-        hasGrid = f[kMajorStress].computed;
-    else if (m_view.maxShearStress)
-        hasGrid = f[kMaxShearStress].computed;
-    else if (m_view.displacement)
-        hasGrid = f[kTotalDisplacement].computed;
-    else if (m_view.hydraulicConductivity)
-        hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
-                  (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
-    if (!hasGrid || shownField() < 0)
+    if (!colourBarShown())
         return;
     drawColourBar(dc, m_colourBar, m_frame.paras());
 }

@@ -66,6 +66,8 @@ public:
     bool selectField(int field);
     // The field the view shows (-1: none or not computed).
     int shownField() const { return selectedField(m_view, m_fields.buttons(), m_fields.fields()); }
+    // The colour bar is drawn: switched on, the image shown and its field computed.
+    bool colourBarShown() const;
     LEGENDPARAS& legend() { return m_legend; }
     const LEGENDPARAS& legend() const { return m_legend; }
     COLORBAR& colourBar() { return m_colourBar; }
@@ -114,6 +116,7 @@ private:
     bool m_showColourBar = true;
     double m_lensScale = 1;   // the magnifier's scale while a lens draws
     bool m_lensActive = false; // symbols take their cell size from the saved plot rectangle
+    bool m_lensElliptical = false; // the layers' plot-area clip is the lens's ellipse while it draws
 };
 
 } // namespace k2d::plot

@@ -30,7 +30,8 @@ KELVOR2DSTRESSDATA stressAt(float x, float y)
     return r;
 }
 
-// A 4 x 3 node grid over (0..3, 0..2), node (i, j) = 10 i + j, stored column by column.
+// A 4 x 3 node grid over (0..3, 0..2), the node at x = i, y = j holding 10 i + j, in the field driver's
+// layout: the grid's first axis is y, so the node is element j * NodesX + i.
 plot::DATAPARAS gridParas()
 {
     plot::DATAPARAS p;
@@ -49,8 +50,8 @@ plot::DISPDATA grid()
 {
     plot::DISPDATA d;
     d.computed = 1;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
             d.values.push_back(float(10 * i + j));
     return d;
 }
@@ -64,7 +65,7 @@ TEST(PointQueryRules, CoordinateTextHasFiveDecimals)
     EXPECT_EQ(display::coordinateText("X: ", 0.5), "X: 0.5");
 }
 
-TEST(PointQueryRules, NearestNodeInColumnOrderAndConductivityAsPowerOfTen)
+TEST(PointQueryRules, NearestNodeRowIsYColumnIsXAndConductivityAsPowerOfTen)
 {
     const plot::DATAPARAS p = gridParas();
     const plot::DISPDATA d = grid();
@@ -76,6 +77,48 @@ TEST(PointQueryRules, NearestNodeInColumnOrderAndConductivityAsPowerOfTen)
     EXPECT_NEAR(*display::nodeValue(p, d, plot::kConductivityX, 0, 1), 10.0, 1e-9);
     plot::DISPDATA empty;
     EXPECT_FALSE(display::nodeValue(p, empty, plot::kMajorStress, 0, 0));
+    plot::DISPDATA stale = d; // a grid of other node counts than the view's
+    stale.values.pop_back();
+    EXPECT_FALSE(display::nodeValue(p, stale, plot::kMajorStress, 0, 0));
+}
+
+// The readout of a field the driver grids, on a window wider than high (as the tunnel's): the value under
+// a point follows the field's own x and y.
+TEST(PointQueryRules, ReadoutFollowsTheDriversGrid)
+{
+    auto arrays = std::make_shared<engine::ResultArrays>();
+    arrays->stress.clear();
+    const int nx = 9, ny = 5;
+    for (int b = 0; b < ny; ++b)
+        for (int a = 0; a < nx; ++a) {
+            KELVOR2DSTRESSDATA r = stressAt(-4 + a, -2 + b);
+            r.sigma1 = -1e6f * (10 + r.x); // varies along x only
+            r.sigma2 = 1e6f * (10 + r.y);  // along y only
+            arrays->stress.push_back(r);
+        }
+    arrays->header.StressCount1 = nx * ny;
+    arrays->header.GridNumX = nx;
+    arrays->header.GridNumY = ny;
+    plot::PlotFrame frame;
+    plot::DATAPARAS& p = frame.paras();
+    p.FullXMin = p.XMin = -4;
+    p.FullXMax = p.XMax = 4;
+    p.FullYMin = p.YMin = -2;
+    p.FullYMax = p.YMax = 2;
+    plot::FieldDriver driver;
+    plot::ViewSwitches view;
+    view.displacement = false;
+    view.principalStress = true;
+    driver.view().image = true;
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame));
+    for (const auto& [x, y] : {std::pair{-4.0, -2.0}, {3.0, -1.0}, {-2.0, 1.5}, {4.0, 2.0}, {0.5, 0.0}}) {
+        const auto major = display::nodeValue(p, driver.field(plot::kMajorStress), plot::kMajorStress, x, y);
+        const auto minor = display::nodeValue(p, driver.field(plot::kMinorStress), plot::kMinorStress, x, y);
+        ASSERT_TRUE(major && minor);
+        // Within half a node spacing of the point.
+        EXPECT_NEAR(*major, -1e6 * (10 + x), 1e6 * p.SpacingX / 2 + 1) << x << "," << y;
+        EXPECT_NEAR(*minor, 1e6 * (10 + y), 1e6 * p.SpacingY / 2 + 1) << x << "," << y;
+    }
 }
 
 TEST(PointQueryRules, ReadoutFieldByViewAndButtons)
@@ -273,4 +316,45 @@ TEST_F(QueryWindow, LensIsDrawnOverTheSnapshotAndRemovedOnRelease)
     QTest::mouseRelease(form.get(), Qt::RightButton, {}, centre);
     EXPECT_FALSE(form->pointTools().lensShown());
     EXPECT_TRUE(form->pointTools().lensPicture().isNull());
+}
+
+// An elliptical lens shows the magnified plot inside its ellipse only: the corners of its box keep the
+// plain picture (here a field image that changes along x, so a magnified corner would differ).
+TEST_F(QueryWindow, EllipticalLensIsClippedToItsEllipse)
+{
+    engine::ResultArrays& a = form->arrays();
+    int n = 0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            KELVOR2DSTRESSDATA& r = a.stress[std::size_t(n++)];
+            r = stressAt(2.5f * float(i), 2.5f * float(j));
+            r.sigma1 = -1e6f * (1 + r.x);
+            r.sigma2 = -1e5f;
+        }
+    a.header.StressCount1 = n;
+    a.header.GridNumX = a.header.GridNumY = 5;
+    form->plot().updateFromResults(true);
+    plot::checkExclusively(form->plot().view(), plot::ViewSwitch::PrincipalStress);
+    form->plot().fieldDriver().view().image = true;
+    ASSERT_TRUE(form->plot().prepareFields());
+    form->ViewFullPlotClick();
+    const QImage before = form->grab().toImage();
+    plot::MagnifierParas& m = plot::magnifierParas();
+    ASSERT_NE(m.GeometryType, 0);
+    const QPoint centre = at(5, 5);
+    QTest::mousePress(form.get(), Qt::RightButton, {}, centre);
+    ASSERT_TRUE(form->pointTools().lensShown());
+    const QImage& lens = form->pointTools().lensPicture();
+    ASSERT_FALSE(lens.isNull());
+    const QPoint c = form->pointTools().lensCentre();
+    const int left = c.x() - m.Width / 2, right = c.x() + m.Width / 2;
+    const int top = c.y() - m.Height / 2, bottom = c.y() + m.Height / 2;
+    for (const QPoint& corner : {QPoint(left + 4, top + 4), QPoint(right - 4, top + 4), QPoint(left + 4, bottom - 4),
+                                 QPoint(right - 4, bottom - 4)})
+        EXPECT_EQ(QColor(lens.pixel(corner)).name().toStdString(), QColor(before.pixel(corner)).name().toStdString()) << corner.x() << "," << corner.y();
+    // Inside the ellipse the magnified image: halfway to its left end it shows what lies a quarter of
+    // the lens width left of the centre, not the plain picture's colour there.
+    const QPoint inside(c.x() - m.Width / 4, c.y());
+    EXPECT_NE(QColor(lens.pixel(inside)).name().toStdString(), QColor(before.pixel(inside)).name().toStdString());
+    QTest::mouseRelease(form.get(), Qt::RightButton, {}, centre);
 }

@@ -273,6 +273,36 @@ TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
     EXPECT_EQ(second.images().size(), 1u) << "no colour bar";
 }
 
+// A movie's first frame is shown before the model window (the symbols' scale) is taken: the crosses are
+// scaled by the frame's own stresses, a cell long at most, not millions of pixels.
+TEST(ResultPlotFields, SymbolsOfTheFirstFrameKeepToTheirCells)
+{
+    auto arrays = latticeRun(6, [](float x, float y) { return -1e7f * (3 + x * y); }, [](float, float y) { return -1e7f * (2 - y); });
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    settings.view.displacement = false;
+    settings.view.principalStress = true;
+    settings.view.displacementStressSymbols = true;
+    arrays->header.WindowXMin = arrays->header.WindowYMin = -2;
+    arrays->header.WindowXMax = arrays->header.WindowYMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.updateFromResults(false);
+    k2d::platform::RecordingDC dc;
+    plot.layout(dc, 600, 400);
+    plot.paint(dc, 600, 400);
+    const int cell = std::max(plot.frame().plotRect().width(), plot.frame().plotRect().height()) / 5;
+    int strokes = 0;
+    for (const auto& line : dc.lines()) {
+        if (line.state.pen.colour != settings.attributes.CompressiveStressLineColor &&
+            line.state.pen.colour != settings.attributes.TensileStressLineColor)
+            continue; // axes and frame
+        const double length = std::hypot(line.points[1].x - line.points[0].x, line.points[1].y - line.points[0].y);
+        ASSERT_LE(length, cell * settings.attributes.StressDispScale + 2);
+        ++strokes;
+    }
+    EXPECT_GE(strokes, 60) << "two arms for (nearly) every point";
+}
+
 TEST(ResultPlotFields, SelectFieldByShortName)
 {
     auto arrays = latticeRun(5, [](float x, float) { return -1e6f * (3 + x); }, [](float, float y) { return -1e6f * (2 - y); });

@@ -302,6 +302,42 @@ TEST(PlotFullExtent, RotationWidensTheFullExtentToTheTurnedModelCorners)
     }
 }
 
+// A replayed movie takes its model window with frame 2: on frame 1 the model frame is the results'
+// extent, not the origin (that stretched a window away from the origin to it and clipped every field
+// away), and the ranges the window does not know yet come from the results.
+TEST(PlotFullExtent, FirstFrameBeforeTheModelWindowUsesTheResults)
+{
+    auto arrays = smallArrays();
+    for (auto& s : arrays.stress) {
+        s.x += 20;
+        s.y += 30;
+    }
+    arrays.header.WindowXMin = 20;
+    arrays.header.WindowXMax = 30;
+    arrays.header.WindowYMin = 30;
+    arrays.header.WindowYMax = 35;
+    PlotFrame frame;
+    frame.updateFromResults(arrays, false);
+    ASSERT_EQ(frame.modelWindow(), DataRanges{});
+    const DATAPARAS& p = frame.paras();
+    EXPECT_EQ(p.FullXMin, 20);
+    EXPECT_EQ(p.FullXMax, 30);
+    EXPECT_EQ(p.FullYMin, 30);
+    EXPECT_EQ(p.FullYMax, 35);
+    EXPECT_EQ(frame.modelCorners()[0], (WorldPoint{20, 30}));
+    EXPECT_EQ(frame.modelCorners()[2], (WorldPoint{30, 35}));
+    EXPECT_EQ(frame.modelWindowOrResults(), frame.dataRanges());
+
+    // Once taken, the model window is kept; only a range it lacks is filled in.
+    frame.updateFromResults(arrays, true);
+    arrays.stress[0].sigma1 = 100;
+    arrays.header.JointCount = 1;
+    arrays.joints[0] = {0, 0, 0.5f, 0, 0.2f, 0, 0.01f, 0};
+    frame.updateFromResults(arrays, false);
+    EXPECT_EQ(frame.modelWindowOrResults().sigma1, (ValueRange{1, 4}));
+    EXPECT_EQ(frame.modelWindowOrResults().shearDisp, (ValueRange{0.5f, 0.5f}));
+}
+
 // Values that are not finite (a damaged movie, a failed run) leave the ranges and extents finite.
 TEST(PlotFullExtent, WindowsAndValuesThatAreNotFiniteFallBackToFiniteExtents)
 {
