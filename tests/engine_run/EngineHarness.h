@@ -140,4 +140,15 @@ private:
     std::filesystem::path m_path;
 };
 
+// Polls the engine's log until a line contains `part`; false after some ten seconds.
+inline bool waitForLine(EngineHarness& engine, const std::string& part)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (engine.logged(part))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 } // namespace k2d::testing

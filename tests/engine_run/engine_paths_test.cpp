@@ -29,16 +29,6 @@ void writeTunnel(const fs::path& path, int cycles = 2)
     ASSERT_TRUE(model::writeModel(path.string(), m));
 }
 
-bool waitForLine(EngineHarness& engine, const std::string& part)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (engine.logged(part))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(EnginePaths, SpacesQuotesAndNonAsciiLettersReachTheEngineWhole)

@@ -61,17 +61,6 @@ std::string write(const ScratchFolder& folder, const std::string& name, const mo
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Polls the engine's log until a line contains `part`.
-bool waitForLine(EngineHarness& engine, const std::string& part)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (engine.logged(part))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(EngineRun, RunsAModelToTheEndWithRecordsAndMovie)

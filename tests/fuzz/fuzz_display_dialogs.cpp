@@ -15,31 +15,10 @@
 
 using namespace k2d;
 
+using k2d::fuzz::finite;
+using k2d::fuzz::Lines;
+
 namespace {
-
-class Lines {
-public:
-    explicit Lines(std::string_view text) : m_text(text) {}
-    std::string next()
-    {
-        const std::size_t end = m_text.find('\n');
-        std::string line(m_text.substr(0, end));
-        m_text = end == std::string_view::npos ? std::string_view() : m_text.substr(end + 1);
-        return line;
-    }
-    bool flag() { const std::string line = next(); return !line.empty() && (line[0] & 1); }
-
-private:
-    std::string_view m_text;
-};
-
-bool finite(std::initializer_list<double> values)
-{
-    for (const double v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
 
 void check(bool property, const char* what)
 {
