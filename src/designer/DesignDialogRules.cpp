@@ -244,6 +244,9 @@ std::optional<std::string> readObjectProperty(const ObjectPropertyEdits& e, mode
     const double rad = arc ? std::fabs(r.required(e.rad)) : 0;
     if (!r.ok())
         return r.error();
+    // The arc is stored as its bounding box, whose corners must be numbers too.
+    if (arc && (std::fabs(a) + rad > FLT_MAX || std::fabs(b) + rad > FLT_MAX))
+        return std::string("The arc reaches beyond the largest coordinate a model can hold; enter a smaller centre or radius.");
     object.nume = nume;
     if (!arc) {
         object.X1 = f(a);

@@ -495,6 +495,19 @@ std::string modelFileText(const PropertyParams& model)
     std::string title = model.Title.c_str();
     std::replace(title.begin(), title.end(), '\n', ' ');
     std::replace(title.begin(), title.end(), '\r', ' ');
+    // The title line comes before the other blocks' keyword lines, so a keyword in it followed by an
+    // unclosed double quote would make a reader take that block as missing: such a quote is written as a
+    // single one, and the file reads back.
+    for (const std::string_view keyword : {"SYMMETRY", "PROPERIES", "MODULUS", "STRESSES"}) {
+        const std::size_t at = findIgnoringCase(title, keyword);
+        if (at == std::string::npos)
+            continue;
+        std::size_t after = at + keyword.size();
+        while (after < title.size() && (title[after] == ' ' || title[after] == '=' || title[after] == ':'))
+            ++after;
+        if (after < title.size() && title[after] == '"' && title.find('"', after + 1) == std::string::npos)
+            title[after] = '\'';
+    }
     out += title;
     out += '\n';
     out += "SYMMETRY -- Model symmetry\n";

@@ -169,6 +169,14 @@ TEST(ObjectPropertyRules, FillAndOkByKind)
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, "'x' is not a valid floating point value");
     EXPECT_EQ(fracture.nume, before.nume); // nothing stored
+
+    // Centre and radius each within range, but the arc's box beyond it: refused, nothing stored.
+    const model::ModelInfo discBefore = disc;
+    const std::optional<std::string> beyond = readObjectProperty({"3E38", "0", "90", "180", "3E38", "10"}, disc);
+    ASSERT_TRUE(beyond);
+    EXPECT_NE(beyond->find("beyond the largest coordinate"), std::string::npos) << *beyond;
+    EXPECT_EQ(disc.X2, discBefore.X2);
+    EXPECT_EQ(disc.nume, discBefore.nume);
 }
 
 TEST(BoundaryDialogRules, LabelsArcFormAndCodesOutOfRange)

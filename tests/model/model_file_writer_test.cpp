@@ -68,6 +68,14 @@ TEST(ModelFileWriter, ALineBreakInTheTitleCannotStartABlock)
     EXPECT_EQ(back.Title, "Tunnel CYCL 5  EDGE");
     EXPECT_EQ(back.Cycles, model.Cycles);
     EXPECT_TRUE(back.Objects.empty());
+
+    // A block keyword in the title with an unclosed quote after it would hide the real block from the reader.
+    model.Title = "Run 3 Modulus: \"soft rock";
+    ASSERT_TRUE(readModelText(modelFileText(model), back).ok());
+    EXPECT_EQ(back.Title, "Run 3 Modulus: 'soft rock");
+    model.Title = "Modulus \"soft\" rock"; // a closed quote stays
+    ASSERT_TRUE(readModelText(modelFileText(model), back).ok());
+    EXPECT_EQ(back.Title, model.Title);
 }
 
 TEST(ModelFileWriter, ArcAnglesAreNormalisedSoThatTheOrderTellsADiscFromAHole)
