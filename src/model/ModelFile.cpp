@@ -304,6 +304,18 @@ std::string readArch(const std::string& value, ModelInfo& arc)
     arc.Kind = static_cast<std::uint8_t>(ModelKind::ArcHole);
     arc.nume = nume;
     arc.setArcBox(xcen, ycen, diam / 2);
+    // The arc is held as its box in single precision: an arc smaller than a hundred steps of that precision
+    // at its centre would shrink to a point or change its size when it is read again.
+    const double reach = std::max(std::fabs(double(xcen)), std::fabs(double(ycen)));
+    if (diam != 0 && !(std::fabs(double(diam)) >= 100 * double(std::numeric_limits<float>::epsilon()) * reach)) {
+        std::string where = "an arc of diameter ";
+        appendNumber(where, diam);
+        where += " at (";
+        appendNumber(where, xcen);
+        where += ", ";
+        appendNumber(where, ycen);
+        return where + ") cannot be held so far from the origin; move the model nearer to it";
+    }
     if (ang1 > ang2) {
         arc.Kind = static_cast<std::uint8_t>(ModelKind::ArcDisc);
         std::swap(ang1, ang2);

@@ -322,6 +322,8 @@ const RefusedCase kRefusedCases[] = {
      "TITLE\nPROPERIES of granite\nSYMMETRY\n0 0 0\nMODULUS\n0.25 4e10\nSTRESSES\n0 0 0\n", 0,
      "the file has no property set"},
     {"EdgeKeywordOnTheLastLine", withHeader("EDGE"), 11, "the EDGE keyword has no value line after it"},
+    {"ArcTooSmallForItsDistance", withHeader("ARCH\n32 0 4.44444e7 4 0 360 1 0 0"), 12,
+     "an arc of diameter 4 at (0, 4.44444e+07) cannot be held so far from the origin"},
     {"LongValueLineStartingBlank", withHeader("SWINDOW\n" + std::string(1023, ' ') + "1 2 3 4 5 6"), 12,
      "SWINDOW takes"},
 };
