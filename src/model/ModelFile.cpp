@@ -236,6 +236,17 @@ private:
 
 // One required keyword, looked for from the start of the text. Comment lines ("!" or ";") do not count, and
 // a keyword followed by an unclosed double quote counts as absent.
+// Where a keyword ends at `end`: the position of a double quote that follows it (after blanks, "=" and
+// ":") without its closing partner on the line, else npos. Such a keyword does not count as present.
+std::size_t unclosedQuoteAfter(std::string_view line, std::size_t end)
+{
+    while (end < line.size() && (line[end] == ' ' || line[end] == '=' || line[end] == ':'))
+        ++end;
+    if (end < line.size() && line[end] == '"' && line.find('"', end + 1) == std::string_view::npos)
+        return end;
+    return std::string_view::npos;
+}
+
 bool keywordPresent(std::string_view text, std::string_view keyword)
 {
     LineReader lines(text);
@@ -251,12 +262,7 @@ bool keywordPresent(std::string_view text, std::string_view keyword)
         const std::size_t at = findIgnoringCase(rest, keyword);
         if (at == std::string_view::npos)
             continue;
-        std::size_t after = at + keyword.size();
-        while (after < rest.size() && (rest[after] == ' ' || rest[after] == '=' || rest[after] == ':'))
-            ++after;
-        if (after < rest.size() && rest[after] == '"')
-            return rest.find('"', after + 1) != std::string_view::npos;
-        return true;
+        return unclosedQuoteAfter(rest, at + keyword.size()) == std::string_view::npos;
     }
     return false;
 }
@@ -514,11 +520,9 @@ std::string modelFileText(const PropertyParams& model)
         const std::size_t at = findIgnoringCase(title, keyword);
         if (at == std::string::npos)
             continue;
-        std::size_t after = at + keyword.size();
-        while (after < title.size() && (title[after] == ' ' || title[after] == '=' || title[after] == ':'))
-            ++after;
-        if (after < title.size() && title[after] == '"' && title.find('"', after + 1) == std::string::npos)
-            title[after] = '\'';
+        const std::size_t quote = unclosedQuoteAfter(title, at + keyword.size());
+        if (quote != std::string_view::npos)
+            title[quote] = '\'';
     }
     out += title;
     out += '\n';
