@@ -12,6 +12,7 @@
 
 #include "../support/TempHome.h"
 #include "run_fakes.h"
+#include "stress_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +38,7 @@ protected:
         form = std::make_unique<TDrawForm>(frame);
         form->resize(800, 600);
         engine::ResultArrays& a = form->arrays();
-        a.header.GridNumX = a.header.GridNumY = 8;
-        a.header.WindowXMin = a.header.WindowYMin = -4;
-        a.header.WindowXMax = a.header.WindowYMax = 4;
-        int n = 0;
-        for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 8; ++j) {
-                KELVOR2DSTRESSDATA& r = a.stress[std::size_t(n++)];
-                r = {};
-                r.x = -4 + i * 8.0f / 7;
-                r.y = -4 + j * 8.0f / 7;
-                r.sigma1 = -1e6f * (3 + r.x);
-                r.sigma2 = -1e6f * (2 - r.y);
-                r.tauMax = std::fabs(r.sigma1 - r.sigma2) / 2;
-                r.disp = 1e-3f;
-                r.angleDisp = 0.5f;
-            }
-        a.header.StressCount1 = n;
+        k2d::testing::fillStressGrid(a);
         a.header.StressCount2 = 0;
         a.header.ConductivityCount = 0;
         form->plot().updateFromResults(true);
