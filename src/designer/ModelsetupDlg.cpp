@@ -44,6 +44,20 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const std::string& text, 
     return edit;
 }
 
+// A group box of "Min Value" and "Max Value" rows, each with the old value (read only) beside the new one.
+QGridLayout* minMaxGroup(QGroupBox* box, const char* minOld, const char* minNew, const char* maxOld, const char* maxNew,
+                         const std::string& minText, const std::string& maxText)
+{
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel("Min Value", box), 0, 0);
+    grid->addWidget(makeEdit(box, minOld, minText, Filter::Float, true), 0, 1);
+    grid->addWidget(makeEdit(box, minNew, minText, Filter::Float), 0, 2);
+    grid->addWidget(new QLabel("Max Value", box), 1, 0);
+    grid->addWidget(makeEdit(box, maxOld, maxText, Filter::Float, true), 1, 1);
+    grid->addWidget(makeEdit(box, maxNew, maxText, Filter::Float), 1, 2);
+    return grid;
+}
+
 void setEditEnabled(QLineEdit* edit, bool enabled)
 {
     edit->setEnabled(enabled);
@@ -108,13 +122,7 @@ TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const p
                           const char* maxNew, const char* gridOld, const char* gridNew, const std::string& minText,
                           const std::string& maxText, int grid, UpDown*& upDown, const char* upDownName) {
         auto* box = new QGroupBox(title, ranges);
-        auto* grid_ = new QGridLayout(box);
-        grid_->addWidget(new QLabel("Min Value", box), 0, 0);
-        grid_->addWidget(makeEdit(box, minOld, minText, Filter::Float, true), 0, 1);
-        grid_->addWidget(makeEdit(box, minNew, minText, Filter::Float), 0, 2);
-        grid_->addWidget(new QLabel("Max Value", box), 1, 0);
-        grid_->addWidget(makeEdit(box, maxOld, maxText, Filter::Float, true), 1, 1);
-        grid_->addWidget(makeEdit(box, maxNew, maxText, Filter::Float), 1, 2);
+        QGridLayout* grid_ = minMaxGroup(box, minOld, minNew, maxOld, maxNew, minText, maxText);
         grid_->addWidget(new QLabel("Grid Number", box), 2, 0);
         grid_->addWidget(makeEdit(box, gridOld, std::to_string(grid), Filter::Integer, true), 2, 1);
         QLineEdit* gridEdit = makeEdit(box, gridNew, std::to_string(grid), Filter::Integer);
@@ -162,13 +170,7 @@ TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const p
     auto windowGroup = [&](const char* title, const char* minOld, const char* minNew, const char* maxOld,
                            const char* maxNew, const std::string& minText, const std::string& maxText) {
         auto* box = new QGroupBox(title, window);
-        auto* grid_ = new QGridLayout(box);
-        grid_->addWidget(new QLabel("Min Value", box), 0, 0);
-        grid_->addWidget(makeEdit(box, minOld, minText, Filter::Float, true), 0, 1);
-        grid_->addWidget(makeEdit(box, minNew, minText, Filter::Float), 0, 2);
-        grid_->addWidget(new QLabel("Max Value", box), 1, 0);
-        grid_->addWidget(makeEdit(box, maxOld, maxText, Filter::Float, true), 1, 1);
-        grid_->addWidget(makeEdit(box, maxNew, maxText, Filter::Float), 1, 2);
+        minMaxGroup(box, minOld, minNew, maxOld, maxNew, minText, maxText);
         windowLayout->addWidget(box);
     };
     windowGroup("X  Axis(m)", "ixminold", "ixminnew", "ixmaxold", "ixmaxnew", t.window[0], t.window[1]);
