@@ -102,7 +102,7 @@ BoundaryOrientation orientBoundary(std::vector<Element>& elements)
         xmax = std::max({xmax, e.x1, e.x2});
         ymin = std::min({ymin, e.y1, e.y2});
         ymax = std::max({ymax, e.y1, e.y2});
-        shortest = std::min(shortest, std::hypot(e.x2 - e.x1, e.y2 - e.y1));
+        shortest = std::min(shortest, lengthOf(e));
     }
     // Model files carry six significant digits, so end points that should meet may differ by that much.
     const double tol = std::min(1e-4 * std::hypot(xmax - xmin, ymax - ymin), 0.25 * shortest);

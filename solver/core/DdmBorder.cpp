@@ -15,7 +15,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
 {
     std::vector<Element> fresh;
     for (const Element& e : added)
-        if (!e.isBoundary() && std::hypot(e.x2 - e.x1, e.y2 - e.y1) > 0)
+        if (!e.isBoundary() && lengthOf(e) > 0)
             fresh.push_back(e);
     if (fresh.empty())
         return 0;

@@ -29,7 +29,7 @@ std::vector<float> stepEmissions(const std::vector<Element>& elements, const std
         const Element& e = elements[i];
         if (e.isBoundary())
             continue;
-        const double length = std::hypot(e.x2 - e.x1, e.y2 - e.y1);
+        const double length = lengthOf(e);
         if (i >= before.size()) {
             const double energy = i < growth.size() ? growth[i] : 0.0;
             // A new element always emits, however small its share of the energy.

@@ -7,12 +7,6 @@
 
 namespace k2d::solver {
 
-namespace {
-
-double lengthOf(const Element& e) { return std::hypot(e.x2 - e.x1, e.y2 - e.y1); }
-
-} // namespace
-
 GrowthCycle::GrowthCycle(DdmSolver& solver, const GrowthSettings& settings)
     : m_solver(solver), m_settings(settings), m_tips(findTips(solver.elements())),
       m_boreholes(findBoreholes(solver.elements(), solver.orientation()))

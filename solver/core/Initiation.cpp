@@ -12,13 +12,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double distanceToSegment(const Element& e, double x, double y)
-{
-    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((x - e.x1) * dx + (y - e.y1) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(e.x1 + t * dx - x, e.y1 + t * dy - y);
-}
-
 } // namespace
 
 Failure failureOf(const RockStrength& strength, double sxx, double syy, double sxy)

@@ -8,15 +8,6 @@ namespace k2d::solver {
 
 namespace {
 
-double lengthOf(const Element& e) { return std::hypot(e.x2 - e.x1, e.y2 - e.y1); }
-
-double distanceToSegment(const Element& e, double x, double y)
-{
-    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((x - e.x1) * dx + (y - e.y1) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(e.x1 + t * dx - x, e.y1 + t * dy - y);
-}
-
 bool near(double x1, double y1, double x2, double y2, double tolerance)
 {
     return std::hypot(x1 - x2, y1 - y2) <= tolerance;

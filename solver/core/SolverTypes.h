@@ -2,6 +2,8 @@
 // Units: metres, pascals with tension positive, angles in radians unless a field says degrees.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -62,6 +64,16 @@ struct Element {
     // Types 0..4 are boundary elements with a kode; 5 (and any other kind above) follow a joint law.
     bool isBoundary() const { return type < FractureType; }
 };
+
+inline double lengthOf(const Element& e) { return std::hypot(e.x2 - e.x1, e.y2 - e.y1); }
+
+// Distance from (x, y) to the element's segment.
+inline double distanceToSegment(const Element& e, double x, double y)
+{
+    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((x - e.x1) * dx + (y - e.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(e.x1 + t * dx - x, e.y1 + t * dy - y);
+}
 
 struct Point2 {
     double x = 0;

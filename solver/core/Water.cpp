@@ -8,15 +8,6 @@ namespace k2d::solver {
 
 namespace {
 
-double lengthOf(const Element& e) { return std::hypot(e.x2 - e.x1, e.y2 - e.y1); }
-
-double distanceToSegment(const Element& e, double x, double y)
-{
-    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((x - e.x1) * dx + (y - e.y1) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(e.x1 + t * dx - x, e.y1 + t * dy - y);
-}
-
 bool endsMeet(const Element& a, const Element& b, double tolerance)
 {
     const double ax[2] = {a.x1, a.x2}, ay[2] = {a.y1, a.y2}, bx[2] = {b.x1, b.x2}, by[2] = {b.y1, b.y2};
