@@ -207,18 +207,20 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
         form->addRow("Y - Axis:", m_yGrid);
         addSpin(form, "Line Width:", p.GridWidth, 1, 5, "GridWidthList");
         form->addRow("Line Color:", colourButton(page, &p.GridColor, "GridColorBox"));
-        addSpin(form, "Elastic:", a.ElasticLineWidth, 1, 5, "ElasticWidthList");
-        form->addRow("Elastic colour", colourButton(page, &a.ElasticLineColor, "ElasticColorBox"));
-        addSpin(form, "Open:", a.OpenLineWidth, 1, 5, "OpenWidthList");
-        form->addRow("Open colour", colourButton(page, &a.OpenLineColor, "OpenColorBox"));
-        addSpin(form, "Slipping:", a.SlippingLineWidth, 1, 5, "SlippingWidthList");
-        form->addRow("Slipping colour", colourButton(page, &a.SlippingLineColor, "SlippingColorBox"));
-        addSpin(form, "Compressive:", a.CompressiveStressLineWidth, 1, 5, "CompressiveWidthList");
-        form->addRow("Compressive colour", colourButton(page, &a.CompressiveStressLineColor, "CompressiveColorBox"));
-        addSpin(form, "Tensile:", a.TensileStressLineWidth, 1, 5, "TensileWidthList");
-        form->addRow("Tensile colour", colourButton(page, &a.TensileStressLineColor, "TensileColorBox"));
-        addSpin(form, " Displacement Line ", a.DisplacementLineWidth, 1, 5, "DisplacementWidthList");
-        form->addRow("Displacement colour", colourButton(page, &a.DisplacementLineColor, "DisplacementColorBox"));
+        // Each line kind: its width, then its colour.
+        const auto lineRows = [&](const char* widthLabel, const char* colourLabel, auto& width, auto& colour,
+                                  const char* name) {
+            addSpin(form, widthLabel, width, 1, 5, (std::string(name) + "WidthList").c_str());
+            form->addRow(colourLabel, colourButton(page, &colour, (std::string(name) + "ColorBox").c_str()));
+        };
+        lineRows("Elastic:", "Elastic colour", a.ElasticLineWidth, a.ElasticLineColor, "Elastic");
+        lineRows("Open:", "Open colour", a.OpenLineWidth, a.OpenLineColor, "Open");
+        lineRows("Slipping:", "Slipping colour", a.SlippingLineWidth, a.SlippingLineColor, "Slipping");
+        lineRows("Compressive:", "Compressive colour", a.CompressiveStressLineWidth, a.CompressiveStressLineColor,
+                 "Compressive");
+        lineRows("Tensile:", "Tensile colour", a.TensileStressLineWidth, a.TensileStressLineColor, "Tensile");
+        lineRows(" Displacement Line ", "Displacement colour", a.DisplacementLineWidth, a.DisplacementLineColor,
+                 "Displacement");
         addEdit(form, "Stress/Dispplacement Line Length Scale: ", real(a.StressDispScale), "StressDispScaleEdit", positiveFilter);
         m_pages->addTab(page, "Plot Attributes");
     }
