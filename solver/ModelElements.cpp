@@ -197,35 +197,56 @@ void checkSymmetry(const model::PropertyParams& model, ModelElements& out)
 {
     const int code = model.Symmetry;
     const double tol = symmetryTolerance(model, out.elements);
-    auto name = [&](const Element& e) { return objectName(std::size_t(e.object), e.type); };
+    // The elements of one object follow one another.
+    std::vector<std::pair<std::size_t, std::size_t>> objects;
+    for (std::size_t i = 0; i < out.elements.size(); ++i)
+        if (i == 0 || out.elements[i].object != out.elements[i - 1].object)
+            objects.push_back({i, i + 1});
+        else
+            objects.back().second = i + 1;
+    auto name = [&](std::size_t first) {
+        return objectName(std::size_t(out.elements[first].object), out.elements[first].type);
+    };
     if (code == Symmetry::Point) {
-        // The half planes x >= x0, x <= x0, y >= y0, y <= y0 that hold every element so far.
+        const std::string point = "(" + text(model.SymX) + ", " + text(model.SymY) + ")";
+        // The half planes x >= x0, x <= x0, y >= y0, y <= y0 that hold every object so far.
         bool holds[4] = {true, true, true, true};
-        for (const Element& e : out.elements) {
-            const double dx[2] = {e.x1 - model.SymX, e.x2 - model.SymX}, dy[2] = {e.y1 - model.SymY, e.y2 - model.SymY};
-            const bool atEnd = std::hypot(dx[0], dy[0]) <= tol || std::hypot(dx[1], dy[1]) <= tol;
-            if (!atEnd && distanceToSegment(e, model.SymX, model.SymY) <= tol) {
-                out.errors.push_back(name(e) + " passes through the point of symmetry (" + text(model.SymX) + ", "
-                                     + text(model.SymY) + ")");
+        for (const auto& [first, last] : objects) {
+            bool mine[4] = {true, true, true, true};
+            int endsAtPoint = 0;
+            bool through = false;
+            for (std::size_t i = first; i < last; ++i) {
+                const Element& e = out.elements[i];
+                const double dx[2] = {e.x1 - model.SymX, e.x2 - model.SymX};
+                const double dy[2] = {e.y1 - model.SymY, e.y2 - model.SymY};
+                int ends = 0;
+                for (int end = 0; end < 2; ++end) {
+                    mine[0] = mine[0] && dx[end] >= -tol;
+                    mine[1] = mine[1] && dx[end] <= tol;
+                    mine[2] = mine[2] && dy[end] >= -tol;
+                    mine[3] = mine[3] && dy[end] <= tol;
+                    ends += std::hypot(dx[end], dy[end]) <= tol ? 1 : 0;
+                }
+                endsAtPoint += ends;
+                through = through || (ends == 0 && distanceToSegment(e, model.SymX, model.SymY) <= tol);
+            }
+            // An object through the point overlaps its own image.
+            if (through || endsAtPoint > 1) {
+                out.errors.push_back(name(first) + " passes through the point of symmetry " + point);
                 return;
             }
-            bool mine[4] = {true, true, true, true};
-            for (int end = 0; end < 2; ++end) {
-                mine[0] = mine[0] && dx[end] >= -tol;
-                mine[1] = mine[1] && dx[end] <= tol;
-                mine[2] = mine[2] && dy[end] >= -tol;
-                mine[3] = mine[3] && dy[end] <= tol;
-            }
-            bool any = false;
-            for (int h = 0; h < 4; ++h)
+            bool any = false, alone = false;
+            for (int h = 0; h < 4; ++h) {
                 any = any || (holds[h] && mine[h]);
+                alone = alone || mine[h];
+            }
+            if (!alone) {
+                out.errors.push_back(name(first) + " crosses both symmetry lines through the point " + point);
+                return;
+            }
             if (!any) {
-                const bool alone = mine[0] || mine[1] || mine[2] || mine[3];
-                out.errors.push_back(name(e)
-                                     + (alone ? " lies on the other side of the point of symmetry ("
-                                              : " crosses both symmetry lines through the point (")
-                                     + text(model.SymX) + ", " + text(model.SymY) + ")"
-                                     + (alone ? " from the objects before it" : ""));
+                out.errors.push_back(name(first) + " lies on the other side of the point of symmetry " + point
+                                     + " from the objects before it");
                 return;
             }
             for (int h = 0; h < 4; ++h)
@@ -239,26 +260,33 @@ void checkSymmetry(const model::PropertyParams& model, ModelElements& out)
             continue;
         const double at = vertical ? model.SymX : model.SymY;
         const std::string line = std::string(vertical ? "x = " : "y = ") + text(at);
-        const Element* reference = nullptr;
+        std::size_t reference = 0;
         int side = 0;
-        for (const Element& e : out.elements) {
-            const double d1 = (vertical ? e.x1 : e.y1) - at, d2 = (vertical ? e.x2 : e.y2) - at;
-            const bool on1 = std::fabs(d1) <= tol, on2 = std::fabs(d2) <= tol;
-            if (on1 && on2) {
-                out.errors.push_back(name(e) + " lies on the symmetry line " + line);
-                return;
+        for (const auto& [first, last] : objects) {
+            int mine = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const Element& e = out.elements[i];
+                const double d1 = (vertical ? e.x1 : e.y1) - at, d2 = (vertical ? e.x2 : e.y2) - at;
+                const bool on1 = std::fabs(d1) <= tol, on2 = std::fabs(d2) <= tol;
+                if (on1 && on2) {
+                    out.errors.push_back(name(first) + " lies on the symmetry line " + line);
+                    return;
+                }
+                const int sides[2] = {on1 ? 0 : (d1 > 0 ? 1 : -1), on2 ? 0 : (d2 > 0 ? 1 : -1)};
+                for (int end : sides) {
+                    if (end != 0 && mine != 0 && end != mine) {
+                        out.errors.push_back(name(first) + " crosses the symmetry line " + line);
+                        return;
+                    }
+                    mine = end != 0 ? end : mine;
+                }
             }
-            if (!on1 && !on2 && (d1 > 0) != (d2 > 0)) {
-                out.errors.push_back(name(e) + " crosses the symmetry line " + line);
-                return;
-            }
-            const int mine = (on1 ? d2 : d1) > 0 ? 1 : -1;
             if (side == 0) {
                 side = mine;
-                reference = &e;
-            } else if (mine != side) {
-                out.errors.push_back(name(e) + " lies on the other side of the symmetry line " + line + " from "
-                                     + name(*reference));
+                reference = first;
+            } else if (mine != 0 && mine != side) {
+                out.errors.push_back(name(first) + " lies on the other side of the symmetry line " + line + " from "
+                                     + name(reference));
                 return;
             }
         }
