@@ -583,3 +583,103 @@ TEST(EngineRun, ASavedRunWithAValueThatIsNotFiniteIsRefusedByName)
     EXPECT_NE(engine.errors().front().find("cannot resume the saved run"), std::string::npos);
     EXPECT_NE(engine.errors().front().find("not a finite number"), std::string::npos) << engine.errors().front();
 }
+
+namespace {
+
+// A tunnel of radius 1 m with a fracture off its wall at 30 degrees; with symmetry code 4 only its first
+// quarter and the fracture are drawn, else the whole tunnel and the fracture's three images.
+model::PropertyParams symmetricTunnel(bool quarter)
+{
+    model::PropertyParams m = tunnelModel(2);
+    m.Objects.clear();
+    model::ModelInfo hole = model::makeFreshObject();
+    hole.Kind = uint8_t(model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = 0;
+    hole.Ang2 = quarter ? 90 : 360;
+    hole.nume = quarter ? 8 : 32;
+    m.addObject(hole);
+    const float c = float(std::cos(M_PI / 6)), s = float(std::sin(M_PI / 6));
+    model::ModelInfo fracture = model::makeFreshObject();
+    fracture.Kind = uint8_t(model::ModelKind::Fracture);
+    fracture.nume = 4;
+    // The images as the engine makes them: one line's run from the image of the end to that of the start.
+    const float images[4][4] = {{1.3f * c, 1.3f * s, 2.1f * c, 2.1f * s},
+                                {-2.1f * c, 2.1f * s, -1.3f * c, 1.3f * s},
+                                {2.1f * c, -2.1f * s, 1.3f * c, -1.3f * s},
+                                {-1.3f * c, -1.3f * s, -2.1f * c, -2.1f * s}};
+    for (int k = 0; k < (quarter ? 1 : 4); ++k) {
+        fracture.X1 = images[k][0];
+        fracture.Y1 = images[k][1];
+        fracture.X2 = images[k][2];
+        fracture.Y2 = images[k][3];
+        m.addObject(fracture);
+    }
+    m.Symmetry = quarter ? 4 : 0;
+    return m;
+}
+
+} // namespace
+
+TEST(EngineRun, AQuarterModelPublishesTheWholeModelsRecords)
+{
+    ScratchFolder folder;
+    engine::ResultArrays records[2];
+    for (int quarter = 0; quarter < 2; ++quarter) {
+        EngineHarness engine;
+        engine.start(write(folder, quarter ? "quarter.dat" : "whole.dat", symmetricTunnel(quarter == 1)), "");
+        ASSERT_TRUE(engine.join());
+        ASSERT_TRUE(engine.errors().empty()) << engine.errors().front();
+        records[quarter] = engine.arrays;
+    }
+    const engine::ResultArrays &whole = records[0], &quarter = records[1];
+    const KELVOR2DRUNHEADER &hw = whole.header, &hq = quarter.header;
+    ASSERT_EQ(hw.ElementCount, 48);
+    EXPECT_EQ(hq.ElementCount, hw.ElementCount) << "the drawn part and its images";
+    EXPECT_EQ(hq.StressCount1, hw.StressCount1);
+    EXPECT_EQ(hq.StressCount2, hw.StressCount2) << "beside the images' boundary too";
+    EXPECT_EQ(hq.JointCount, hw.JointCount);
+
+    // Every element record of the whole model, in its direction, with its state and material.
+    for (int i = 0; i < hw.ElementCount; ++i) {
+        const KELVOR2DMODELGEOMETRY& w = whole.geometry[std::size_t(i)];
+        bool found = false;
+        for (int j = 0; j < hq.ElementCount && !found; ++j) {
+            const KELVOR2DMODELGEOMETRY& q = quarter.geometry[std::size_t(j)];
+            found = std::abs(q.x1 - w.x1) < 1e-5f && std::abs(q.y1 - w.y1) < 1e-5f && std::abs(q.x2 - w.x2) < 1e-5f
+                    && std::abs(q.y2 - w.y2) < 1e-5f && q.type == w.type && q.state == w.state
+                    && q.material == w.material;
+        }
+        EXPECT_TRUE(found) << "element record " << i << " (" << w.x1 << ", " << w.y1 << ")";
+    }
+    // The same stresses over the whole grid.
+    for (int i = 0; i < hw.StressCount1; ++i) {
+        const KELVOR2DSTRESSDATA &w = whole.stress[std::size_t(i)], &q = quarter.stress[std::size_t(i)];
+        ASSERT_FLOAT_EQ(q.x, w.x);
+        ASSERT_FLOAT_EQ(q.y, w.y);
+        EXPECT_NEAR(q.sigma1, w.sigma1, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.sigma2, w.sigma2, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.tauMax, w.tauMax, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.disp, w.disp, 1e-5 * std::max(w.disp, 1e-4f)) << w.x << " " << w.y;
+    }
+    // The fractures' faces, images included: the same movements at the same places.
+    for (int i = 0; i < hw.JointCount; ++i) {
+        const KELVOR2D_JOINT& w = whole.joints[std::size_t(i)];
+        int match = -1;
+        for (int j = 0; j < hq.JointCount && match < 0; ++j) {
+            const KELVOR2D_JOINT& q = quarter.joints[std::size_t(j)];
+            // The left face comes first in both runs.
+            if (std::hypot(q.x - w.x, q.y - w.y) < 1e-5f && (j % 2) == (i % 2))
+                match = j;
+        }
+        ASSERT_GE(match, 0) << "joint record " << i;
+        const KELVOR2D_JOINT& q = quarter.joints[std::size_t(match)];
+        const float scale = std::max({w.shearDisp, w.normalDisp, 1e-9f});
+        EXPECT_NEAR(q.shearDisp, w.shearDisp, 1e-4 * scale) << i;
+        EXPECT_NEAR(q.normalDisp, w.normalDisp, 1e-4 * scale) << i;
+        EXPECT_NEAR(q.aperture, w.aperture, 1e-4 * scale) << i;
+        if (w.shearDisp > 1e-3 * scale) {
+            EXPECT_NEAR(std::remainder(q.shearAngle - w.shearAngle, 2 * M_PI), 0.0, 1e-3) << i;
+        }
+    }
+}
