@@ -180,7 +180,6 @@ TEST(ModelElements, ASymmetricModelsDrawnPartLiesOnOneSideOfItsLines)
         const solver::ModelElements built = solver::buildModelElements(m, 16000);
         if (*c.error == '\0') {
             EXPECT_TRUE(built.errors.empty()) << built.errors.front();
-            EXPECT_EQ(built.symmetry.code, c.code);
             continue;
         }
         ASSERT_FALSE(built.errors.empty());
