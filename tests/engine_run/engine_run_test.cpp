@@ -683,3 +683,43 @@ TEST(EngineRun, AQuarterModelPublishesTheWholeModelsRecords)
         }
     }
 }
+
+TEST(EngineRun, AMirroredModelRefusesAShearIncrementAndResumesWithItsImages)
+{
+    ScratchFolder folder;
+    const std::string saved = folder.file("quarter.sav");
+    {
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor model", 0) == 0)
+                EngineHarness::post(engine::CommandPause);
+        };
+        engine.start(write(folder, "quarter.dat", symmetricTunnel(true)), "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        engine.arrays.header.DeltaSxx = 0;
+        engine.arrays.header.DeltaSyy = 0;
+        engine.arrays.header.DeltaSxy = 1e6f;
+        EngineHarness::post(engine::CommandFarFieldIncrement);
+        ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
+        const std::string shear = folder.file("shear.str");
+        writeText(shear, "KELVOR STRESS CHANGE 1\nFARFIELD 0 0 1e6\n");
+        SetKelvorText(shear.c_str(), "");
+        EngineHarness::post(engine::CommandStressChangeFile);
+        ASSERT_TRUE(waitForLine(engine, "shear stress change 1e+06 is not mirror symmetric"));
+        SetKelvorText(saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        EXPECT_EQ(engine.errors().size(), 2u);
+        EXPECT_TRUE(engine.logged("is not mirror symmetric and the model is mirrored in a line"));
+        EXPECT_FLOAT_EQ(engine.arrays.header.Sxy, 0.0f);
+    }
+    EngineHarness engine;
+    engine.start(saved, "");
+    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    EXPECT_EQ(engine.arrays.header.ElementCount, 48) << "12 drawn elements and their three images";
+    EngineHarness::post(engine::CommandStop);
+    ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
+    EXPECT_TRUE(engine.errors().empty());
+}
