@@ -190,3 +190,29 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowthCase{"PointSymmetricPair", Symmetry::Point, 0, 180, {45, 225}},
                       GrowthCase{"MirroredPair", Symmetry::VerticalLine, -90, 90, {45, 135}}),
     [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
+
+TEST(SolverSymmetricGrowth, ATipGrowingTowardsItsImageEndsOnTheMirrorLine)
+{
+    // A crack in tension heading for the line x = 0, where its image comes the other way.
+    std::vector<Element> crack;
+    divideLine(crack, 1.05, 0.5, 0.65, 0.5, 4, fractureProto());
+    DdmSolver solver(Rock{}, crack, {crackJoint()}, true, Symmetry{Symmetry::VerticalLine, 0, 0});
+    solver.setFarField({0, 10e6, 0});
+    GrowthCycle cycle(solver, GrowthSettings{});
+    bool changed = false;
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NE(cycle.step({}, i == 0, changed), SolveStatus::Singular);
+    for (const Element& e : solver.elements()) {
+        EXPECT_GE(e.x1, -1e-9);
+        EXPECT_GE(e.x2, -1e-9);
+    }
+    bool reached = false;
+    for (const FractureTip& tip : cycle.tips()) {
+        const Point2 p = tipPoint(solver.elements()[std::size_t(tip.element)], tip.atEnd);
+        if (std::abs(p.x) < 1e-9) {
+            reached = true;
+            EXPECT_TRUE(tip.arrested);
+        }
+    }
+    EXPECT_TRUE(reached) << "the tip met its image on the line";
+}
