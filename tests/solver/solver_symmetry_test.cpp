@@ -31,6 +31,7 @@ struct KirschCase {
     double ang1, ang2; // the drawn arc, degrees
     int nume;
     StressTensor farField;
+    int constrainedLoops; // the loop its images close keeps a rigid mode unless both lines hold it
 };
 
 void PrintTo(const KirschCase& c, std::ostream* os) { *os << c.name; }
@@ -54,6 +55,7 @@ TEST_P(SolverSymmetry, TheDrawnPartOfAHoleMatchesTheWholeHole)
     ASSERT_EQ(full.solve(), SolveStatus::Converged);
     ASSERT_EQ(drawn.solve(), SolveStatus::Converged);
     EXPECT_EQ(drawn.elementCount(), c.nume) << "the unknowns are those of the drawn part";
+    EXPECT_EQ(drawn.constrainedLoopCount(), c.constrainedLoops);
     ASSERT_EQ(int(drawn.imagedElements().size()), 128);
 
     // Every element of the whole hole, drawn or image, with the results of the full model.
@@ -103,11 +105,36 @@ TEST_P(SolverSymmetry, TheDrawnPartOfAHoleMatchesTheWholeHole)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolverSymmetry,
-    ::testing::Values(KirschCase{"Quarter", Symmetry::BothLines, 0, 90, 32, {-10e6, -25e6, 0}},
-                      KirschCase{"RightHalf", Symmetry::VerticalLine, -90, 90, 64, {-10e6, -25e6, 0}},
-                      KirschCase{"UpperHalf", Symmetry::HorizontalLine, 0, 180, 64, {-10e6, -25e6, 0}},
-                      KirschCase{"PointHalf", Symmetry::Point, 0, 180, 64, {-10e6, -25e6, 6e6}}),
+    ::testing::Values(KirschCase{"Quarter", Symmetry::BothLines, 0, 90, 32, {-10e6, -25e6, 0}, 0},
+                      KirschCase{"RightHalf", Symmetry::VerticalLine, -90, 90, 64, {-10e6, -25e6, 0}, 1},
+                      KirschCase{"UpperHalf", Symmetry::HorizontalLine, 0, 180, 64, {-10e6, -25e6, 0}, 1},
+                      KirschCase{"PointHalf", Symmetry::Point, 0, 180, 64, {-10e6, -25e6, 6e6}, 1}),
     [](const ::testing::TestParamInfo<KirschCase>& info) { return std::string(info.param.name); });
+
+TEST(SolverSymmetry, AHoleBesideTheLineMatchesTheHoleAndItsTwin)
+{
+    // A hole that is a loop of its own, and its image: all three rigid modes of the drawn loop are held.
+    std::vector<Element> one, two;
+    divideArc(one, 1.5, 0.5, 1, 0, 360, 48, boundaryProto(HoleType, 1, 0, 0));
+    two = one;
+    divideArc(two, -1.5, 0.5, 1, 0, 360, 48, boundaryProto(HoleType, 1, 0, 0));
+    DdmSolver drawn(Rock{}, one, {}, true, Symmetry{Symmetry::VerticalLine, 0, 0});
+    DdmSolver full(Rock{}, two, {});
+    EXPECT_EQ(drawn.constrainedLoopCount(), 1);
+    EXPECT_EQ(full.constrainedLoopCount(), 2);
+    for (DdmSolver* s : {&drawn, &full}) {
+        s->setFarField({-10e6, -20e6, 0});
+        ASSERT_EQ(s->solve(), SolveStatus::Converged);
+    }
+    for (double x : {-3.0, -1.5, 0.0, 0.2, 2.9})
+        for (double y : {-1.5, 0.5, 1.7}) {
+            const PointResult want = full.pointAt(x, y), got = drawn.pointAt(x, y);
+            ASSERT_EQ(got.valid, want.valid) << x << " " << y;
+            EXPECT_NEAR(got.sxx, want.sxx, 1e-6 * 20e6) << x << " " << y;
+            EXPECT_NEAR(got.syy, want.syy, 1e-6 * 20e6) << x << " " << y;
+            EXPECT_NEAR(got.sxy, want.sxy, 1e-6 * 20e6) << x << " " << y;
+        }
+}
 
 namespace {
 
