@@ -292,7 +292,7 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     m_dirty = true;
 
     log("Kelvor model \"" + model.Title + "\": " + std::to_string(elements) + " elements (" +
-        std::to_string(built.boundaryCount) + " boundary, " + std::to_string(built.fractureCount) +
+        std::to_string(built.boundaryCount * copies) + " boundary, " + std::to_string(built.fractureCount * copies) +
         " fracture), " + std::to_string(m_header.GridNumX) + " x " + std::to_string(m_header.GridNumY) +
         " sampling points, " + std::to_string(m_header.CycleCount) + " cycles.");
     if (copies > 1)
@@ -393,7 +393,7 @@ SystemSize EngineRun::systemSize(int64_t addedFractures) const
     size.boundary = m_solver->boundaryElementCount();
     size.fractures = m_solver->fractureElementCount() + addedFractures;
     size.constrainedLoops = m_solver->constrainedLoopCount();
-    size.stressPoints = int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary;
+    size.stressPoints = int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary * (1 + m_solver->symmetry().images());
     return size;
 }
 

@@ -243,3 +243,23 @@ TEST(SolverSymmetricGrowth, ATipGrowingTowardsItsImageEndsOnTheMirrorLine)
     }
     EXPECT_TRUE(reached) << "the tip met its image on the line";
 }
+
+TEST(SolverSymmetricGrowth, AFractureInitiatedInIntactRockStartsInTheDrawnPart)
+{
+    // Half a weak tunnel about x = 0: the overstressed rock beside it has a twin on the images' side.
+    std::vector<Element> part;
+    divideArc(part, 0, 0, 1, -90, 90, 32, boundaryProto(HoleType, 1, 0, 0));
+    DdmSolver solver(Rock{}, part, {crackJoint()}, true, Symmetry{Symmetry::VerticalLine, 0, 0});
+    solver.setFarField({-5e6, -40e6, 0});
+    GrowthSettings settings;
+    settings.strength = {30, 2e6, 1e6};
+    settings.window = {-3, 3, -3, 3};
+    GrowthCycle cycle(solver, settings);
+    bool changed = false;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(cycle.step({}, i == 0, changed), SolveStatus::Singular);
+    ASSERT_EQ(solver.elementCount(), 33) << "one element initiated";
+    const Element& e = solver.elements().back();
+    EXPECT_EQ(e.type, 6);
+    EXPECT_GT(0.5 * (e.x1 + e.x2), 0.0);
+}
