@@ -393,7 +393,8 @@ SystemSize EngineRun::systemSize(int64_t addedFractures) const
     size.boundary = m_solver->boundaryElementCount();
     size.fractures = m_solver->fractureElementCount() + addedFractures;
     size.constrainedLoops = m_solver->constrainedLoopCount();
-    size.stressPoints = int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary * (1 + m_solver->symmetry().images());
+    size.stressPoints =
+        int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary * (1 + m_solver->symmetry().images());
     return size;
 }
 

@@ -36,8 +36,6 @@ BoundaryOrientation chainsOf(std::vector<Element>& elements, bool orient)
     return orientBoundary(copy);
 }
 
-} // namespace
-
 // A symmetric model is oriented whole, as its images close the chains that the drawn part leaves open (a
 // quarter tunnel is one arc of a hole); the drawn elements take their turn from that.
 template <typename ImageChains>
@@ -74,8 +72,6 @@ BoundaryOrientation orientWhole(std::vector<Element>& elements, bool orient, con
     }
     return drawn;
 }
-
-namespace {
 
 } // namespace
 
@@ -744,7 +740,8 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
     }
     // The rock face results of the boundary cost a field sum over every element at every boundary element.
     const int faces = m_boundaryFaces ? nb : 0;
-    const bool done = parallelFor(faces, chunkFor(n * (1 + m_symmetry.images())), m_threads, gate, [&](int begin, int end) {
+    const int sources = n * (1 + m_symmetry.images());
+    const bool done = parallelFor(faces, chunkFor(sources), m_threads, gate, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const int i = m_boundary[r];
             double sxx, syy, sxy, ux, uy;
@@ -805,7 +802,8 @@ bool DdmSolver::sample(const std::vector<Point2>& points, std::vector<PointResul
 {
     ProgressGate gate(hook, m_interval);
     out.assign(points.size(), PointResult{});
-    return parallelFor(int(points.size()), chunkFor(elementCount() * (1 + m_symmetry.images())), m_threads, gate, [&](int begin, int end) {
+    const int sources = elementCount() * (1 + m_symmetry.images());
+    return parallelFor(int(points.size()), chunkFor(sources), m_threads, gate, [&](int begin, int end) {
         for (int p = begin; p < end; ++p) {
             PointResult& r = out[p];
             r.x = points[p].x;

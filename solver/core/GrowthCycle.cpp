@@ -249,7 +249,9 @@ int GrowthCycle::initiate()
         }
         mx /= double(m_solver.elementCount());
         my /= double(m_solver.elementCount());
-        auto distance = [&](const Element& c) { return std::hypot(0.5 * (c.x1 + c.x2) - mx, 0.5 * (c.y1 + c.y2) - my); };
+        auto distance = [&](const Element& c) {
+            return std::hypot(0.5 * (c.x1 + c.x2) - mx, 0.5 * (c.y1 + c.y2) - my);
+        };
         Element best = *e;
         for (int k = 1; k <= symmetry.images(); ++k)
             if (const Element c = symmetry.element(k, *e); distance(c) < distance(best))
