@@ -485,7 +485,7 @@ TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
 TEST(EngineRun, TheGrowthExamplesGrow)
 {
     ScratchFolder folder;
-    for (const char* name : {"tunnel-joints.dat", "borehole.dat"}) {
+    for (const char* name : {"tunnel-joints.dat", "borehole.dat", "borehole-half.dat"}) {
         model::PropertyParams m;
         const std::string source = std::string(K2D_TEST_DATA_DIR) + "/../../examples/" + name;
         ASSERT_TRUE(model::readModel(source, m).ok()) << source;
@@ -506,7 +506,7 @@ TEST(EngineRun, TheGrowthExamplesGrow)
                 EXPECT_EQ(g.material, 0) << name << " element " << i;
             }
         }
-        EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
+        EXPECT_EQ(wet > 0, std::string(name) != "tunnel-joints.dat") << name;
         if (std::string(name) == "tunnel-joints.dat") {
             EXPECT_GT(initiated, 0) << "the weak rock beside the tunnel fails";
         }
