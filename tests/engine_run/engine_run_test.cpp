@@ -243,6 +243,13 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
              return write(f, "sym.dat", m);
          },
          "symmetry code 9 is not known"},
+        {"the whole tunnel drawn with a mirror line",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             m.Symmetry = 1;
+             return write(f, "mirror.dat", m);
+         },
+         "Error: object 1 (Arc Hole) crosses the symmetry line x = 0 in "},
         {"no cycles",
          [](const ScratchFolder& f) { return write(f, "c0.dat", tunnelModel(0)); },
          "cycle count (CYCL) must be at least 1 (it is 0)"},
