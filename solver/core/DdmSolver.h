@@ -20,7 +20,9 @@
 // field (sampling, the rock region, the chains) is that of the whole model. A loop that its images close
 // keeps only the rigid modes that are symmetric themselves: none with both lines, the translation along
 // the line with one line, the rotation about the point with the point; a loop of the drawn part keeps
-// all three (its images move with it).
+// all three (its images move with it). Drawing a quarter of a model of n elements, the assembly evaluates
+// the kernel 4 (n / 4)^2 = n^2 / 4 times, and the matrix is of order n / 2 rather than 2 n: a sixteenth of
+// the memory and a sixty-fourth of the factorisation's work.
 //
 // The equations of the boundary elements do not depend on the fracture states, so their block is
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
