@@ -228,7 +228,9 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     if (!built.errors.empty())
         return false;
 
-    const int64_t elements = int64_t(built.elements.size());
+    // The records hold the images of a symmetric model too.
+    const int64_t copies = 1 + built.symmetry.images();
+    const int64_t elements = int64_t(built.elements.size()) * copies;
     if (elements > m_shared.geometryCapacity) {
         error("the model has " + std::to_string(elements) + " elements, more than the " +
               std::to_string(m_shared.geometryCapacity) + " the display window holds (Other Options)");
@@ -251,7 +253,7 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
         error("the sampling window of " + source + " is empty (SWINDOW xll < xur and yll < yur)");
         return false;
     }
-    const int64_t points = int64_t(m_header.GridNumX) * m_header.GridNumY + built.boundaryCount;
+    const int64_t points = int64_t(m_header.GridNumX) * m_header.GridNumY + built.boundaryCount * copies;
     if (points > m_shared.stressCapacity) {
         error("the sampling grid needs " + std::to_string(points) + " stress points, more than the " +
               std::to_string(m_shared.stressCapacity) + " the display window holds (Other Options)");
@@ -259,7 +261,8 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     }
 
     m_modelElements = int(built.elements.size());
-    m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints));
+    m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints), true,
+                                           built.symmetry);
     // The solver holds only the elements so far; its matrices are made by the first solve. A model that
     // would not fit the memory budget is refused here, with the figures, rather than failing half-way.
     const SystemSize size = systemSize(0);
@@ -278,9 +281,10 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     if (model.hasIWindow())
         growth.window = {model.IWindow[0], model.IWindow[1], model.IWindow[2], model.IWindow[3]};
     // Growth stops at the display window's records or at the memory budget, whichever comes first.
+    // Both count the drawn elements: the images take records but no unknowns.
     const int64_t byMemory = int64_t(size.boundary) + mostFracturesWithin(size, m_budget);
-    m_growthLimitedByMemory = byMemory < m_shared.geometryCapacity;
-    growth.elementLimit = int(std::min<int64_t>(m_shared.geometryCapacity, byMemory));
+    m_growthLimitedByMemory = byMemory < m_shared.geometryCapacity / copies;
+    growth.elementLimit = int(std::min<int64_t>(m_shared.geometryCapacity / copies, byMemory));
     m_growth = std::make_unique<GrowthCycle>(*m_solver, growth);
     m_header.Sxx = model.sxx;
     m_header.Syy = model.syy;
@@ -288,9 +292,13 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     m_dirty = true;
 
     log("Kelvor model \"" + model.Title + "\": " + std::to_string(elements) + " elements (" +
-        std::to_string(built.boundaryCount) + " boundary, " + std::to_string(built.fractureCount) +
+        std::to_string(built.boundaryCount * copies) + " boundary, " + std::to_string(built.fractureCount * copies) +
         " fracture), " + std::to_string(m_header.GridNumX) + " x " + std::to_string(m_header.GridNumY) +
         " sampling points, " + std::to_string(m_header.CycleCount) + " cycles.");
+    if (copies > 1)
+        log("Kelvor: symmetry code " + std::to_string(built.symmetry.code) + ": " +
+            std::to_string(m_modelElements) + " drawn elements and their " + std::to_string(copies - 1) +
+            " image(s) about (" + formatNumber(built.symmetry.x0) + ", " + formatNumber(built.symmetry.y0) + ").");
     return true;
 }
 
@@ -323,7 +331,8 @@ bool EngineRun::loadSavedRun(const std::string& path)
             e.object = g.object;
             grown.push_back(e);
         }
-        if (int64_t(m_solver->elementCount()) + int64_t(grown.size()) > m_shared.geometryCapacity) {
+        if ((int64_t(m_solver->elementCount()) + int64_t(grown.size())) * (1 + m_solver->symmetry().images()) >
+            m_shared.geometryCapacity) {
             error("the saved run " + path + " has more elements than the display window holds (Other Options)");
             return false;
         }
@@ -384,7 +393,8 @@ SystemSize EngineRun::systemSize(int64_t addedFractures) const
     size.boundary = m_solver->boundaryElementCount();
     size.fractures = m_solver->fractureElementCount() + addedFractures;
     size.constrainedLoops = m_solver->constrainedLoopCount();
-    size.stressPoints = int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary;
+    size.stressPoints =
+        int64_t(m_header.GridNumX) * m_header.GridNumY + size.boundary * (1 + m_solver->symmetry().images());
     return size;
 }
 
@@ -529,6 +539,11 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
             error("the far-field stress increment has a value that is not a finite number; nothing was changed");
             break;
         }
+        if (shared.DeltaSxy != 0 && !shearKeepsSymmetry()) {
+            error("the far-field shear stress increment " + formatNumber(shared.DeltaSxy) +
+                  " is not mirror symmetric and the model is mirrored in a line; nothing was changed");
+            break;
+        }
         m_solver->addFarFieldIncrement(shared.DeltaSxx, shared.DeltaSyy, shared.DeltaSxy);
         m_header.Sxx = float(m_solver->farField().sxx);
         m_header.Syy = float(m_solver->farField().syy);
@@ -606,9 +621,10 @@ bool EngineRun::readWindowFromHeader()
         error("the new display window is empty; the old one is kept");
         return false;
     }
-    int boundary = 0;
+    int64_t boundary = 0;
     for (const Element& e : m_solver->elements())
         boundary += e.isBoundary() ? 1 : 0;
+    boundary *= 1 + m_solver->symmetry().images();
     if (int64_t(nx) * ny + boundary > m_shared.stressCapacity) {
         error("the new sampling grid " + std::to_string(nx) + " x " + std::to_string(ny) +
               " does not fit the stress records; the old one is kept");
@@ -644,6 +660,12 @@ void EngineRun::applyStressChangeFile()
             return;
         }
     }
+    if (read.change.dsxy != 0 && !shearKeepsSymmetry()) {
+        error(std::string("stress-change file ") + path + ": the far-field shear stress change " +
+              formatNumber(read.change.dsxy) +
+              " is not mirror symmetric and the model is mirrored in a line; nothing was changed");
+        return;
+    }
     const StressChange& change = read.change;
     m_solver->addFarFieldIncrement(change.dsxx, change.dsyy, change.dsxy);
     m_solver->addBoundaryIncrement(change.dss, change.dsn);
@@ -658,6 +680,12 @@ void EngineRun::applyStressChangeFile()
     m_header.Sxy = float(m_solver->farField().sxy);
     m_dirty = true;
     log(std::string("Kelvor: stress changes of ") + path + " are applied.");
+}
+
+bool EngineRun::shearKeepsSymmetry() const
+{
+    const Symmetry& symmetry = m_solver->symmetry();
+    return !symmetry.active() || symmetry.code == Symmetry::Point;
 }
 
 bool EngineRun::keepGoing()
@@ -735,22 +763,31 @@ bool EngineRun::stepAndSample(bool& changed)
 bool EngineRun::sample()
 {
     m_resampleRequested = false;
-    const auto& elements = m_solver->elements();
-    const auto& results = m_solver->elementResults();
+    // The whole model: the drawn elements, then their images with the mirrored results.
+    const std::vector<Element> elements = m_solver->imagedElements();
+    const std::vector<ElementResult> results = m_solver->imagedResults();
+    const std::size_t drawn = std::size_t(m_solver->elementCount());
 
     m_geometry.assign(elements.size(), KELVOR2DMODELGEOMETRY{});
     m_emissions.assign(elements.size(), KELVOR2D_AE{});
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Element& e = elements[i];
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        const Element& e = elements[index];
+        const std::size_t i = index % drawn; // the drawn element
         const bool water = i < m_growth->water().size() && m_growth->water()[i] > 0;
         // Elements initiated in intact rock (above the fracture type) are no material's boundary: the
         // program chains the elements that carry a material into its material regions, so their record
         // carries none (the engine keeps their fracture material).
         const int32_t material = e.type > KELVOR2D_FRACTURE_TYPE ? 0 : e.material;
-        m_geometry[i] = {float(e.x1), float(e.y1), float(e.x2), float(e.y2), i < results.size() ? results[i].state : 0,
-                         e.type, water ? 1 : 0, material};
+        m_geometry[index] = {float(e.x1),
+                             float(e.y1),
+                             float(e.x2),
+                             float(e.y2),
+                             index < results.size() ? results[index].state : 0,
+                             e.type,
+                             water ? 1 : 0,
+                             material};
         const float magnitude = i < m_growth->emissions().size() ? m_growth->emissions()[i] : kNoEmission;
-        m_emissions[i] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), magnitude};
+        m_emissions[index] = {float((e.x1 + e.x2) / 2), float((e.y1 + e.y2) / 2), magnitude};
     }
 
     const int numx = m_header.GridNumX - 1, numy = m_header.GridNumY - 1;
@@ -777,7 +814,7 @@ bool EngineRun::sample()
     }
 
     m_joints.clear();
-    for (const JointResult& j : m_solver->jointResults())
+    for (const JointResult& j : m_solver->jointResults(true))
         m_joints.push_back({float(j.x), float(j.y), float(j.shearDisp), float(j.shearAngle), float(j.normalDisp),
                             float(j.normalAngle), float(j.aperture), float(j.apertureAngle)});
 

@@ -69,6 +69,8 @@ private:
     bool eventFetched();
     void waitUntilFetched(std::chrono::steady_clock::time_point deadline);
     bool keepGoing(); // the solver's progress hook
+    // A far-field shear stress keeps the model's symmetry (none, or a point's; not a line's).
+    bool shearKeepsSymmetry() const;
     void applyStressChangeFile();
     bool readWindowFromHeader();
     void error(const std::string& text) const;

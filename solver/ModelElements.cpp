@@ -176,6 +176,123 @@ void checkFracturePlacement(const model::PropertyParams& model, ModelElements& o
     }
 }
 
+// Far from the part: a tolerance of six significant digits of the model's size.
+double symmetryTolerance(const model::PropertyParams& model, const std::vector<Element>& elements)
+{
+    double xmin = model.SymX, xmax = model.SymX, ymin = model.SymY, ymax = model.SymY;
+    for (const Element& e : elements) {
+        xmin = std::min({xmin, e.x1, e.x2});
+        xmax = std::max({xmax, e.x1, e.x2});
+        ymin = std::min({ymin, e.y1, e.y2});
+        ymax = std::max({ymax, e.y1, e.y2});
+    }
+    return 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
+}
+
+// The images meet the drawn part only on the lines it is mirrored in: an element may end on such a line
+// (a quarter tunnel's arc ends on both) but not cross it, lie on it (it would be its own image), or lie on
+// the far side of it from the rest of the part (its image would lie in the part). For the point, the part
+// lies on one side of either line through it and no element passes through the point.
+void checkSymmetry(const model::PropertyParams& model, ModelElements& out)
+{
+    const int code = model.Symmetry;
+    const double tol = symmetryTolerance(model, out.elements);
+    // The elements of one object follow one another.
+    std::vector<std::pair<std::size_t, std::size_t>> objects;
+    for (std::size_t i = 0; i < out.elements.size(); ++i)
+        if (i == 0 || out.elements[i].object != out.elements[i - 1].object)
+            objects.push_back({i, i + 1});
+        else
+            objects.back().second = i + 1;
+    auto name = [&](std::size_t first) {
+        return objectName(std::size_t(out.elements[first].object), out.elements[first].type);
+    };
+    if (code == Symmetry::Point) {
+        const std::string point = "(" + text(model.SymX) + ", " + text(model.SymY) + ")";
+        // The half planes x >= x0, x <= x0, y >= y0, y <= y0 that hold every object so far.
+        bool holds[4] = {true, true, true, true};
+        for (const auto& [first, last] : objects) {
+            bool mine[4] = {true, true, true, true};
+            int endsAtPoint = 0;
+            bool through = false;
+            for (std::size_t i = first; i < last; ++i) {
+                const Element& e = out.elements[i];
+                const double dx[2] = {e.x1 - model.SymX, e.x2 - model.SymX};
+                const double dy[2] = {e.y1 - model.SymY, e.y2 - model.SymY};
+                int ends = 0;
+                for (int end = 0; end < 2; ++end) {
+                    mine[0] = mine[0] && dx[end] >= -tol;
+                    mine[1] = mine[1] && dx[end] <= tol;
+                    mine[2] = mine[2] && dy[end] >= -tol;
+                    mine[3] = mine[3] && dy[end] <= tol;
+                    ends += std::hypot(dx[end], dy[end]) <= tol ? 1 : 0;
+                }
+                endsAtPoint += ends;
+                through = through || (ends == 0 && distanceToSegment(e, model.SymX, model.SymY) <= tol);
+            }
+            // An object through the point overlaps its own image.
+            if (through || endsAtPoint > 1) {
+                out.errors.push_back(name(first) + " passes through the point of symmetry " + point);
+                return;
+            }
+            bool any = false, alone = false;
+            for (int h = 0; h < 4; ++h) {
+                any = any || (holds[h] && mine[h]);
+                alone = alone || mine[h];
+            }
+            if (!alone) {
+                out.errors.push_back(name(first) + " crosses both symmetry lines through the point " + point);
+                return;
+            }
+            if (!any) {
+                out.errors.push_back(name(first) + " lies on the other side of the point of symmetry " + point
+                                     + " from the objects before it");
+                return;
+            }
+            for (int h = 0; h < 4; ++h)
+                holds[h] = holds[h] && mine[h];
+        }
+        return;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool vertical = axis == 0;
+        if (vertical ? code == Symmetry::HorizontalLine : code == Symmetry::VerticalLine)
+            continue;
+        const double at = vertical ? model.SymX : model.SymY;
+        const std::string line = std::string(vertical ? "x = " : "y = ") + text(at);
+        std::size_t reference = 0;
+        int side = 0;
+        for (const auto& [first, last] : objects) {
+            int mine = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const Element& e = out.elements[i];
+                const double d1 = (vertical ? e.x1 : e.y1) - at, d2 = (vertical ? e.x2 : e.y2) - at;
+                const bool on1 = std::fabs(d1) <= tol, on2 = std::fabs(d2) <= tol;
+                if (on1 && on2) {
+                    out.errors.push_back(name(first) + " lies on the symmetry line " + line);
+                    return;
+                }
+                const int sides[2] = {on1 ? 0 : (d1 > 0 ? 1 : -1), on2 ? 0 : (d2 > 0 ? 1 : -1)};
+                for (int end : sides) {
+                    if (end != 0 && mine != 0 && end != mine) {
+                        out.errors.push_back(name(first) + " crosses the symmetry line " + line);
+                        return;
+                    }
+                    mine = end != 0 ? end : mine;
+                }
+            }
+            if (side == 0) {
+                side = mine;
+                reference = first;
+            } else if (mine != 0 && mine != side) {
+                out.errors.push_back(name(first) + " lies on the other side of the symmetry line " + line + " from "
+                                     + name(reference));
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int64_t countModelElements(const model::PropertyParams& model)
@@ -190,14 +307,23 @@ int64_t countModelElements(const model::PropertyParams& model)
 ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit)
 {
     ModelElements out;
+    if (model.Symmetry <= uint8_t(model::SymmetryKind::BothLines))
+        out.symmetry = {int(model.Symmetry), model.SymX, model.SymY};
+    // The display window holds the images too.
+    const int64_t copies = 1 + out.symmetry.images();
     const int64_t requested = countModelElements(model);
-    if (requested > elementLimit) {
-        out.errors.push_back("the model has " + std::to_string(requested) + " elements, more than the "
+    if (requested > elementLimit / copies) {
+        out.errors.push_back("the model has " + std::to_string(requested * copies) + " elements"
+                             + (copies > 1 ? " with its symmetric images" : "") + ", more than the "
                              + std::to_string(elementLimit) + " the display window holds (Other Options)");
         return out;
     }
     if (model.Symmetry > uint8_t(model::SymmetryKind::BothLines))
         out.errors.push_back("symmetry code " + std::to_string(int(model.Symmetry)) + " is not known (0 to 4)");
+    else if (out.symmetry.active() && out.symmetry.code != Symmetry::Point && model.sxy != 0)
+        out.errors.push_back("the far-field shear stress Sxy = " + text(model.sxy)
+                             + " is not mirror symmetric; a model mirrored in a line (symmetry code "
+                             + std::to_string(int(model.Symmetry)) + ") needs Sxy = 0");
     if (model.Cycles < 1)
         out.errors.push_back("the cycle count (CYCL) must be at least 1 (it is " + std::to_string(model.Cycles) + ")");
     if (!finite({model.xll, model.xur, model.yll, model.yur}))
@@ -277,6 +403,8 @@ ModelElements buildModelElements(const model::PropertyParams& model, int64_t ele
     }
     if (out.elements.empty() && out.errors.empty())
         out.errors.push_back("the model has no elements: it needs at least one edge, arc or fracture");
+    if (out.errors.empty() && out.symmetry.active())
+        checkSymmetry(model, out);
     if (out.errors.empty())
         checkFracturePlacement(model, out);
     return out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/SolverTypes.h"
+#include "core/Symmetry.h"
 #include "model/PropertyParams.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace k2d::solver {
 
 struct ModelElements {
-    std::vector<Element> elements;
+    std::vector<Element> elements; // the drawn part of a symmetric model
+    Symmetry symmetry;             // its images
     std::vector<JointProperties> joints; // set m at index m - 1
     Rock rock;
     std::vector<std::string> errors; // one line each, without the "Error: " prefix; empty when usable
@@ -26,7 +28,10 @@ int64_t countModelElements(const model::PropertyParams& model);
 // Edges and fractures are divided into nume equal elements, arc holes and discs into nume chords; objects
 // of other kinds are skipped. Objects are numbered from 1 in messages, in model order.
 // Besides each object's values it checks what the engine cannot compute: a model asking for more than
-// `elementLimit` elements (nothing is built then), an unknown symmetry code, a cycle count below 1,
+// `elementLimit` elements with their symmetric images (nothing is built then), an unknown symmetry code, a
+// drawn part that crosses a line it is mirrored in, lies on it or on both sides of it (or, for the point,
+// on no one side of a line through it), a far-field shear stress that a mirror symmetry cannot carry, a
+// cycle count below 1,
 // non-finite window or stresses, negative or non-finite joint properties, and fractures that cross a
 // boundary, lie inside a closed hole or coincide with another fracture.
 ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit = 16000);

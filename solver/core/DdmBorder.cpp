@@ -29,7 +29,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     const bool assembled = m_assembled && (m_boundary.empty() || m_luB.valid());
     m_elements.insert(m_elements.end(), fresh.begin(), fresh.end());
     prepareGeometry();
-    m_region = RockRegion(m_elements);
+    m_region = RockRegion(imagedElements());
     const int n = elementCount();
     auto keep = [&](auto& into, auto& from, auto fill) {
         from.resize(std::size_t(n), fill);
@@ -41,6 +41,7 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     keep(m_ds, ds, 0.0);
     keep(m_dn, dn, 0.0);
     keep(m_results, results, ElementResult{});
+    imageDiscontinuities();
     if (!assembled)
         return k; // the first solve assembles everything
     if (!luStates.empty()) {
@@ -75,8 +76,10 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
     auto sourceOf = [&](int j) {
         return SourceElement{m_cx[j], m_cy[j], m_cos[j], m_sin[j], m_cos2[j], m_sin2[j], m_half[j]};
     };
-    const int chunk = std::max(1, 20000 / std::max(nf + int(m_boundary.size()), 1));
+    const int copies = 1 + m_symmetry.images();
+    const int chunk = std::max(1, 20000 / std::max(copies * (nf + int(m_boundary.size())), 1));
     parallelFor(k, chunk, m_threads, gate, [&](int begin, int end) {
+        std::vector<double> scratch;
         for (int q = begin; q < end; ++q) {
             const int j = oldCount + q, slot = m_slot[j];
             const SourceElement source = sourceOf(j);
@@ -90,13 +93,21 @@ int DdmSolver::addFractureElements(const std::vector<Element>& added)
             fN[2 * slot] = 0.0;
             fS[2 * slot + 1] = 0.0;
             fN[2 * slot + 1] = -4.0 * kc.c;
+            if (!m_boundary.empty())
+                addImageColumns(j, boundaryReceivers, kc, abfNew.col(2 * q).data(), abfNew.col(2 * q + 1).data(),
+                                scratch);
+            addImageColumns(j, allFractures, kc, fS, fN, scratch);
         }
     });
     std::vector<double> rowS(std::size_t(2 * k) * n), rowN(std::size_t(2 * k) * n);
-    parallelFor(oldCount, std::max(1, 20000 / std::max(k, 1)), m_threads, gate, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j)
-            influenceColumn(sourceOf(j), newFractures, kc, rowS.data() + std::size_t(2 * k) * j,
-                            rowN.data() + std::size_t(2 * k) * j);
+    parallelFor(oldCount, std::max(1, 20000 / std::max(copies * k, 1)), m_threads, gate, [&](int begin, int end) {
+        std::vector<double> scratch;
+        for (int j = begin; j < end; ++j) {
+            double* shear = rowS.data() + std::size_t(2 * k) * j;
+            double* normal = rowN.data() + std::size_t(2 * k) * j;
+            influenceColumn(sourceOf(j), newFractures, kc, shear, normal);
+            addImageColumns(j, newFractures, kc, shear, normal, scratch);
+        }
     });
     for (int j = 0; j < oldCount; ++j) {
         const int col = m_elements[j].isBoundary() ? 2 * m_slot[j] : nr + 2 * m_slot[j];

@@ -36,12 +36,50 @@ BoundaryOrientation chainsOf(std::vector<Element>& elements, bool orient)
     return orientBoundary(copy);
 }
 
+// A symmetric model is oriented whole, as its images close the chains that the drawn part leaves open (a
+// quarter tunnel is one arc of a hole); the drawn elements take their turn from that.
+template <typename ImageChains>
+BoundaryOrientation orientWhole(std::vector<Element>& elements, bool orient, const Symmetry& symmetry,
+                                ImageChains& imageChains)
+{
+    if (!symmetry.active())
+        return chainsOf(elements, orient);
+    const int n = int(elements.size());
+    std::vector<Element> all = withImages(elements, symmetry);
+    const BoundaryOrientation whole = orientBoundary(all);
+    BoundaryOrientation drawn;
+    drawn.tolerance = whole.tolerance;
+    for (int i = 0; i < n; ++i) {
+        const Element& e = all[std::size_t(i)];
+        if (e.x1 != elements[std::size_t(i)].x1 || e.y1 != elements[std::size_t(i)].y1)
+            ++drawn.flipped;
+        if (orient)
+            elements[std::size_t(i)] = e;
+    }
+    for (const BoundaryChain& chain : whole.chains) {
+        typename ImageChains::value_type members;
+        members.kind = chain.kind;
+        BoundaryChain own = chain;
+        own.elements.clear();
+        for (int f : chain.elements) {
+            members.members.push_back({f % n, f / n});
+            if (f < n)
+                own.elements.push_back(f);
+        }
+        imageChains.push_back(std::move(members));
+        if (!own.elements.empty())
+            drawn.chains.push_back(std::move(own));
+    }
+    return drawn;
+}
+
 } // namespace
 
 DdmSolver::DdmSolver(const Rock& rock, std::vector<Element> elements, std::vector<JointProperties> joints,
-                     bool orient)
-    : m_rock(rock), m_elements(std::move(elements)), m_joints(std::move(joints)),
-      m_orientation(chainsOf(m_elements, orient)), m_region(m_elements)
+                     bool orient, const Symmetry& symmetry)
+    : m_rock(rock), m_elements(std::move(elements)), m_joints(std::move(joints)), m_symmetry(symmetry),
+      m_orientation(orientWhole(m_elements, orient, m_symmetry, m_imageChains)),
+      m_region(withImages(m_elements, m_symmetry))
 {
     setThreads(availableCpus());
     prepareGeometry();
@@ -107,11 +145,37 @@ void DdmSolver::prepareGeometry()
     fill(m_boundaryReceivers, m_boundary);
     fill(m_fractureReceivers, m_fractures);
 
+    const int images = m_symmetry.images();
+    for (std::vector<double>* v : {&m_allCx, &m_allCy, &m_allCos, &m_allSin, &m_allCos2, &m_allSin2, &m_allHalf})
+        v->assign(std::size_t(images > 0 ? (images + 1) * n : 0), 0.0);
+    for (int k = 0; k <= images && images > 0; ++k)
+        for (int i = 0; i < n; ++i) {
+            const Element e = k == 0 ? m_elements[i] : m_symmetry.element(k, m_elements[i]);
+            const std::size_t at = std::size_t(k * n + i);
+            const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+            const double length = std::hypot(dx, dy);
+            m_allCx[at] = 0.5 * (e.x1 + e.x2);
+            m_allCy[at] = 0.5 * (e.y1 + e.y2);
+            m_allCos[at] = length > 0 ? dx / length : 1.0;
+            m_allSin[at] = length > 0 ? dy / length : 0.0;
+            m_allCos2[at] = m_allCos[at] * m_allCos[at] - m_allSin[at] * m_allSin[at];
+            m_allSin2[at] = 2.0 * m_allCos[at] * m_allSin[at];
+            m_allHalf[at] = 0.5 * length;
+        }
+    imageDiscontinuities();
+
     // A closed loop with tractions prescribed all round leaves the rigid motions of its inside relative
     // to its outside free: a uniform or rigidly rotating discontinuity along it causes no stress anywhere.
     // Those three modes are held at zero by bordering the system (Lagrange multipliers); otherwise the
     // discretisation error excites them without bound and drowns the results in round-off.
     m_rigidModes.clear();
+    m_modeRows = 0;
+    if (m_symmetry.active()) {
+        symmetricRigidModes();
+        m_assembled = false;
+        m_luSValid = false;
+        return;
+    }
     const int nb = int(m_boundary.size());
     for (const BoundaryChain& chain : m_orientation.chains) {
         if (chain.kind != BoundaryChain::ClosedLoop || chain.elements.size() < 2)
@@ -147,9 +211,123 @@ void DdmSolver::prepareGeometry()
             modes(r + 1, 2) = w * (-rx * sn + ry * c);
         }
         m_rigidModes.push_back(std::move(modes));
+        m_modeRows += 3;
     }
     m_assembled = false;
     m_luSValid = false;
+}
+
+void DdmSolver::symmetricRigidModes()
+{
+    // As above over the whole loop; a mode is kept when every image member moves as the mirror of its
+    // element, and is then held on the drawn members alone.
+    const int n = elementCount(), nb = int(m_boundary.size());
+    for (const ImageChain& chain : m_imageChains) {
+        if (chain.kind != BoundaryChain::ClosedLoop || chain.members.size() < 2)
+            continue;
+        bool tractions = true;
+        double length = 0, x0 = 0, y0 = 0;
+        std::vector<char> drawn(std::size_t(n), 0);
+        for (const auto& [i, k] : chain.members) {
+            const int kode = m_elements[i].kode;
+            const std::size_t at = std::size_t(k * n + i);
+            tractions = tractions && !shearIsDisplacement(kode) && !normalIsDisplacement(kode);
+            length += 2 * m_allHalf[at];
+            x0 += 2 * m_allHalf[at] * m_allCx[at];
+            y0 += 2 * m_allHalf[at] * m_allCy[at];
+            if (k == 0)
+                drawn[std::size_t(i)] = 1;
+        }
+        if (!tractions || !(length > 0) || std::find(drawn.begin(), drawn.end(), 1) == drawn.end())
+            continue;
+        x0 /= length;
+        y0 /= length;
+        double size = 0;
+        for (const auto& [i, k] : chain.members) {
+            const std::size_t at = std::size_t(k * n + i);
+            size = std::max(size, std::hypot(m_allCx[at] - x0, m_allCy[at] - y0));
+        }
+        if (!(size > 0))
+            continue;
+        // Mode q of the element (i, k) in its own axes.
+        auto mode = [&](int q, int i, int k, double& vs, double& vn) {
+            const std::size_t at = std::size_t(k * n + i);
+            const double c = m_allCos[at], sn = m_allSin[at];
+            const double rx = -(m_allCy[at] - y0) / size, ry = (m_allCx[at] - x0) / size;
+            const double gx = q == 0 ? 1.0 : (q == 1 ? 0.0 : rx), gy = q == 0 ? 0.0 : (q == 1 ? 1.0 : ry);
+            vs = gx * c + gy * sn;
+            vn = -gx * sn + gy * c;
+        };
+        std::vector<Eigen::VectorXd> kept;
+        for (int q = 0; q < 3; ++q) {
+            bool symmetric = true;
+            for (const auto& [i, k] : chain.members) {
+                if (k == 0)
+                    continue;
+                double vs, vn, ws, wn;
+                mode(q, i, k, vs, vn);
+                mode(q, i, 0, ws, wn);
+                symmetric = symmetric && drawn[std::size_t(i)]
+                            && std::abs(vs - m_symmetry.shearSign(k) * ws) < 1e-6 && std::abs(vn - wn) < 1e-6;
+            }
+            if (!symmetric)
+                continue;
+            Eigen::VectorXd column = Eigen::VectorXd::Zero(2 * nb);
+            for (const auto& [i, k] : chain.members) {
+                if (k != 0)
+                    continue;
+                double vs, vn;
+                mode(q, i, 0, vs, vn);
+                const double w = 2 * m_half[i] / (length / double(chain.members.size()));
+                column(2 * m_slot[i]) = w * vs;
+                column(2 * m_slot[i] + 1) = w * vn;
+            }
+            kept.push_back(std::move(column));
+        }
+        if (kept.empty())
+            continue;
+        Eigen::MatrixXd modes(2 * nb, int(kept.size()));
+        for (std::size_t q = 0; q < kept.size(); ++q)
+            modes.col(int(q)) = kept[q];
+        m_modeRows += int(kept.size());
+        m_rigidModes.push_back(std::move(modes));
+    }
+}
+
+void DdmSolver::imageDiscontinuities()
+{
+    const int n = elementCount(), images = m_symmetry.images();
+    m_allDs.assign(std::size_t(images > 0 ? (images + 1) * n : 0), 0.0);
+    m_allDn.assign(m_allDs.size(), 0.0);
+    for (int k = 0; k <= images && images > 0; ++k) {
+        const double sign = k == 0 ? 1.0 : m_symmetry.shearSign(k);
+        for (int i = 0; i < n && i < int(m_ds.size()); ++i) {
+            m_allDs[std::size_t(k * n + i)] = sign * m_ds[std::size_t(i)];
+            m_allDn[std::size_t(k * n + i)] = m_dn[std::size_t(i)];
+        }
+    }
+}
+
+void DdmSolver::addImageColumns(int j, const ReceiverArrays& receivers, const KernelConstants& k,
+                                double* shearColumn, double* normalColumn, std::vector<double>& scratch) const
+{
+    const int images = m_symmetry.images(), n = elementCount(), rows = 2 * receivers.count;
+    if (images == 0 || rows == 0)
+        return;
+    scratch.resize(std::size_t(2 * rows));
+    double* s = scratch.data();
+    double* nn = s + rows;
+    for (int image = 1; image <= images; ++image) {
+        const std::size_t at = std::size_t(image * n + j);
+        const SourceElement source{m_allCx[at],   m_allCy[at],   m_allCos[at], m_allSin[at],
+                                   m_allCos2[at], m_allSin2[at], m_allHalf[at]};
+        influenceColumn(source, receivers, k, s, nn);
+        const double sign = m_symmetry.shearSign(image);
+        for (int r = 0; r < rows; ++r) {
+            shearColumn[r] += sign * s[r];
+            normalColumn[r] += nn[r];
+        }
+    }
 }
 
 ReceiverArrays DdmSolver::Receivers::view() const
@@ -247,7 +425,7 @@ bool DdmSolver::assemble(ProgressGate& gate)
     const ReceiverArrays fractureReceivers = m_fractureReceivers.view();
 
     // Column pair of source element j: the equations of every receiving element, in block order.
-    auto column = [&](int j) {
+    auto column = [&](int j, std::vector<double>& scratch) {
         const bool boundarySource = m_elements[j].isBoundary();
         const int slot = m_slot[j];
         double* bS = boundarySource ? abb.col(2 * slot).data() : m_abf.col(2 * slot).data();
@@ -269,20 +447,24 @@ bool DdmSolver::assemble(ProgressGate& gate)
         sN[row] = 0.0;
         sS[row + 1] = 0.0;
         sN[row + 1] = nd ? -0.5 : self;
+        // The images act on every receiver, the element's own one included.
+        addImageColumns(j, boundaryReceivers, k, bS, bN, scratch);
+        addImageColumns(j, fractureReceivers, k, fS, fN, scratch);
     };
     const int n = elementCount();
-    if (!parallelFor(n, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+    if (!parallelFor(n, chunkFor(n * (1 + m_symmetry.images())), m_threads, gate, [&](int begin, int end) {
+            std::vector<double> scratch;
             for (int j = begin; j < end; ++j)
-                column(j);
+                column(j, scratch);
         }))
         return false;
-    for (std::size_t loop = 0; loop < m_rigidModes.size(); ++loop) {
-        const Eigen::MatrixXd& modes = m_rigidModes[loop];
-        const int border = 2 * nb + 3 * int(loop);
-        for (int q = 0; q < 3; ++q) {
+    int border = 2 * nb;
+    for (const Eigen::MatrixXd& modes : m_rigidModes) {
+        for (int q = 0; q < int(modes.cols()); ++q) {
             abb.col(border + q).head(2 * nb) = modes.col(q);
             abb.row(border + q).head(2 * nb) = modes.col(q).transpose();
         }
+        border += int(modes.cols());
     }
 
     // The boundary block is factorised here and now, then the Schur complement of the fracture block.
@@ -544,6 +726,7 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
     // Field evaluation reads m_ds/m_dn: keep the old ones if the gate stops us half-way.
     std::swap(m_ds, ds);
     std::swap(m_dn, dn);
+    imageDiscontinuities();
     std::vector<ElementResult> results(n);
     for (int i = 0; i < n; ++i) {
         results[i].ds = m_ds[i];
@@ -557,7 +740,8 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
     }
     // The rock face results of the boundary cost a field sum over every element at every boundary element.
     const int faces = m_boundaryFaces ? nb : 0;
-    const bool done = parallelFor(faces, chunkFor(n), m_threads, gate, [&](int begin, int end) {
+    const int sources = n * (1 + m_symmetry.images());
+    const bool done = parallelFor(faces, chunkFor(sources), m_threads, gate, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const int i = m_boundary[r];
             double sxx, syy, sxy, ux, uy;
@@ -577,6 +761,7 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
     if (!done) {
         std::swap(m_ds, ds);
         std::swap(m_dn, dn);
+        imageDiscontinuities();
         return false;
     }
     m_results = std::move(results);
@@ -585,8 +770,13 @@ bool DdmSolver::storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate)
 
 void DdmSolver::fieldAt(double x, double y, double& sxx, double& syy, double& sxy, double& ux, double& uy) const
 {
-    const ElementArrays arrays{m_cx.data(),   m_cy.data(),   m_cos.data(), m_sin.data(), m_cos2.data(),
-                               m_sin2.data(), m_half.data(), m_ds.data(),  m_dn.data(),  elementCount()};
+    const ElementArrays arrays =
+        m_symmetry.active()
+            ? ElementArrays{m_allCx.data(),   m_allCy.data(),   m_allCos.data(), m_allSin.data(),
+                            m_allCos2.data(), m_allSin2.data(), m_allHalf.data(), m_allDs.data(),
+                            m_allDn.data(),   int(m_allCx.size())}
+            : ElementArrays{m_cx.data(),   m_cy.data(),   m_cos.data(), m_sin.data(), m_cos2.data(),
+                            m_sin2.data(), m_half.data(), m_ds.data(),  m_dn.data(),  elementCount()};
     const InducedField f = inducedField(arrays, KernelConstants::of(m_rock.young, m_rock.poisson), x, y);
     sxx = f.sxx;
     syy = f.syy;
@@ -612,7 +802,8 @@ bool DdmSolver::sample(const std::vector<Point2>& points, std::vector<PointResul
 {
     ProgressGate gate(hook, m_interval);
     out.assign(points.size(), PointResult{});
-    return parallelFor(int(points.size()), chunkFor(elementCount()), m_threads, gate, [&](int begin, int end) {
+    const int sources = elementCount() * (1 + m_symmetry.images());
+    return parallelFor(int(points.size()), chunkFor(sources), m_threads, gate, [&](int begin, int end) {
         for (int p = begin; p < end; ++p) {
             PointResult& r = out[p];
             r.x = points[p].x;
@@ -630,8 +821,9 @@ bool DdmSolver::sample(const std::vector<Point2>& points, std::vector<PointResul
 
 std::vector<BesidePoint> DdmSolver::besideBoundaryPoints() const
 {
-    std::vector<BesidePoint> points = k2d::solver::besideBoundaryPoints(m_elements, 1.0);
-    const std::vector<BesidePoint> nearer = k2d::solver::besideBoundaryPoints(m_elements, 0.6);
+    const std::vector<Element> all = imagedElements();
+    std::vector<BesidePoint> points = k2d::solver::besideBoundaryPoints(all, 1.0);
+    const std::vector<BesidePoint> nearer = k2d::solver::besideBoundaryPoints(all, 0.6);
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (!m_region.inRock(points[k].point.x, points[k].point.y) &&
             m_region.inRock(nearer[k].point.x, nearer[k].point.y))
@@ -640,19 +832,33 @@ std::vector<BesidePoint> DdmSolver::besideBoundaryPoints() const
     return points;
 }
 
-std::vector<JointResult> DdmSolver::jointResults() const
+std::vector<ElementResult> DdmSolver::imagedResults() const
 {
+    std::vector<ElementResult> all = m_results;
+    for (int k = 1; k <= m_symmetry.images(); ++k)
+        for (const ElementResult& r : m_results)
+            all.push_back(m_symmetry.result(k, r));
+    return all;
+}
+
+std::vector<JointResult> DdmSolver::jointResults(bool withImages) const
+{
+    const bool images = withImages && m_symmetry.active();
+    const int copies = images ? m_symmetry.images() + 1 : 1, n = elementCount();
     std::vector<JointResult> joints;
-    joints.reserve(2 * m_fractures.size());
-    for (int i : m_fractures) {
-        const double c = m_cos[i], s = m_sin[i];
-        const double ds = m_ds[i], dn = m_dn[i];
+    joints.reserve(2 * m_fractures.size() * std::size_t(copies));
+    for (int index = 0; index < copies * n; ++index) {
+        const int i = index % n;
+        if (m_elements[i].isBoundary())
+            continue;
+        const double c = images ? m_allCos[index] : m_cos[i], s = images ? m_allSin[index] : m_sin[i];
+        const double ds = images ? m_allDs[index] : m_ds[i], dn = images ? m_allDn[index] : m_dn[i];
         // The left face moves by +D/2 in the element's axes, the right face by -D/2.
         for (int face = 0; face < 2; ++face) {
             const double sign = face == 0 ? 1.0 : -1.0;
             JointResult j;
-            j.x = m_cx[i];
-            j.y = m_cy[i];
+            j.x = images ? m_allCx[index] : m_cx[i];
+            j.y = images ? m_allCy[index] : m_cy[i];
             const double ms = sign * (ds < 0 ? -1.0 : 1.0), mn = sign * (dn < 0 ? -1.0 : 1.0);
             j.shearDisp = 0.5 * std::abs(ds);
             j.shearAngle = angleOf(ms * c, ms * s);

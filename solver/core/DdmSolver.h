@@ -15,6 +15,15 @@
 // A closed loop with tractions all round has its three rigid modes (a discontinuity that is a rigid
 // motion of the inside relative to the outside, which causes no stress) held at zero by extra equations.
 //
+// A symmetric model (Symmetry.h) has the unknowns of its drawn elements only: the influence of element j
+// is that of j and its images together, with the images' discontinuities the mirror of j's, and every
+// field (sampling, the rock region, the chains) is that of the whole model. A loop that its images close
+// keeps only the rigid modes that are symmetric themselves: none with both lines, the translation along
+// the line with one line, the rotation about the point with the point; a loop of the drawn part keeps
+// all three (its images move with it). Drawing a quarter of a model of n elements, the assembly evaluates
+// the kernel 4 (n / 4)^2 = n^2 / 4 times, and the matrix is of order n / 2 rather than 2 n: a sixteenth of
+// the memory and a sixty-fourth of the factorisation's work.
+//
 // The equations of the boundary elements do not depend on the fracture states, so their block is
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
 // refactorises the fracture block, and a change of loading only changes right-hand sides. Fracture
@@ -30,6 +39,7 @@
 #include "RockRegion.h"
 #include "SamplePoints.h"
 #include "SolverTypes.h"
+#include "Symmetry.h"
 
 #include <Eigen/Core>
 
@@ -42,8 +52,9 @@ class DdmSolver {
 public:
     // Orients the boundary elements (orientBoundary) unless orient is false. joints[m - 1] is property set m;
     // an element whose material has no set uses set 1 (or the defaults when there is none).
+    // elements are the drawn part of a symmetric model; symmetry adds their images.
     DdmSolver(const Rock& rock, std::vector<Element> elements, std::vector<JointProperties> joints,
-              bool orient = true);
+              bool orient = true, const Symmetry& symmetry = {});
 
     // Threads for assembly and sampling, and the most OpenBLAS threads the linear algebra may use.
     void setThreads(int threads);
@@ -89,7 +100,12 @@ public:
     const std::vector<Element>& elements() const { return m_elements; }
     const Rock& rock() const { return m_rock; }
     const std::vector<JointProperties>& jointSets() const { return m_joints; }
+    // The chains of the whole model, each by its drawn elements (chains of images only are left out).
     const BoundaryOrientation& orientation() const { return m_orientation; }
+    const Symmetry& symmetry() const { return m_symmetry; }
+    // The drawn elements followed by their images (withImages), and their results (the images' mirrored).
+    std::vector<Element> imagedElements() const { return withImages(m_elements, m_symmetry); }
+    std::vector<ElementResult> imagedResults() const;
     int elementCount() const { return int(m_elements.size()); }
     int boundaryElementCount() const { return int(m_boundary.size()); }
     int fractureElementCount() const { return int(m_fractures.size()); }
@@ -97,16 +113,17 @@ public:
     int constrainedLoopCount() const { return int(m_rigidModes.size()); }
     // Results of the last successful solve (zeros before it).
     const std::vector<ElementResult>& elementResults() const { return m_results; }
-    // Two records per fracture element in element order: first its left face, then its right face.
-    std::vector<JointResult> jointResults() const;
+    // Two records per fracture element in element order: first its left face, then its right face. With
+    // images: those of imagedElements().
+    std::vector<JointResult> jointResults(bool withImages = false) const;
 
     // Stresses and displacements at a point, m; valid tells whether the point is in the rock and not too
     // close to an element, but the values are computed either way.
     PointResult pointAt(double x, double y) const;
     // Results at many points, in parallel; invalid points get zeros. Returns false when the hook stopped it.
     bool sample(const std::vector<Point2>& points, std::vector<PointResult>& out, const ProgressHook& hook = {}) const;
-    // One point per boundary element, about one element length into the rock (nearer where that point would
-    // be too close to another element or out of the rock).
+    // One point per boundary element of imagedElements(), about one element length into the rock (nearer
+    // where that point would be too close to another element or out of the rock).
     std::vector<BesidePoint> besideBoundaryPoints() const;
 
     RockRegion::Where classify(double x, double y) const { return m_region.classify(x, y); }
@@ -123,10 +140,23 @@ private:
     bool updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& states, std::vector<int>& signs) const;
     bool storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate);
     void fieldAt(double x, double y, double& sxx, double& syy, double& sxy, double& ux, double& uy) const;
+    void symmetricRigidModes();
+    void imageDiscontinuities();
+    // Adds the images of source j to its two columns over the receivers (scratch: any buffer).
+    void addImageColumns(int j, const ReceiverArrays& receivers, const KernelConstants& k, double* shearColumn,
+                         double* normalColumn, std::vector<double>& scratch) const;
+
+    // A chain of the whole model by its members: drawn element and image number (0: the element).
+    struct ImageChain {
+        BoundaryChain::Kind kind = BoundaryChain::ClosedLoop;
+        std::vector<std::pair<int, int>> members;
+    };
 
     Rock m_rock;
     std::vector<Element> m_elements;
     std::vector<JointProperties> m_joints;
+    Symmetry m_symmetry;
+    std::vector<ImageChain> m_imageChains; // symmetric models only
     BoundaryOrientation m_orientation;
     RockRegion m_region;
     StressTensor m_farField;
@@ -148,9 +178,12 @@ private:
     std::vector<double> m_scale;  // element -> factor applied to its traction equations (half / G)
     Receivers m_boundaryReceivers, m_fractureReceivers;
 
-    // Rows of the boundary block: two per boundary element and three per rigid-mode constraint.
-    int boundaryRows() const { return 2 * int(m_boundary.size()) + 3 * int(m_rigidModes.size()); }
-    std::vector<Eigen::MatrixXd> m_rigidModes; // per constrained loop: 2 nb x 3 mode shapes
+    // Rows of the boundary block: two per boundary element and one per rigid-mode constraint.
+    int boundaryRows() const { return 2 * int(m_boundary.size()) + m_modeRows; }
+    std::vector<Eigen::MatrixXd> m_rigidModes; // per constrained loop: 2 nb x (3, or fewer by symmetry) mode shapes
+    int m_modeRows = 0;
+    // Element and image arrays (image k of element i at k n + i) of a symmetric model, for the field sums.
+    std::vector<double> m_allCx, m_allCy, m_allCos, m_allSin, m_allCos2, m_allSin2, m_allHalf, m_allDs, m_allDn;
 
     bool m_assembled = false;
     Eigen::MatrixXd m_abf;    // boundary rows, fracture columns (consumed by factoriseBoundary)

@@ -7,6 +7,50 @@
 
 namespace k2d::solver {
 
+namespace {
+
+// A tip on a line the model is mirrored in (or at its point) meets its own image there: it grows no more.
+void arrestAtMirror(const DdmSolver& solver, std::vector<FractureTip>& tips)
+{
+    for (FractureTip& tip : tips) {
+        const Element& e = solver.elements()[std::size_t(tip.element)];
+        const Point2 p = tipPoint(e, tip.atEnd);
+        if (solver.symmetry().onMirror(p.x, p.y, 0.05 * lengthOf(e)))
+            tip.arrested = true;
+    }
+}
+
+// The lines of a mirror symmetry as long elements, so that a tip growing towards its image ends on the
+// line between them.
+std::vector<Element> mirrorLines(const Symmetry& symmetry, const std::vector<Element>& elements)
+{
+    std::vector<Element> lines;
+    if (symmetry.code == Symmetry::Point || !symmetry.active())
+        return lines;
+    double reach = 1;
+    for (const Element& e : elements)
+        reach = std::max({reach, std::abs(e.x1 - symmetry.x0), std::abs(e.x2 - symmetry.x0),
+                          std::abs(e.y1 - symmetry.y0), std::abs(e.y2 - symmetry.y0)});
+    reach *= 100;
+    Element line;
+    line.type = FractureType;
+    if (symmetry.code != Symmetry::HorizontalLine) {
+        line.x1 = line.x2 = symmetry.x0;
+        line.y1 = symmetry.y0 - reach;
+        line.y2 = symmetry.y0 + reach;
+        lines.push_back(line);
+    }
+    if (symmetry.code != Symmetry::VerticalLine) {
+        line.y1 = line.y2 = symmetry.y0;
+        line.x1 = symmetry.x0 - reach;
+        line.x2 = symmetry.x0 + reach;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
 GrowthCycle::GrowthCycle(DdmSolver& solver, const GrowthSettings& settings)
     : m_solver(solver), m_settings(settings), m_tips(findTips(solver.elements())),
       m_boreholes(findBoreholes(solver.elements(), solver.orientation()))
@@ -23,6 +67,7 @@ GrowthCycle::GrowthCycle(DdmSolver& solver, const GrowthSettings& settings)
         m_initiationLength =
             std::min(settings.window.xmax - settings.window.xmin, settings.window.ymax - settings.window.ymin) / 20;
     }
+    arrestAtMirror(solver, m_tips);
 }
 
 void GrowthCycle::setTips(std::vector<FractureTip> tips)
@@ -130,6 +175,11 @@ int GrowthCycle::grow()
             }
         }
     }
+    // Against the images and the mirror lines too; the drawn elements keep their indices at the front.
+    const Symmetry& symmetry = m_solver.symmetry();
+    std::vector<Element> whole = m_solver.imagedElements();
+    const std::vector<Element> lines = mirrorLines(symmetry, whole);
+    whole.insert(whole.end(), lines.begin(), lines.end());
     std::vector<Element> added;
     std::vector<std::size_t> owners;
     std::vector<bool> arrested;
@@ -144,10 +194,13 @@ int GrowthCycle::grow()
         const double theta = c.state.best.theta * (tip.grown ? kKinkRelaxation : 1.0);
         // Against this cycle's new elements too: tips growing into each other stop at the first one.
         std::vector<Element> around;
-        const std::vector<Element>* elements = &m_solver.elements();
+        const std::vector<Element>* elements = &whole;
         if (!added.empty()) {
-            around = m_solver.elements();
+            around = whole;
             around.insert(around.end(), added.begin(), added.end());
+            for (int k = 1; k <= symmetry.images(); ++k)
+                for (const Element& e : added)
+                    around.push_back(symmetry.element(k, e));
             elements = &around;
         }
         const Extension ext = extendTip(*elements, tip, theta, c.state.length);
@@ -181,14 +234,35 @@ int GrowthCycle::initiate()
     if (!m_settings.window.present() || m_solver.elementCount() >= m_settings.elementLimit || m_windowChecked)
         return 0;
     m_windowChecked = true;
-    const std::optional<Element> e =
+    std::optional<Element> e =
         initiationElement(m_solver, m_settings.strength, m_settings.window, m_initiationLength, 1);
     if (!e)
         return 0;
+    // The stresses are symmetric, so the most overstressed point may be an image's: the drawn part takes
+    // the element that lies on its own side (nearest the middle of its elements).
+    const Symmetry& symmetry = m_solver.symmetry();
+    if (symmetry.active()) {
+        double mx = 0, my = 0;
+        for (const Element& d : m_solver.elements()) {
+            mx += 0.5 * (d.x1 + d.x2);
+            my += 0.5 * (d.y1 + d.y2);
+        }
+        mx /= double(m_solver.elementCount());
+        my /= double(m_solver.elementCount());
+        auto distance = [&](const Element& c) {
+            return std::hypot(0.5 * (c.x1 + c.x2) - mx, 0.5 * (c.y1 + c.y2) - my);
+        };
+        Element best = *e;
+        for (int k = 1; k <= symmetry.images(); ++k)
+            if (const Element c = symmetry.element(k, *e); distance(c) < distance(best))
+                best = c;
+        e = best;
+    }
     const int first = m_solver.elementCount();
     if (m_solver.addFractureElements({*e}) != 1)
         return 0;
     addElementTips(m_solver.elements(), first, m_tips);
+    arrestAtMirror(m_solver, m_tips);
     m_growthEnergy.resize(std::size_t(m_solver.elementCount()), 0.0);
     // The energy of breaking intact rock over the new element's length.
     m_growthEnergy[std::size_t(first)] = m_settings.toughness.gic * lengthOf(*e);

@@ -54,7 +54,7 @@ std::optional<Element> initiationElement(const DdmSolver& solver, const RockStre
                               window.ymin + (j + 0.5) * (window.ymax - window.ymin) / steps});
     std::vector<PointResult> values;
     solver.sample(points, values);
-    const auto& elements = solver.elements();
+    const std::vector<Element> elements = solver.imagedElements();
     Failure best;
     std::optional<Point2> at;
     for (const PointResult& v : values) {

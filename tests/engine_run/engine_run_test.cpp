@@ -243,6 +243,13 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
              return write(f, "sym.dat", m);
          },
          "symmetry code 9 is not known"},
+        {"the whole tunnel drawn with a mirror line",
+         [](const ScratchFolder& f) {
+             model::PropertyParams m = tunnelModel();
+             m.Symmetry = 1;
+             return write(f, "mirror.dat", m);
+         },
+         "Error: object 1 (Arc Hole) crosses the symmetry line x = 0 in "},
         {"no cycles",
          [](const ScratchFolder& f) { return write(f, "c0.dat", tunnelModel(0)); },
          "cycle count (CYCL) must be at least 1 (it is 0)"},
@@ -485,7 +492,7 @@ TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
 TEST(EngineRun, TheGrowthExamplesGrow)
 {
     ScratchFolder folder;
-    for (const char* name : {"tunnel-joints.dat", "borehole.dat"}) {
+    for (const char* name : {"tunnel-joints.dat", "borehole.dat", "borehole-half.dat"}) {
         model::PropertyParams m;
         const std::string source = std::string(K2D_TEST_DATA_DIR) + "/../../examples/" + name;
         ASSERT_TRUE(model::readModel(source, m).ok()) << source;
@@ -506,7 +513,7 @@ TEST(EngineRun, TheGrowthExamplesGrow)
                 EXPECT_EQ(g.material, 0) << name << " element " << i;
             }
         }
-        EXPECT_EQ(wet > 0, std::string(name) == "borehole.dat") << name;
+        EXPECT_EQ(wet > 0, std::string(name) != "tunnel-joints.dat") << name;
         if (std::string(name) == "tunnel-joints.dat") {
             EXPECT_GT(initiated, 0) << "the weak rock beside the tunnel fails";
         }
@@ -582,4 +589,144 @@ TEST(EngineRun, ASavedRunWithAValueThatIsNotFiniteIsRefusedByName)
     ASSERT_FALSE(engine.errors().empty());
     EXPECT_NE(engine.errors().front().find("cannot resume the saved run"), std::string::npos);
     EXPECT_NE(engine.errors().front().find("not a finite number"), std::string::npos) << engine.errors().front();
+}
+
+namespace {
+
+// A tunnel of radius 1 m with a fracture off its wall at 30 degrees; with symmetry code 4 only its first
+// quarter and the fracture are drawn, else the whole tunnel and the fracture's three images.
+model::PropertyParams symmetricTunnel(bool quarter)
+{
+    model::PropertyParams m = tunnelModel(2);
+    m.Objects.clear();
+    model::ModelInfo hole = model::makeFreshObject();
+    hole.Kind = uint8_t(model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = 0;
+    hole.Ang2 = quarter ? 90 : 360;
+    hole.nume = quarter ? 8 : 32;
+    m.addObject(hole);
+    const float c = float(std::cos(M_PI / 6)), s = float(std::sin(M_PI / 6));
+    model::ModelInfo fracture = model::makeFreshObject();
+    fracture.Kind = uint8_t(model::ModelKind::Fracture);
+    fracture.nume = 4;
+    // The images as the engine makes them: one line's run from the image of the end to that of the start.
+    const float images[4][4] = {{1.3f * c, 1.3f * s, 2.1f * c, 2.1f * s},
+                                {-2.1f * c, 2.1f * s, -1.3f * c, 1.3f * s},
+                                {2.1f * c, -2.1f * s, 1.3f * c, -1.3f * s},
+                                {-1.3f * c, -1.3f * s, -2.1f * c, -2.1f * s}};
+    for (int k = 0; k < (quarter ? 1 : 4); ++k) {
+        fracture.X1 = images[k][0];
+        fracture.Y1 = images[k][1];
+        fracture.X2 = images[k][2];
+        fracture.Y2 = images[k][3];
+        m.addObject(fracture);
+    }
+    m.Symmetry = quarter ? 4 : 0;
+    return m;
+}
+
+} // namespace
+
+TEST(EngineRun, AQuarterModelPublishesTheWholeModelsRecords)
+{
+    ScratchFolder folder;
+    engine::ResultArrays records[2];
+    for (int quarter = 0; quarter < 2; ++quarter) {
+        EngineHarness engine;
+        engine.start(write(folder, quarter ? "quarter.dat" : "whole.dat", symmetricTunnel(quarter == 1)), "");
+        ASSERT_TRUE(engine.join());
+        ASSERT_TRUE(engine.errors().empty()) << engine.errors().front();
+        records[quarter] = engine.arrays;
+    }
+    const engine::ResultArrays &whole = records[0], &quarter = records[1];
+    const KELVOR2DRUNHEADER &hw = whole.header, &hq = quarter.header;
+    ASSERT_EQ(hw.ElementCount, 48);
+    EXPECT_EQ(hq.ElementCount, hw.ElementCount) << "the drawn part and its images";
+    EXPECT_EQ(hq.StressCount1, hw.StressCount1);
+    EXPECT_EQ(hq.StressCount2, hw.StressCount2) << "beside the images' boundary too";
+    EXPECT_EQ(hq.JointCount, hw.JointCount);
+
+    // Every element record of the whole model, in its direction, with its state and material.
+    for (int i = 0; i < hw.ElementCount; ++i) {
+        const KELVOR2DMODELGEOMETRY& w = whole.geometry[std::size_t(i)];
+        bool found = false;
+        for (int j = 0; j < hq.ElementCount && !found; ++j) {
+            const KELVOR2DMODELGEOMETRY& q = quarter.geometry[std::size_t(j)];
+            found = std::abs(q.x1 - w.x1) < 1e-5f && std::abs(q.y1 - w.y1) < 1e-5f && std::abs(q.x2 - w.x2) < 1e-5f
+                    && std::abs(q.y2 - w.y2) < 1e-5f && q.type == w.type && q.state == w.state
+                    && q.material == w.material;
+        }
+        EXPECT_TRUE(found) << "element record " << i << " (" << w.x1 << ", " << w.y1 << ")";
+    }
+    // The same stresses over the whole grid.
+    for (int i = 0; i < hw.StressCount1; ++i) {
+        const KELVOR2DSTRESSDATA &w = whole.stress[std::size_t(i)], &q = quarter.stress[std::size_t(i)];
+        ASSERT_FLOAT_EQ(q.x, w.x);
+        ASSERT_FLOAT_EQ(q.y, w.y);
+        EXPECT_NEAR(q.sigma1, w.sigma1, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.sigma2, w.sigma2, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.tauMax, w.tauMax, 1e-5 * 20e6) << w.x << " " << w.y;
+        EXPECT_NEAR(q.disp, w.disp, 1e-5 * std::max(w.disp, 1e-4f)) << w.x << " " << w.y;
+    }
+    // The fractures' faces, images included: the same movements at the same places.
+    for (int i = 0; i < hw.JointCount; ++i) {
+        const KELVOR2D_JOINT& w = whole.joints[std::size_t(i)];
+        int match = -1;
+        for (int j = 0; j < hq.JointCount && match < 0; ++j) {
+            const KELVOR2D_JOINT& q = quarter.joints[std::size_t(j)];
+            // The left face comes first in both runs.
+            if (std::hypot(q.x - w.x, q.y - w.y) < 1e-5f && (j % 2) == (i % 2))
+                match = j;
+        }
+        ASSERT_GE(match, 0) << "joint record " << i;
+        const KELVOR2D_JOINT& q = quarter.joints[std::size_t(match)];
+        const float scale = std::max({w.shearDisp, w.normalDisp, 1e-9f});
+        EXPECT_NEAR(q.shearDisp, w.shearDisp, 1e-4 * scale) << i;
+        EXPECT_NEAR(q.normalDisp, w.normalDisp, 1e-4 * scale) << i;
+        EXPECT_NEAR(q.aperture, w.aperture, 1e-4 * scale) << i;
+        if (w.shearDisp > 1e-3 * scale) {
+            EXPECT_NEAR(std::remainder(q.shearAngle - w.shearAngle, 2 * M_PI), 0.0, 1e-3) << i;
+        }
+    }
+}
+
+TEST(EngineRun, AMirroredModelRefusesAShearIncrementAndResumesWithItsImages)
+{
+    ScratchFolder folder;
+    const std::string saved = folder.file("quarter.sav");
+    {
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor model", 0) == 0)
+                EngineHarness::post(engine::CommandPause);
+        };
+        engine.start(write(folder, "quarter.dat", symmetricTunnel(true)), "");
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        engine.arrays.header.DeltaSxx = 0;
+        engine.arrays.header.DeltaSyy = 0;
+        engine.arrays.header.DeltaSxy = 1e6f;
+        EngineHarness::post(engine::CommandFarFieldIncrement);
+        ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
+        const std::string shear = folder.file("shear.str");
+        writeText(shear, "KELVOR STRESS CHANGE 1\nFARFIELD 0 0 1e6\n");
+        SetKelvorText(shear.c_str(), "");
+        EngineHarness::post(engine::CommandStressChangeFile);
+        ASSERT_TRUE(waitForLine(engine, "shear stress change 1e+06 is not mirror symmetric"));
+        SetKelvorText(saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        EXPECT_EQ(engine.errors().size(), 2u);
+        EXPECT_TRUE(engine.logged("is not mirror symmetric and the model is mirrored in a line"));
+        EXPECT_FLOAT_EQ(engine.arrays.header.Sxy, 0.0f);
+    }
+    EngineHarness engine;
+    engine.start(saved, "");
+    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    EXPECT_EQ(engine.arrays.header.ElementCount, 48) << "12 drawn elements and their three images";
+    EngineHarness::post(engine::CommandStop);
+    ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
+    EXPECT_TRUE(engine.errors().empty());
 }

@@ -58,7 +58,13 @@ TEST(ModelElements, RefusesWhatCannotBeComputedAndAcceptsTheNeighbours)
          },
          "has 4000000000 elements"},
         {"unknown symmetry", [](model::PropertyParams& m) { m.Symmetry = 9; }, "symmetry code 9 is not known (0 to 4)"},
-        {"every known symmetry", [](model::PropertyParams& m) { m.Symmetry = 4; }, ""},
+        {"every known symmetry, the lines clear of the model",
+         [](model::PropertyParams& m) {
+             m.Symmetry = 4;
+             m.SymX = -5;
+             m.SymY = -5;
+         },
+         ""},
         {"zero cycles", [](model::PropertyParams& m) { m.Cycles = 0; }, "must be at least 1 (it is 0)"},
         {"negative cycles", [](model::PropertyParams& m) { m.Cycles = -3; }, "must be at least 1 (it is -3)"},
         {"infinite window", [](model::PropertyParams& m) { m.xur = kInf; }, "the sampling window (SWINDOW) has a value"},
@@ -119,6 +125,92 @@ TEST(ModelElements, RefusesWhatCannotBeComputedAndAcceptsTheNeighbours)
         ASSERT_FALSE(built.errors.empty());
         EXPECT_NE(built.errors.front().find(c.error), std::string::npos) << built.errors.front();
     }
+}
+
+model::ModelInfo arcHole(float ang1, float ang2, int nume)
+{
+    model::ModelInfo hole = model::makeFreshObject();
+    hole.Kind = uint8_t(model::ModelKind::ArcHole);
+    hole.setArcBox(0, 0, 1);
+    hole.Ang1 = ang1;
+    hole.Ang2 = ang2;
+    hole.nume = nume;
+    return hole;
+}
+
+// The drawn part of a symmetric model lies on one side of each line it is mirrored in: it may end on a
+// line, not cross it, lie on it or reach past it.
+TEST(ModelElements, ASymmetricModelsDrawnPartLiesOnOneSideOfItsLines)
+{
+    struct SymmetryCase {
+        const char* name;
+        int code;
+        std::vector<model::ModelInfo> objects;
+        const char* error; // part of the first error; empty: accepted
+    };
+    using K = model::ModelKind;
+    const SymmetryCase cases[] = {
+        {"a quarter tunnel ending on both lines", 4, {arcHole(0, 90, 8)}, ""},
+        {"a quarter tunnel with an edge crack off the wall", 4,
+         {arcHole(0, 90, 8), line(K::Fracture, 0.8f, 0.6f, 1.6f, 1.2f)}, ""},
+        {"the whole tunnel with both lines", 4, {arcHole(0, 360, 32)},
+         "object 1 (Arc Hole) crosses the symmetry line x = 0"},
+        {"four quarters drawn out", 4, {arcHole(0, 90, 8), arcHole(90, 180, 8)},
+         "object 2 (Arc Hole) lies on the other side of the symmetry line x = 0 from object 1 (Arc Hole)"},
+        {"a fracture across the vertical line", 1, {arcHole(-90, 90, 16), line(K::Fracture, -0.5f, 2, 0.5f, 2.5f)},
+         "object 2 (Fracture) crosses the symmetry line x = 0"},
+        {"a fracture along the horizontal line", 2, {arcHole(0, 180, 16), line(K::Fracture, 1.5f, 0, 2.5f, 0)},
+         "object 2 (Fracture) lies on the symmetry line y = 0"},
+        {"a fracture ending on the horizontal line", 2,
+         {arcHole(0, 180, 16), line(K::Fracture, 1.5f, 0, 2.5f, 0.5f)}, ""},
+        {"half a tunnel about the point", 3, {arcHole(0, 180, 16)}, ""},
+        {"more than half a tunnel about the point", 3, {arcHole(0, 200, 16)},
+         "object 1 (Arc Hole) crosses both symmetry lines through the point (0, 0)"},
+        {"a fracture through the point", 3, {line(K::Fracture, -1, -1, 1, 1)},
+         "object 1 (Fracture) passes through the point of symmetry (0, 0)"},
+        {"parts on both sides of the point", 3, {arcHole(0, 90, 8), line(K::Fracture, -3, -3, -2, -3)},
+         "object 2 (Fracture) lies on the other side of the point of symmetry (0, 0) from the objects before it"},
+    };
+    for (const SymmetryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::PropertyParams m;
+        m.Symmetry = uint8_t(c.code);
+        for (const model::ModelInfo& o : c.objects)
+            m.addObject(o);
+        const solver::ModelElements built = solver::buildModelElements(m, 16000);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(built.errors.empty()) << built.errors.front();
+            continue;
+        }
+        ASSERT_FALSE(built.errors.empty());
+        EXPECT_NE(built.errors.front().find(c.error), std::string::npos) << built.errors.front();
+    }
+}
+
+TEST(ModelElements, MirrorSymmetryRefusesAFarFieldShearAndCountsTheImages)
+{
+    model::PropertyParams m;
+    m.addObject(arcHole(0, 90, 8));
+    m.Symmetry = 4;
+    m.sxy = 1e6f;
+    std::vector<std::string> errors = solver::buildModelElements(m, 16000).errors;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("the far-field shear stress Sxy = 1e+06 is not mirror symmetric"), std::string::npos)
+        << errors.front();
+    m.Symmetry = 3;
+    m.Objects[0] = arcHole(0, 180, 8);
+    EXPECT_TRUE(solver::buildModelElements(m, 16000).errors.empty()) << "a point keeps any far field";
+
+    // 8 drawn elements and 3 images each: 32 records.
+    m.sxy = 0;
+    m.Symmetry = 4;
+    m.Objects[0] = arcHole(0, 90, 8);
+    EXPECT_TRUE(solver::buildModelElements(m, 32).errors.empty());
+    errors = solver::buildModelElements(m, 31).errors;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("the model has 32 elements with its symmetric images, more than the 31"),
+              std::string::npos)
+        << errors.front();
 }
 
 TEST(ModelElements, CountsAreCheckedBeforeAnyElementIsBuilt)
