@@ -3,6 +3,7 @@
 #include "ModelElements.h"
 #include "SavedRun.h"
 #include "StressChangeFile.h"
+#include "UnsettledStates.h"
 #include "bridge/Sabrel.h"
 #include "core/AvailableCpus.h"
 #include "core/Conductivity.h"
@@ -723,8 +724,10 @@ bool EngineRun::stepAndSample(bool& changed)
         error("the model has no elements");
         return false;
     case SolveStatus::NotConverged:
-        log("Warning: the fracture states did not settle in cycle " + std::to_string(m_header.Cycle) + ".");
-        break;
+        // Closed joints in tension or open ones overlapping are no result: the run stops on them.
+        error(unsettledStatesText(m_header.Cycle, m_solver->unsettled(), m_solver->elements()));
+        m_stopRequested = true;
+        return false;
     case SolveStatus::Converged:
         break;
     }
