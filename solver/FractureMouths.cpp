@@ -17,7 +17,7 @@ constexpr double kOntoNode = 0.1;
 bool isArc(int kind) { return kind == int(model::ModelKind::ArcHole) || kind == int(model::ModelKind::ArcDisc); }
 
 // The wall element (index into elements) an end point lies on, or -1. The chords of an arc lie inside its
-// circle by up to their sagitta, so an end on the drawn circle is matched to the chord it lies beside.
+// circle by up to their sagitta: an end on the drawn circle, or on a chord, or between the two, is on it.
 int wallElementAt(const model::PropertyParams& model, const std::vector<Element>& elements, double x, double y,
                   double tolerance)
 {
@@ -30,11 +30,10 @@ int wallElementAt(const model::PropertyParams& model, const std::vector<Element>
         const model::ModelInfo& object = model.Objects[std::size_t(e.object)];
         double allowance = tolerance;
         if (isArc(object.Kind)) {
-            const double r = object.radius();
-            if (std::abs(std::hypot(x - object.centreX(), y - object.centreY()) - r) > tolerance)
-                continue;
-            const double half = lengthOf(e) / 2;
+            const double r = object.radius(), half = lengthOf(e) / 2;
             allowance += r - std::sqrt(std::max(r * r - half * half, 0.0));
+            if (std::abs(std::hypot(x - object.centreX(), y - object.centreY()) - r) > allowance)
+                continue;
         }
         const double d = distanceToSegment(e, x, y);
         if (d <= allowance && d < bestDistance) {

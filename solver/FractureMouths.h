@@ -8,7 +8,8 @@
 
 namespace k2d::solver {
 
-// For every end of a fracture object that lies on an edge or arc as drawn (within `tolerance`, m): an end
+// For every end of a fracture object that lies on an edge, or on an arc or its chords (within `tolerance`,
+// m): an end
 // within a tenth of a boundary element of one of its nodes is moved onto that node (the fracture is divided
 // again, into as many elements), otherwise the boundary element is split into two at the end. An end
 // already on a node is left as it is. A constant element meets another only at its nodes: a mouth that

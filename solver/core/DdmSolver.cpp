@@ -559,16 +559,18 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
             }
         };
         std::vector<int> nextStates, nextSigns;
-        bool found = false;
-        for (std::size_t take = std::min(share, pending.size()); take > 1 && !found; take = std::max<std::size_t>(1, take / 2)) {
+        std::size_t take = std::min(share, pending.size());
+        applied(0, take, nextStates, nextSigns);
+        bool found = tried.insert(key(nextStates, nextSigns)).second;
+        while (!found && take > 1) {
+            take = std::max<std::size_t>(1, take / 2);
+            share = take;
             applied(0, take, nextStates, nextSigns);
             found = tried.insert(key(nextStates, nextSigns)).second;
-            share = take;
         }
-        for (std::size_t k = 0; k < pending.size() && !found; ++k) {
+        for (std::size_t k = 1; k < pending.size() && !found; ++k) {
             applied(k, k + 1, nextStates, nextSigns);
             found = tried.insert(key(nextStates, nextSigns)).second;
-            share = 1;
         }
         if (!found)
             break;
