@@ -3,6 +3,7 @@
 #include "model/ModelKinds.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -41,29 +42,25 @@ std::string numberList(const std::vector<int>& numbers)
 std::string unsettledStatesText(int cycle, const std::vector<DdmSolver::StateConflict>& conflicts,
                                 const std::vector<Element>& elements)
 {
-    // One group per object and pair of states, in the order the elements come.
-    using Group = std::tuple<int, int, int>; // object, lower state, higher state
+    // One group per object and pair of states, in object order; elements initiated in the rock last.
+    using Group = std::tuple<int, int, int>; // object (initiated: the largest), lower state, higher state
     std::map<Group, std::vector<int>> groups;
-    std::vector<Group> order;
     for (const DdmSolver::StateConflict& c : conflicts) {
         if (c.element < 0 || c.element >= int(elements.size()))
             continue;
-        const Group g{elements[std::size_t(c.element)].object, std::min(c.state, c.wanted), std::max(c.state, c.wanted)};
-        auto [it, added] = groups.try_emplace(g);
-        if (added)
-            order.push_back(g);
-        it->second.push_back(c.element + 1);
+        const int object = elements[std::size_t(c.element)].object;
+        groups[{object < 0 ? std::numeric_limits<int>::max() : object, std::min(c.state, c.wanted),
+                std::max(c.state, c.wanted)}]
+            .push_back(c.element + 1);
     }
-    std::sort(order.begin(), order.end());
     std::string parts;
-    for (const Group& g : order) {
-        std::vector<int>& numbers = groups[g];
+    for (auto& [group, numbers] : groups) {
         std::sort(numbers.begin(), numbers.end());
-        const auto [object, low, high] = g;
+        const auto [object, low, high] = group;
         if (!parts.empty())
             parts += "; ";
         parts += (numbers.size() == 1 ? "element " : "elements ") + numberList(numbers);
-        if (object >= 0)
+        if (object != std::numeric_limits<int>::max())
             parts += " of object " + std::to_string(object + 1) + " ("
                      + model::kindPropertyString(elements[std::size_t(numbers.front() - 1)].type) + ")";
         else

@@ -1,6 +1,7 @@
 // What the engine refuses in a model before it builds a solver, one row per class of fault, and the
 // placements next to those faults that it must still accept.
 #include "ModelElements.h"
+#include "UnsettledStates.h"
 #include "core/BoundaryOrientation.h"
 #include "model/ModelInfo.h"
 
@@ -229,5 +230,37 @@ TEST(ModelElements, AFractureDrawnFromAWallMeetsItAtANode)
         const solver::BoundaryOrientation orientation = solver::orientBoundary(oriented);
         ASSERT_EQ(orientation.chains.size(), 1u);
         EXPECT_EQ(orientation.chains.front().kind, solver::BoundaryChain::ClosedLoop);
+    }
+}
+
+// The settle error lists the elements by object and pair of states, numbered as the user counts them.
+TEST(UnsettledStates, TheErrorGroupsTheElementsByObjectAndStates)
+{
+    std::vector<solver::Element> elements(40);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        elements[i].type = i < 10 ? 2 : 5;
+        elements[i].object = i < 10 ? 0 : i < 20 ? 1 : i < 38 ? 2 : -1;
+    }
+    using C = solver::DdmSolver::StateConflict;
+    using S = solver::ElementState;
+    struct Case {
+        std::vector<C> conflicts;
+        const char* text; // between "in cycle 3 (" and ");"
+    } const cases[] = {
+        {{{11, S::Open, S::Elastic}}, "element 12 of object 2 (Fracture) switches between elastic and open"},
+        {{{13, S::Elastic, S::Open}, {11, S::Open, S::Elastic}},
+         "elements 12 and 14 of object 2 (Fracture) switch between elastic and open"},
+        {{{21, S::Slipping, S::Open}, {12, S::Elastic, S::Slipping}, {38, S::Elastic, S::Open}},
+         "element 13 of object 2 (Fracture) switches between elastic and slipping; element 22 of object 3 "
+         "(Fracture) switches between open and slipping; element 39 (initiated in the rock) switches between "
+         "elastic and open"},
+        {{{20, 0, 1}, {21, 0, 1}, {22, 0, 1}, {23, 0, 1}, {24, 0, 1}, {25, 0, 1}, {26, 0, 1}, {27, 0, 1}, {28, 0, 1},
+          {29, 0, 1}},
+         "elements 21, 22, 23, 24, 25, 26, 27, 28 and 2 more of object 3 (Fracture) switch between elastic and open"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = solver::unsettledStatesText(3, c.conflicts, elements);
+        EXPECT_EQ(text.rfind(std::string("the fracture states did not settle in cycle 3 (") + c.text + "); ", 0), 0u)
+            << text;
     }
 }
