@@ -497,12 +497,15 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
     std::vector<int> usedStates = states, usedSigns = signs;
     if (nf == 0)
         xBlock = z;
-    // The sets of states tried so far, one byte per fracture element, and how many of the elements that ask
-    // to switch may do so in one iteration (all of them until a set comes round again).
+    // The sets of states tried so far, one byte per fracture element (the sign counts only when slipping:
+    // the others solve alike with either), and how many of the elements that ask to switch may do so in one
+    // iteration (all of them until a set comes round again).
     auto key = [&](const std::vector<int>& st, const std::vector<int>& sg) {
         std::string k(std::size_t(nf), '\0');
-        for (int r = 0; r < nf; ++r)
-            k[std::size_t(r)] = char(st[m_fractures[r]] * 2 + (sg[m_fractures[r]] < 0 ? 1 : 0));
+        for (int r = 0; r < nf; ++r) {
+            const int i = m_fractures[r];
+            k[std::size_t(r)] = char(st[i] * 2 + (st[i] == Slipping && sg[i] < 0 ? 1 : 0));
+        }
         return k;
     };
     std::unordered_set<std::string> tried;
