@@ -3,6 +3,7 @@
 #include "ModelElements.h"
 #include "SavedRun.h"
 #include "StressChangeFile.h"
+#include "UnsettledStates.h"
 #include "bridge/Sabrel.h"
 #include "core/AvailableCpus.h"
 #include "core/Conductivity.h"
@@ -219,10 +220,10 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
     return true;
 }
 
-bool EngineRun::loadModel(const model::PropertyParams& model, const std::string& source)
+bool EngineRun::loadModel(const model::PropertyParams& model, const std::string& source, FractureMouths mouths)
 {
     // The element count is checked before any element is built (a mistyped nume must not cost memory).
-    ModelElements built = buildModelElements(model, m_shared.geometryCapacity);
+    ModelElements built = buildModelElements(model, m_shared.geometryCapacity, mouths);
     for (const std::string& line : built.errors)
         error(line + " in " + source);
     if (!built.errors.empty())
@@ -261,6 +262,7 @@ bool EngineRun::loadModel(const model::PropertyParams& model, const std::string&
     }
 
     m_modelElements = int(built.elements.size());
+    m_mouths = mouths;
     m_solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints), true,
                                            built.symmetry);
     // The solver holds only the elements so far; its matrices are made by the first solve. A model that
@@ -316,7 +318,7 @@ bool EngineRun::loadSavedRun(const std::string& path)
         error("the saved run " + path + " holds no readable model: " + model::readProblemText(read, "its model"));
         return false;
     }
-    if (!loadModel(model, path))
+    if (!loadModel(model, path, saved.mouthsOnNodes ? FractureMouths::OnNodes : FractureMouths::AsDrawn))
         return false;
     if (!saved.grown.empty()) {
         std::vector<Element> grown;
@@ -408,6 +410,7 @@ bool EngineRun::saveRun(const std::string& path) const
 {
     SavedRun saved;
     saved.modelText = m_modelText;
+    saved.mouthsOnNodes = m_mouths == FractureMouths::OnNodes;
     saved.title = std::string(m_header.RunTitle, strnlen(m_header.RunTitle, KELVOR2D_TITLE_SIZE - 1));
     saved.cycle = m_header.Cycle;
     saved.cycleCount = m_header.CycleCount;
@@ -751,8 +754,10 @@ bool EngineRun::stepAndSample(bool& changed)
         error("the model has no elements");
         return false;
     case SolveStatus::NotConverged:
-        log("Warning: the fracture states did not settle in cycle " + std::to_string(m_header.Cycle) + ".");
-        break;
+        // Closed joints in tension or open ones overlapping are no result: the run stops on them.
+        error(unsettledStatesText(m_header.Cycle, m_solver->unsettled(), m_solver->elements()));
+        m_stopRequested = true;
+        return false;
     case SolveStatus::Converged:
         break;
     }

@@ -2,6 +2,7 @@
 // saved runs around the displacement discontinuity solver.
 #pragma once
 
+#include "ModelElements.h"
 #include "MovieWriter.h"
 #include "core/DdmSolver.h"
 #include "core/GrowthCycle.h"
@@ -51,7 +52,8 @@ private:
     enum class Flow { Continue, Stop };
 
     bool load(const std::string& input, const std::string& movie);
-    bool loadModel(const model::PropertyParams& model, const std::string& source);
+    bool loadModel(const model::PropertyParams& model, const std::string& source,
+                   FractureMouths mouths = FractureMouths::OnNodes);
     bool loadSavedRun(const std::string& path);
     bool saveRun(const std::string& path) const;
 
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<DdmSolver> m_solver;
     std::unique_ptr<GrowthCycle> m_growth; // the cycle step: grow, solve, emit
     int m_modelElements = 0;               // elements of the model itself; growth appends after them
+    FractureMouths m_mouths = FractureMouths::OnNodes; // how the model's elements were built
     int64_t m_budget = 0;                  // bytes the run may use (MemoryNeed.h)
     bool m_growthLimitedByMemory = false;  // the budget, not the display window's records, bounds growth
     MovieWriter m_movie;

@@ -1,5 +1,6 @@
 #include "ModelElements.h"
 
+#include "FractureMouths.h"
 #include "core/BoundaryOrientation.h"
 #include "core/Discretisation.h"
 #include "model/ModelKinds.h"
@@ -96,6 +97,19 @@ bool insideLoop(const std::vector<Element>& elements, const std::vector<int>& lo
     return inside;
 }
 
+// Model files carry six significant digits: ends meant to touch may miss by that much of the model's size.
+double touchTolerance(const std::vector<Element>& elements)
+{
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    for (const Element& e : elements) {
+        xmin = std::min({xmin, e.x1, e.x2});
+        xmax = std::max({xmax, e.x1, e.x2});
+        ymin = std::min({ymin, e.y1, e.y2});
+        ymax = std::max({ymax, e.y1, e.y2});
+    }
+    return 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
+}
+
 // The checks between objects, once every object has been divided: fractures against the boundary, the
 // holes, and one another. Fractures are compared as the straight lines they are drawn as.
 void checkFracturePlacement(const model::PropertyParams& model, ModelElements& out)
@@ -106,15 +120,7 @@ void checkFracturePlacement(const model::PropertyParams& model, ModelElements& o
             fractures.push_back(i);
     if (fractures.empty())
         return;
-    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
-    for (const Element& e : out.elements) {
-        xmin = std::min({xmin, e.x1, e.x2});
-        xmax = std::max({xmax, e.x1, e.x2});
-        ymin = std::min({ymin, e.y1, e.y2});
-        ymax = std::max({ymax, e.y1, e.y2});
-    }
-    // Model files carry six significant digits: ends meant to touch may miss by that much.
-    const double tol = 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
+    const double tol = touchTolerance(out.elements);
     auto segmentOf = [&](std::size_t i) {
         const model::ModelInfo& o = model.Objects[i];
         return Segment{o.X1, o.Y1, o.X2, o.Y2};
@@ -304,7 +310,7 @@ int64_t countModelElements(const model::PropertyParams& model)
     return count;
 }
 
-ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit)
+ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit, FractureMouths mouths)
 {
     ModelElements out;
     if (model.Symmetry <= uint8_t(model::SymmetryKind::BothLines))
@@ -405,6 +411,10 @@ ModelElements buildModelElements(const model::PropertyParams& model, int64_t ele
         out.errors.push_back("the model has no elements: it needs at least one edge, arc or fracture");
     if (out.errors.empty() && out.symmetry.active())
         checkSymmetry(model, out);
+    if (out.errors.empty() && mouths == FractureMouths::OnNodes && !out.elements.empty()) {
+        out.mouthSplits = placeFractureMouths(model, out.elements, touchTolerance(out.elements));
+        out.boundaryCount += out.mouthSplits;
+    }
     if (out.errors.empty())
         checkFracturePlacement(model, out);
     return out;

@@ -19,7 +19,12 @@ struct ModelElements {
     std::vector<std::string> errors; // one line each, without the "Error: " prefix; empty when usable
     int boundaryCount = 0;
     int fractureCount = 0;
+    int mouthSplits = 0; // boundary elements split where a fracture meets them (counted in boundaryCount)
 };
+
+// Whether fracture ends drawn on a wall are made to meet it at a node (placeFractureMouths). Saved runs
+// of engines before that resume with their fractures as drawn.
+enum class FractureMouths { OnNodes, AsDrawn };
 
 // The elements the model asks for (the sum of nume over edges, fractures and arcs), counted without
 // building any: a mistyped count is refused before memory is spent on it.
@@ -33,7 +38,9 @@ int64_t countModelElements(const model::PropertyParams& model);
 // on no one side of a line through it), a far-field shear stress that a mirror symmetry cannot carry, a
 // cycle count below 1,
 // non-finite window or stresses, negative or non-finite joint properties, and fractures that cross a
-// boundary, lie inside a closed hole or coincide with another fracture.
-ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit = 16000);
+// boundary, lie inside a closed hole or coincide with another fracture. Fracture ends on a wall meet it
+// at a node unless `mouths` says otherwise (a split adds one boundary element to its object's nume).
+ModelElements buildModelElements(const model::PropertyParams& model, int64_t elementLimit = 16000,
+                                 FractureMouths mouths = FractureMouths::OnNodes);
 
 } // namespace k2d::solver

@@ -123,6 +123,8 @@ bool SavedRun::write(const std::string& path, const SavedRun& run)
             out << t.element << ' ' << int(t.atEnd) << ' ' << int(t.arrested) << ' ' << int(t.grown) << ' '
                 << number(t.creepAdvance) << '\n';
     }
+    if (run.mouthsOnNodes)
+        out << "MOUTHS ON NODES\n";
     out << "MODEL " << run.modelText.size() << '\n' << run.modelText;
 
     // Through a temporary: a full disk leaves an earlier saved run whole and no part file behind.
@@ -185,6 +187,10 @@ bool SavedRun::parse(const std::string& text, SavedRun& run, std::string& proble
             result.tips.push_back(t);
         }
         ok = ok && in.word(keyword);
+    }
+    if (ok && keyword == "MOUTHS") {
+        result.mouthsOnNodes = in.expect("ON") && in.expect("NODES");
+        ok = result.mouthsOnNodes && in.word(keyword);
     }
     ok = ok && keyword == "MODEL" && in.value(modelBytes) && in.bytes(modelBytes, result.modelText);
     if (!ok && in.sawNonFinite()) {

@@ -11,6 +11,8 @@
 //   <x1> <y1> <x2> <y2> <type> <material> <object>     m lines
 //   TIPS <t>
 //   <element> <at end 0/1> <arrested 0/1> <grown 0/1> <creep advance>    t lines
+//   MOUTHS ON NODES                optional: fracture ends on a wall were placed on its nodes (FractureMouths);
+//                                  files without it were written before, with the fractures as drawn
 //   MODEL <bytes>
 //   <the model input file text, exactly that many bytes>
 #pragma once
@@ -47,6 +49,7 @@ struct SavedRun {
     std::vector<ElementState> elements;
     std::vector<GrownElement> grown; // the last grown.size() of elements
     std::vector<Tip> tips;           // with grown elements only
+    bool mouthsOnNodes = false;      // the elements were built with the mouths on the wall's nodes
 
     static constexpr const char* kMagic = "KELVOR SAVED RUN 1\n";
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <thread>
+#include <unordered_set>
 
 namespace k2d::solver {
 
@@ -577,12 +579,13 @@ void DdmSolver::fractureTractions(const Eigen::VectorXd& xBlock, Eigen::VectorXd
     }
 }
 
-bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& states, std::vector<int>& signs) const
+std::vector<DdmSolver::Switch> DdmSolver::wantedSwitches(const Eigen::VectorXd& xBlock, const std::vector<int>& states,
+                                                        const std::vector<int>& signs) const
 {
     const int nf = int(m_fractures.size()), nr = boundaryRows();
     Eigen::VectorXd t;
     fractureTractions(xBlock, t);
-    bool changed = false;
+    std::vector<Switch> switches;
     const double stressTol = 1e-9 * m_stressScale;
     for (int r = 0; r < nf; ++r) {
         const int i = m_fractures[r];
@@ -594,38 +597,47 @@ bool DdmSolver::updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& st
         // A little hysteresis between the states keeps elements at a limit from flipping back and forth.
         const double band = 1e-7 * std::max({limit, std::abs(ts), std::abs(tn)}) + stressTol;
         int state = states[i], sign = signs[i];
+        double excess = 0;
         switch (state) {
         case Open:
-            if (dn < -1e-12 * m_half[i])
+            if (dn < -1e-12 * m_half[i]) {
                 state = Elastic;
+                excess = -dn / m_scale[i]; // the stress of that overlap in the rock
+            }
             break;
         case Elastic:
-            if (tn > stressTol)
+            if (tn > stressTol) {
                 state = Open;
-            else if (std::abs(ts) > limit + band) {
+                excess = tn;
+            } else if (std::abs(ts) > limit + band) {
                 state = Slipping;
                 sign = ts < 0 ? -1 : 1;
+                excess = std::abs(ts) - limit;
             }
             break;
         case Slipping:
-            if (tn > stressTol)
+            if (tn > stressTol) {
                 state = Open;
-            else if (sign * j.ks * ds < limit - band)
+                excess = tn;
+            } else if (sign * j.ks * ds < limit - band) {
                 state = Elastic;
+                excess = limit - sign * j.ks * ds;
+            }
             break;
         }
-        if (state != states[i] || (state == Slipping && sign != signs[i])) {
-            states[i] = state;
-            signs[i] = sign;
-            changed = true;
-        }
+        if (state != states[i] || (state == Slipping && sign != signs[i]))
+            switches.push_back({i, state, sign, excess});
     }
-    return changed;
+    // Worst first, so that a damped iteration switches the clearest violations.
+    std::stable_sort(switches.begin(), switches.end(),
+                     [](const Switch& a, const Switch& b) { return a.excess > b.excess; });
+    return switches;
 }
 
 SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
 {
     m_iterations = 0;
+    m_unsettled.clear();
     maxIterations = std::max(maxIterations, 1);
     if (m_elements.empty())
         return SolveStatus::Empty;
@@ -667,6 +679,22 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
     std::vector<int> usedStates = states, usedSigns = signs;
     if (nf == 0)
         xBlock = z;
+    // The sets of states tried so far, one byte per fracture element (the sign counts only when slipping:
+    // the others solve alike with either), and how many of the elements that ask to switch may do so in one
+    // iteration (all of them until a set comes round again).
+    auto key = [&](const std::vector<int>& st, const std::vector<int>& sg) {
+        std::string k(std::size_t(nf), '\0');
+        for (int r = 0; r < nf; ++r) {
+            const int i = m_fractures[r];
+            k[std::size_t(r)] = char(st[i] * 2 + (st[i] == Slipping && sg[i] < 0 ? 1 : 0));
+        }
+        return k;
+    };
+    std::unordered_set<std::string> tried;
+    if (nf > 0)
+        tried.insert(key(states, signs));
+    std::size_t share = std::size_t(nf);
+    std::vector<Switch> pending;
     for (int iteration = 0; iteration < maxIterations && !converged; ++iteration) {
         bool refactor = !m_luSValid;
         for (int i : m_fractures)
@@ -701,8 +729,43 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
         usedSigns = signs;
         if (!gate.tick())
             return SolveStatus::Cancelled;
-        converged = !updateStates(xBlock, states, signs);
+        pending = wantedSwitches(xBlock, states, signs);
+        converged = pending.empty();
+        if (converged)
+            break;
+        // The worst `take` switch together; a set met before halves the share, and with single switches
+        // the worst one that leads somewhere new is taken. None left: these states cannot settle.
+        auto applied = [&](std::size_t begin, std::size_t end, std::vector<int>& st, std::vector<int>& sg) {
+            st = states;
+            sg = signs;
+            for (std::size_t k = begin; k < end; ++k) {
+                st[pending[k].element] = pending[k].state;
+                sg[pending[k].element] = pending[k].sign;
+            }
+        };
+        std::vector<int> nextStates, nextSigns;
+        std::size_t take = std::min(share, pending.size());
+        applied(0, take, nextStates, nextSigns);
+        bool found = tried.insert(key(nextStates, nextSigns)).second;
+        while (!found && take > 1) {
+            take = std::max<std::size_t>(1, take / 2);
+            share = take;
+            applied(0, take, nextStates, nextSigns);
+            found = tried.insert(key(nextStates, nextSigns)).second;
+        }
+        for (std::size_t k = 1; k < pending.size() && !found; ++k) {
+            applied(k, k + 1, nextStates, nextSigns);
+            found = tried.insert(key(nextStates, nextSigns)).second;
+        }
+        if (!found)
+            break;
+        states = std::move(nextStates);
+        signs = std::move(nextSigns);
     }
+    m_unsettled.clear();
+    if (!converged)
+        for (const Switch& s : pending)
+            m_unsettled.push_back({s.element, usedStates[s.element], s.state});
     if (!xBlock.allFinite())
         return SolveStatus::Singular;
     if (!storeResults(xBlock, gate))

@@ -10,7 +10,12 @@
 // face, induced only (the far field moves nothing), shear along the element and normal out of the rock.
 // Fracture elements follow their joint set: elastic (traction = stiffness x discontinuity), open (no
 // traction) or slipping (shear traction at c + |sigma_n| tan(phi), normal elastic); the states are
-// iterated to convergence in every solve. A kode outside 1..4 counts as 1; elements have a positive length.
+// iterated to convergence in every solve. Every element that violates its state switches at once until a
+// set of states comes round a second time; from then on fewer switch per iteration (half as many at each
+// new repeat, the worst violations first, down to one), so an iteration that circles is damped into a
+// consistent set. One that still finds no unvisited set, or reaches its cap, has not settled: the solve
+// says so and names the elements (unsettled). A kode outside 1..4 counts as 1; elements have a positive
+// length.
 //
 // A closed loop with tractions all round has its three rigid modes (a discontinuity that is a rigid
 // motion of the inside relative to the outside, which causes no stress) held at zero by extra equations.
@@ -91,6 +96,15 @@ public:
     // Solves with the current loading, iterating the fracture states at most maxIterations times. The hook
     // is called every ~20 ms; if it returns false the solve stops and changes nothing.
     SolveStatus solve(const ProgressHook& hook = {}, int maxIterations = 100);
+    // A fracture element whose state the last solve could not settle: the state its results are in and the
+    // one its joint law asks for.
+    struct StateConflict {
+        int element = 0;
+        int state = Elastic;
+        int wanted = Elastic;
+    };
+    // After a solve that returned NotConverged: the elements that still asked to switch, worst first.
+    const std::vector<StateConflict>& unsettled() const { return m_unsettled; }
     // State iterations of the last solve, and factorisations done so far (boundary block and fracture block).
     int iterations() const { return m_iterations; }
     int factorisations() const { return m_factorisations; }
@@ -137,7 +151,13 @@ private:
     void farFieldTraction(int element, double& ts, double& tn) const;
     const JointProperties& joint(int element) const;
     void fractureTractions(const Eigen::VectorXd& xBlock, Eigen::VectorXd& t) const;
-    bool updateStates(const Eigen::VectorXd& xBlock, std::vector<int>& states, std::vector<int>& signs) const;
+    // A switch the joint law asks of one element, with how far its state is violated (Pa).
+    struct Switch {
+        int element = 0, state = Elastic, sign = 1;
+        double excess = 0;
+    };
+    std::vector<Switch> wantedSwitches(const Eigen::VectorXd& xBlock, const std::vector<int>& states,
+                                       const std::vector<int>& signs) const;
     bool storeResults(const Eigen::VectorXd& xBlock, ProgressGate& gate);
     void fieldAt(double x, double y, double& sxx, double& syy, double& sxy, double& ux, double& uy) const;
     void symmetricRigidModes();
@@ -200,6 +220,7 @@ private:
     std::vector<double> m_pressure;     // per element: fluid pressure on the faces, Pa
     double m_stressScale = 1;           // typical stress of the loading, Pa, for the state tolerances
     std::vector<ElementResult> m_results;
+    std::vector<StateConflict> m_unsettled;
     std::vector<double> m_ds, m_dn;     // per element, for field evaluation
 
     int m_iterations = 0;

@@ -130,10 +130,14 @@ TEST(FrameRun, ABrokenModelSaysWhyTheRunEnded)
     struct Case {
         const char* name;
         std::string text;
+        const char* reason = ""; // the start of the reason, where it matters here
     } const cases[] = {
         {"misspelled.dat", "TITEL\nx\nENDFILE\n"},
         {"empty.dat", ""},
         {"binary.dat", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12) + std::string(200, '\xff')},
+        // A model that reads well but whose fracture states cannot settle in its first cycle.
+        {"unsettled.dat", k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "model" / "borehole-crack-short-of-wall.dat"),
+         "the fracture states did not settle in cycle 1 (element 53 of object 2 (Fracture)"},
     };
     k2d::platform::ScriptedResponder prompts;
     k2d::platform::Prompts::ScopedResponder guard(prompts);
@@ -151,6 +155,7 @@ TEST(FrameRun, ABrokenModelSaysWhyTheRunEnded)
         const std::string text = prompts.last().request.text;
         EXPECT_EQ(text.rfind("Kelvor2D process is terminated!\n\nReason: ", 0), 0u) << text;
         EXPECT_GT(text.size(), std::string("Kelvor2D process is terminated!\n\nReason: ").size() + 10) << text;
+        EXPECT_EQ(text.find(std::string("Reason: ") + c.reason), text.find("Reason: ")) << text;
     }
     InitDllApp(nullptr, "no such window");
 }

@@ -730,3 +730,114 @@ TEST(EngineRun, AMirroredModelRefusesAShearIncrementAndResumesWithItsImages)
     ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
     EXPECT_TRUE(engine.errors().empty());
 }
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(K2D_TEST_DATA_DIR) + "/model/" + name; }
+
+} // namespace
+
+// A crack drawn from a pressurised borehole's wall whose mouth falls in the middle of a wall element: the
+// wall element is split at the mouth, the states settle, and the water-filled crack opens and grows.
+TEST(EngineRun, ACrackDrawnFromAHoleWallMeetsItSettlesAndGrows)
+{
+    ScratchFolder folder;
+    EngineHarness engine;
+    engine.start(fixture("borehole-crack-mid-element.dat"), "");
+    ASSERT_TRUE(engine.join());
+    EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+    EXPECT_FALSE(engine.logged("did not settle"));
+    EXPECT_TRUE(engine.logged("54 elements (49 boundary, 5 fracture)"));
+    EXPECT_TRUE(engine.logged("completed 6 cycles"));
+    const KELVOR2DRUNHEADER& h = engine.arrays.header;
+    EXPECT_EQ(h.ElementCount, 54 + 5) << "the tip grows one element every cycle after the first";
+    // Water from the borehole opens the crack from its mouth on, and the mouth is a node of the wall.
+    const KELVOR2DMODELGEOMETRY& mouth = engine.arrays.geometry[49];
+    EXPECT_EQ(mouth.type, KELVOR2D_FRACTURE_TYPE);
+    EXPECT_EQ(mouth.state, 1) << "open";
+    EXPECT_EQ(mouth.water, 1);
+    int wallEnds = 0;
+    for (int i = 0; i < 49; ++i) {
+        const KELVOR2DMODELGEOMETRY& g = engine.arrays.geometry[std::size_t(i)];
+        wallEnds += (g.x1 == mouth.x1 && g.y1 == mouth.y1 ? 1 : 0) + (g.x2 == mouth.x1 && g.y2 == mouth.y1 ? 1 : 0);
+    }
+    EXPECT_EQ(wallEnds, 2) << "the two halves of the split wall element";
+}
+
+// A crack that stops a tenth of a millimetre short of the wall cannot settle: the run stops at once with
+// an error that names the elements and says what to change, and its results are not passed off as good.
+TEST(EngineRun, FractureStatesThatCannotSettleEndTheRunWithAnError)
+{
+    EngineHarness engine;
+    engine.start(fixture("borehole-crack-short-of-wall.dat"), "");
+    ASSERT_TRUE(engine.join());
+    ASSERT_EQ(engine.errors().size(), 1u);
+    const std::string expected = "Error: the fracture states did not settle in cycle 1 (element 53 of object 2 "
+                                 "(Fracture) switches between elastic and open); a fracture that stops just short "
+                                 "of the wall or another element cannot settle";
+    EXPECT_EQ(engine.errors().front().rfind(expected, 0), 0u) << engine.errors().front();
+    EXPECT_EQ("Error: " + GetLastErrorMsg(), engine.errors().front());
+    EXPECT_TRUE(engine.logged("Kelvor calculation is stopped at cycle 1."));
+    EXPECT_FALSE(engine.logged("Warning: the fracture states"));
+    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    for (int32_t e : engine.events)
+        EXPECT_FALSE(engine::isResultEvent(e)) << "no result of the unsettled cycle is shown";
+}
+
+// Saved runs resume with the fracture mouths they were built with: those of earlier engines have them as
+// drawn (53 elements here, whose states never settle: the resumed run says so), later ones on the wall's
+// nodes (54), and a count of the other kind is refused.
+TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
+{
+    ScratchFolder folder;
+    std::ifstream in(fixture("borehole-crack-mid-element.dat"), std::ios::binary);
+    const std::string modelText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        bool onNodes;
+        int elements;
+        const char* error; // empty: resumes with that many elements
+    } const cases[] = {
+        {false, 53, "the fracture states did not settle in cycle 1"},
+        {true, 54, ""},
+        {true, 53, "does not match its own model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        solver::SavedRun run;
+        run.modelText = modelText;
+        run.title = "resumed";
+        run.cycle = 1;
+        run.cycleCount = 6;
+        run.sxx = -5e6;
+        run.syy = -12e6;
+        run.mouthsOnNodes = c.onNodes;
+        const int boundary = c.elements - 5;
+        for (int i = 0; i < c.elements; ++i)
+            run.elements.push_back({0, i < boundary ? -3e7 : 0, i < boundary ? 0 : 1});
+        const std::string path = folder.file("resume.sav");
+        ASSERT_TRUE(solver::SavedRun::write(path, run));
+        EngineHarness engine;
+        engine.start(path, "");
+        if (*c.error != '\0') {
+            ASSERT_TRUE(engine.join());
+            ASSERT_EQ(engine.errors().size(), 1u);
+            EXPECT_NE(engine.errors().front().find(c.error), std::string::npos) << engine.errors().front();
+            continue;
+        }
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        EXPECT_EQ(engine.arrays.header.ElementCount, c.elements);
+        // Saved again, the run says how its mouths were built.
+        const std::string again = folder.file("again.sav");
+        SetKelvorText(again.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "saved to"));
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        solver::SavedRun back;
+        std::string problem;
+        ASSERT_TRUE(solver::SavedRun::read(again, back, problem)) << problem;
+        EXPECT_EQ(back.mouthsOnNodes, c.onNodes);
+        EXPECT_EQ(int(back.elements.size()), c.elements);
+    }
+}

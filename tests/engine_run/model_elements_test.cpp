@@ -1,10 +1,13 @@
 // What the engine refuses in a model before it builds a solver, one row per class of fault, and the
 // placements next to those faults that it must still accept.
 #include "ModelElements.h"
+#include "UnsettledStates.h"
+#include "core/BoundaryOrientation.h"
 #include "model/ModelInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -225,3 +228,131 @@ TEST(ModelElements, CountsAreCheckedBeforeAnyElementIsBuilt)
 }
 
 } // namespace
+
+namespace {
+
+// Whether (x, y) is an end of a boundary element, to the six digits of a model file.
+bool isBoundaryNode(const std::vector<solver::Element>& elements, double x, double y)
+{
+    for (const solver::Element& e : elements)
+        if (e.isBoundary() && (std::hypot(e.x1 - x, e.y1 - y) < 1e-6 || std::hypot(e.x2 - x, e.y2 - y) < 1e-6))
+            return true;
+    return false;
+}
+
+std::vector<solver::Element> fractureElements(const std::vector<solver::Element>& elements)
+{
+    std::vector<solver::Element> out;
+    for (const solver::Element& e : elements)
+        if (!e.isBoundary())
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+// A crack drawn from a wall meets the wall at a node: a constant element's end beside another's centre
+// gives equations whose fracture states never settle. Mouths already on a node keep their elements.
+TEST(ModelElements, AFractureDrawnFromAWallMeetsItAtANode)
+{
+    constexpr double chord = 360.0 / 32; // the hole's chords, degrees; a vertex at 0
+    const auto radial = [](double degrees, double from, double to = 2.0) {
+        const double a = degrees * std::acos(-1.0) / 180;
+        return line(model::ModelKind::Fracture, float(from * std::cos(a)), float(from * std::sin(a)),
+                    float(to * std::cos(a)), float(to * std::sin(a)));
+    };
+    struct Placement {
+        const char* name;
+        model::ModelInfo fracture;
+        bool edge;          // an edge x = 3 from y = -1 to 1 in 4 elements beside the hole
+        int boundary;       // boundary elements built
+        bool moved;         // the mouth is moved onto a node (else it stays as drawn)
+        bool meets;         // the mouth is a node of the wall
+    } const cases[] = {
+        {"mouth on a node", radial(0, 1), false, 32, false, true},
+        {"mouth on a node, drawn inwards", radial(2 * chord, 2, 1), false, 32, false, true},
+        {"mouth mid-element", radial(chord / 2, 1), false, 33, false, true},
+        {"mouth on the chord's centre", radial(chord / 2, std::cos(chord / 2 * std::acos(-1.0) / 180)), false, 33, false, true},
+        {"mouth a twentieth of an element from a node", radial(chord * 0.95, 1), false, 32, true, true},
+        {"mouth a fifth of an element from a node", radial(chord * 1.2, 1), false, 33, false, true},
+        {"fracture stopping short of the wall", radial(chord / 2, 1.01), false, 32, false, false},
+        {"fracture ending mid-element on an edge", line(model::ModelKind::Fracture, 1.5f, 0.25f, 3, 0.25f), true, 37,
+         false, true},
+        {"fractures from both walls", line(model::ModelKind::Fracture, 1, 0.0f, 3, 0.3f), true, 37, false, true},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::PropertyParams m = holeWithFracture();
+        m.Objects[1] = c.fracture;
+        if (c.edge)
+            m.addObject(line(model::ModelKind::Edge, 3, -1, 3, 1));
+        const solver::ModelElements built = solver::buildModelElements(m);
+        ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+        const solver::ModelElements drawn = solver::buildModelElements(m, 16000, solver::FractureMouths::AsDrawn);
+        EXPECT_EQ(built.boundaryCount, c.boundary);
+        EXPECT_EQ(int(built.elements.size()) - built.fractureCount, c.boundary);
+        EXPECT_EQ(built.mouthSplits, c.boundary - drawn.boundaryCount);
+        EXPECT_EQ(drawn.mouthSplits, 0);
+
+        const std::vector<solver::Element> crack = fractureElements(built.elements), asDrawn = fractureElements(drawn.elements);
+        ASSERT_EQ(crack.size(), 4u);
+        const solver::Element& mouth = crack.front();
+        EXPECT_EQ(isBoundaryNode(built.elements, mouth.x1, mouth.y1) || isBoundaryNode(built.elements, crack.back().x2, crack.back().y2),
+                  c.meets);
+        // The far end stays where it was drawn, and the elements stay equal.
+        EXPECT_EQ(crack.back().x2, asDrawn.back().x2);
+        EXPECT_EQ(crack.back().y2, asDrawn.back().y2);
+        EXPECT_EQ(mouth.x1 != asDrawn.front().x1 || mouth.y1 != asDrawn.front().y1, c.moved);
+        if (c.moved) {
+            // Along the circle by a twentieth of a chord's angle, onto the vertex.
+            EXPECT_NEAR(std::hypot(mouth.x1 - asDrawn.front().x1, mouth.y1 - asDrawn.front().y1),
+                        2 * std::sin(0.05 * chord / 2 * std::acos(-1.0) / 180), 1e-6);
+            EXPECT_NEAR(solver::lengthOf(crack.front()), solver::lengthOf(crack.back()), 1e-12);
+        }
+        if (!c.moved && built.mouthSplits == 0) {
+            ASSERT_EQ(built.elements.size(), drawn.elements.size());
+            for (std::size_t i = 0; i < built.elements.size(); ++i) {
+                EXPECT_EQ(built.elements[i].x1, drawn.elements[i].x1) << i;
+                EXPECT_EQ(built.elements[i].y2, drawn.elements[i].y2) << i;
+            }
+        }
+        // Split or not, the hole is still one closed loop.
+        std::vector<solver::Element> oriented = built.elements;
+        std::erase_if(oriented, [](const solver::Element& e) { return !e.isBoundary() || e.object != 0; });
+        const solver::BoundaryOrientation orientation = solver::orientBoundary(oriented);
+        ASSERT_EQ(orientation.chains.size(), 1u);
+        EXPECT_EQ(orientation.chains.front().kind, solver::BoundaryChain::ClosedLoop);
+    }
+}
+
+// The settle error lists the elements by object and pair of states, numbered as the user counts them.
+TEST(UnsettledStates, TheErrorGroupsTheElementsByObjectAndStates)
+{
+    std::vector<solver::Element> elements(40);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        elements[i].type = i < 10 ? 2 : 5;
+        elements[i].object = i < 10 ? 0 : i < 20 ? 1 : i < 38 ? 2 : -1;
+    }
+    using C = solver::DdmSolver::StateConflict;
+    using S = solver::ElementState;
+    struct Case {
+        std::vector<C> conflicts;
+        const char* text; // between "in cycle 3 (" and ");"
+    } const cases[] = {
+        {{{11, S::Open, S::Elastic}}, "element 12 of object 2 (Fracture) switches between elastic and open"},
+        {{{13, S::Elastic, S::Open}, {11, S::Open, S::Elastic}},
+         "elements 12 and 14 of object 2 (Fracture) switch between elastic and open"},
+        {{{21, S::Slipping, S::Open}, {12, S::Elastic, S::Slipping}, {38, S::Elastic, S::Open}},
+         "element 13 of object 2 (Fracture) switches between elastic and slipping; element 22 of object 3 "
+         "(Fracture) switches between open and slipping; element 39 (initiated in the rock) switches between "
+         "elastic and open"},
+        {{{20, 0, 1}, {21, 0, 1}, {22, 0, 1}, {23, 0, 1}, {24, 0, 1}, {25, 0, 1}, {26, 0, 1}, {27, 0, 1}, {28, 0, 1},
+          {29, 0, 1}},
+         "elements 21, 22, 23, 24, 25, 26, 27, 28 and 2 more of object 3 (Fracture) switch between elastic and open"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = solver::unsettledStatesText(3, c.conflicts, elements);
+        EXPECT_EQ(text.rfind(std::string("the fracture states did not settle in cycle 3 (") + c.text + "); ", 0), 0u)
+            << text;
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace k2d::solver;
 using namespace k2d::solver::testing;
 
@@ -152,6 +154,78 @@ TEST(SolverLoading, IterationCapIsReported)
     EXPECT_EQ(solver.elementResults()[0].state, Elastic) << "results of the one iteration done";
     EXPECT_EQ(solver.solve(), SolveStatus::Converged);
     EXPECT_EQ(solver.elementResults()[0].state, Slipping);
+}
+
+// Four frictional cracks close together in shear: switching every element that asks to at once circles
+// through the same sets of states for ever; damped, the iteration settles on states that keep the joint law.
+TEST(SolverLoading, ACirclingStateIterationIsDampedIntoTheJointLaw)
+{
+    std::vector<Element> elements;
+    divideLine(elements, 0.363, 0.261, 0.443, 0.505, 2, fractureProto(1, 0));
+    divideLine(elements, 0.387, 0.087, 0.733, 0.215, 4, fractureProto(1, 1));
+    divideLine(elements, 0.316, 0.368, 0.443, 0.816, 2, fractureProto(1, 2));
+    divideLine(elements, 0.464, 0.439, 0.634, 0.848, 2, fractureProto(1, 3));
+    const JointProperties joint{1.5e11, 3.6e11, 0, 20};
+    DdmSolver solver(Rock{}, elements, {joint});
+    solver.setFarField({-1e6, -2.9e6, -4.2e6});
+    ASSERT_EQ(solver.solve(), SolveStatus::Converged);
+    EXPECT_TRUE(solver.unsettled().empty());
+    const double tanPhi = std::tan(joint.phi * pi / 180), tol = 1e-6 * 4.2e6;
+    std::set<int> states;
+    for (int i = 0; i < solver.elementCount(); ++i) {
+        const ElementResult& r = solver.elementResults()[i];
+        states.insert(r.state);
+        switch (r.state) {
+        case Open:
+            EXPECT_GT(r.dn, 0) << i;
+            EXPECT_NEAR(r.normalTraction, 0, tol) << i;
+            EXPECT_NEAR(r.shearTraction, 0, tol) << i;
+            break;
+        case Slipping:
+            EXPECT_LE(r.normalTraction, tol) << i;
+            EXPECT_NEAR(std::abs(r.shearTraction), -r.normalTraction * tanPhi, tol) << i;
+            break;
+        default:
+            EXPECT_LE(r.normalTraction, tol) << i;
+            EXPECT_LE(std::abs(r.shearTraction), -r.normalTraction * tanPhi + tol) << i;
+            break;
+        }
+    }
+    EXPECT_EQ(states, (std::set<int>{Open, Slipping})) << "both laws take part";
+}
+
+// A crack that stops a tenth of a millimetre short of a pressurised hole's wall, beside the centre of a
+// wall element: its equations admit no consistent states, and the solve names the elements that switch.
+TEST(SolverLoading, StatesThatCannotSettleAreNamed)
+{
+    std::vector<Element> elements = circularHole(0.1, 48, 1, 0, -3e7);
+    const double a = 48.75 * pi / 180, mouth = 0.1 * std::cos(3.75 * pi / 180) + 1e-4;
+    divideLine(elements, mouth * std::cos(a), mouth * std::sin(a), 0.2 * std::cos(a), 0.2 * std::sin(a), 5,
+               fractureProto(1, 1));
+    DdmSolver solver(Rock{}, elements, {JointProperties{}});
+    solver.setFarField({-5e6, -12e6, 0});
+    for (int i = 48; i < 53; ++i)
+        solver.setFacePressure(i, 3e7);
+    EXPECT_EQ(solver.solve(), SolveStatus::NotConverged);
+    EXPECT_LT(solver.iterations(), 100) << "it stops once every way on has been tried";
+    ASSERT_FALSE(solver.unsettled().empty());
+    for (const DdmSolver::StateConflict& c : solver.unsettled()) {
+        EXPECT_GE(c.element, 48);
+        EXPECT_NE(c.state, c.wanted);
+        EXPECT_EQ(solver.elementResults()[c.element].state, c.state) << "the results are in the state named";
+    }
+    // Solved again from those states, the answer is the same.
+    EXPECT_EQ(solver.solve(), SolveStatus::NotConverged);
+
+    // A cap reached is reported with the elements that still wanted to switch.
+    DdmSolver capped(Rock{}, straightCrack(1.0, 30 * pi / 180, 20), {frictionalJoint()});
+    capped.setFarField({-30e6, -5e6, 0});
+    ASSERT_EQ(capped.solve({}, 1), SolveStatus::NotConverged);
+    ASSERT_FALSE(capped.unsettled().empty());
+    EXPECT_EQ(capped.unsettled().front().state, Elastic);
+    EXPECT_EQ(capped.unsettled().front().wanted, Slipping);
+    EXPECT_EQ(capped.solve(), SolveStatus::Converged);
+    EXPECT_TRUE(capped.unsettled().empty());
 }
 
 TEST(SolverLoading, FracturesBesideAHoleSatisfyEveryEquation)

@@ -73,6 +73,8 @@ TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
 {
     const fs::path empty = m_home.path() / "empty.dat";
     ASSERT_TRUE(k2d::model::writeModel(empty.string(), k2d::model::PropertyParams{}));
+    const fs::path unsettled = m_home.path() / "unsettled.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "model" / "borehole-crack-short-of-wall.dat", unsettled);
     struct Case {
         std::string arguments;
         int status;
@@ -83,6 +85,8 @@ TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
         {"run " + quoted(m_home.path() / "none.dat"), 1, "does not exist"},
         {"run " + quoted(empty) + " --cycles 0", 2, "--cycles takes a whole number"},
         {"run " + quoted(empty), 1, "Error: the model has no elements"},
+        // A run that cannot go on stops; its movie holds only what came before.
+        {"run " + quoted(unsettled), 1, "Error: the fracture states did not settle in cycle 1 (element 53 of object 2"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
