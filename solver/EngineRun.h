@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace k2d::solver {
@@ -53,7 +54,7 @@ private:
     bool load(const std::string& input, const std::string& movie);
     bool loadModel(const model::PropertyParams& model, const std::string& source);
     bool loadSavedRun(const std::string& path);
-    bool saveRun(const std::string& path) const;
+    bool saveRun(const std::string& path, std::error_code& error) const;
 
     Flow cycleUntil(int32_t lastCycle);
     Flow pause();
