@@ -307,8 +307,8 @@ int runRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
     }
-    // The image, SVG and PDF writers take the name as Unicode text: one that is not UTF-8 would be written
-    // under another name.
+    // The figure's name is held as Unicode text, as the program holds every name; one that is not UTF-8
+    // would not read back as the name given.
     if (QFile::encodeName(QString::fromStdString(out)).toStdString() != out) {
         std::fprintf(stderr, "k2dplot render: the name of %s is not UTF-8 text; choose another name\n", out.c_str());
         return 2;
