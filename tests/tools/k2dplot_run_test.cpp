@@ -566,7 +566,7 @@ TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
 }
 
 // An output that is an input (the very name, a link, a hard link, a way round through "..") is refused
-// before anything runs, and the input stays as it was.
+// before anything runs or is read, and the input stays as it was: run, render, grid and contour.
 TEST_F(K2dplotRun, AnOutputThatIsAnInputIsRefusedUpFront)
 {
     const fs::path model = m_home.path() / "m.dat";
@@ -586,6 +586,11 @@ TEST_F(K2dplotRun, AnOutputThatIsAnInputIsRefusedUpFront)
     // A model under a figure's name.
     const fs::path figureNamed = m_home.path() / "fig.svg";
     tunnelModel(figureNamed, 1);
+    // Field samples and a grid, the grid's output a link to it.
+    const fs::path points = m_home.path() / "points.csv", grid = m_home.path() / "grid.f32";
+    k2d::testing::writeFile(points, "0,0,1\n1,0,2\n0,1,3\n1,1,4\n");
+    k2d::testing::writeFile(grid, std::string(16, '\0'));
+    fs::create_symlink(grid, m_home.path() / "grid link.csv");
     struct Case {
         std::string arguments;
         fs::path input;
@@ -599,6 +604,9 @@ TEST_F(K2dplotRun, AnOutputThatIsAnInputIsRefusedUpFront)
         {"run " + quoted(linked), linked, "would replace the input"},
         {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "case.png"), movie, "would replace the input"},
         {"render " + quoted(figureNamed) + " --out " + quoted(figureNamed), figureNamed, "would replace the input"},
+        {"grid " + quoted(points) + " --bounds 0,1,0,1 --nx 2 --ny 2 --out " + quoted(points), points, "would replace the input"},
+        {"contour " + quoted(grid) + " --bounds 0,1,0,1 --nx 2 --ny 2 --levels 0,1,1 --out " + quoted(m_home.path() / "grid link.csv"),
+         grid, "would replace the input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
