@@ -206,6 +206,7 @@ void TDrawForm::createActions()
     colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
     colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
     colourHost.repaintNow = [this] { repaint(); };
+    colourHost.openFiles = [this] { return openFiles(); };
     m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
 
     m_fileMenu = new QMenu("&File", this);
