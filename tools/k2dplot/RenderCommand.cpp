@@ -339,6 +339,8 @@ int runRenderCommand(int argc, char** argv)
             moviePath = folder->file("run.mvi");
             // The movie is written as its part file first and renamed at its first frame.
             folder->file("run.mvi.part");
+            if (moviePath.empty())
+                ec = std::make_error_code(std::errc::filename_too_long);
         }
         if (moviePath.empty()) {
             std::fprintf(stderr, "k2dplot render: cannot make a temporary folder in %s: %s\n", base.c_str(),

@@ -157,8 +157,11 @@ int runRunCommand(int argc, char** argv)
             std::fprintf(stderr, "k2dplot run: warning: %s\n", warning.c_str());
         folder.emplace(base, "k2dplot-", error);
         fs::path temporary;
-        if (folder->valid())
+        if (folder->valid()) {
             temporary = folder->file(fs::path(input).filename().string());
+            if (temporary.empty())
+                error = std::make_error_code(std::errc::filename_too_long);
+        }
         if (temporary.empty()) {
             std::fprintf(stderr, "k2dplot run: cannot make a temporary folder in %s: %s\n", base.c_str(),
                          k2d::platform::reasonText(error).c_str());
