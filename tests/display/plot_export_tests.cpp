@@ -582,6 +582,11 @@ std::set<std::string> entriesOf(const std::filesystem::path& folder)
 // file stays whole and nothing is left beside it.
 TEST_F(ExportFixture, APlotOnAFullDiskKeepsTheEarlierFileWholeAndGivesTheReason)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The save runs in a child forked from this threaded process, which the thread sanitizer refuses;
+    // K2dplotRun.AFigureOnAFullDiskKeepsTheEarlierFileWhole runs the same writers by exec.
+    GTEST_SKIP() << "forks a threaded process";
+#endif
     const std::filesystem::path folder = dir.path().toStdString();
     const std::string earlier(1000, 'e');
     struct Case {

@@ -486,8 +486,10 @@ TEST_F(K2dplotRun, NoLinkPlantedWhereATemporaryWentIsFollowed)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k2d::testing::readFile(m_home.path() / "stderr.txt");
         EXPECT_TRUE(k2d::testing::readFile(victim) == victimText) << "a planted link was written through";
         EXPECT_EQ(entriesOf(tmpdir), planted) << "a temporary was left behind, or a planted link replaced";
-        for (const std::string& name : planted)
+        for (const std::string& name : planted) {
+            EXPECT_EQ(fs::read_symlink(tmpdir / name), victim) << "the planted link itself was replaced";
             fs::remove(tmpdir / name);
+        }
     }
 }
 
