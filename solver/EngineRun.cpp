@@ -12,6 +12,7 @@
 #include "core/Principal.h"
 #include "records/EngineCodes.h"
 #include "model/ModelFile.h"
+#include "platform/FileReplace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -406,7 +407,7 @@ std::string EngineRun::memoryRefusal(int64_t need, int64_t elements) const
            " elements; the memory budget is " + gigabytesText(m_budget) + " (" + kMemoryBudgetVariable + ")";
 }
 
-bool EngineRun::saveRun(const std::string& path) const
+bool EngineRun::saveRun(const std::string& path, std::error_code& error) const
 {
     SavedRun saved;
     saved.modelText = m_modelText;
@@ -431,7 +432,7 @@ bool EngineRun::saveRun(const std::string& path) const
     if (!saved.grown.empty())
         for (const FractureTip& t : m_growth->tips())
             saved.tips.push_back({t.element, t.atEnd, t.arrested, t.grown, t.creepAdvance});
-    return SavedRun::write(path, saved);
+    return SavedRun::write(path, saved, error);
 }
 
 EngineRun::Flow EngineRun::cycleUntil(int32_t lastCycle)
@@ -569,12 +570,13 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
         char path[SABREL_TEXT_SLOT_SIZE] = {};
         char unused[SABREL_TEXT_SLOT_SIZE] = {};
         WindowTextIn(path, unused);
+        std::error_code reason;
         if (path[0] == '\0')
             error("no file name was given for the saved run");
-        else if (saveRun(path))
+        else if (saveRun(path, reason))
             log(std::string("Kelvor run is saved to ") + path);
         else
-            error(std::string("cannot write the saved run ") + path);
+            error(std::string("cannot write the saved run ") + path + ": " + platform::reasonText(reason));
         break;
     }
     case CommandCreep:

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace k2d::solver {
@@ -55,7 +56,7 @@ private:
     bool loadModel(const model::PropertyParams& model, const std::string& source,
                    FractureMouths mouths = FractureMouths::OnNodes);
     bool loadSavedRun(const std::string& path);
-    bool saveRun(const std::string& path) const;
+    bool saveRun(const std::string& path, std::error_code& error) const;
 
     Flow cycleUntil(int32_t lastCycle);
     Flow pause();

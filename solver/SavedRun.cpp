@@ -97,6 +97,12 @@ private:
 
 bool SavedRun::write(const std::string& path, const SavedRun& run)
 {
+    std::error_code ignored;
+    return write(path, run, ignored);
+}
+
+bool SavedRun::write(const std::string& path, const SavedRun& run, std::error_code& error)
+{
     std::ostringstream out;
     out << kMagic;
     out << "CYCLE " << run.cycle << ' ' << run.cycleCount << '\n';
@@ -128,7 +134,7 @@ bool SavedRun::write(const std::string& path, const SavedRun& run)
     out << "MODEL " << run.modelText.size() << '\n' << run.modelText;
 
     // Through a temporary: a full disk leaves an earlier saved run whole and no part file behind.
-    return platform::replaceFile(path, out.str());
+    return platform::replaceFile(path, out.str(), error);
 }
 
 bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem)

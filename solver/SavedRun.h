@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace k2d::solver {
@@ -55,6 +56,8 @@ struct SavedRun {
 
     // Writes through a temporary file beside `path`, so a failed write never leaves half a file.
     static bool write(const std::string& path, const SavedRun& run);
+    // The same; on failure `error` holds the system's reason.
+    static bool write(const std::string& path, const SavedRun& run, std::error_code& error);
     // Reads strictly; `problem` says what is wrong when it returns false.
     static bool read(const std::string& path, SavedRun& run, std::string& problem);
     // The same for the file's whole text.

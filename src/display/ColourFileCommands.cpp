@@ -1,6 +1,7 @@
 #include "display/ColourFileCommands.h"
 
 #include "plot/ColourFile.h"
+#include "platform/SameFile.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
@@ -43,6 +44,14 @@ void ColourFileCommands::MaterialBackgroundColors1Click()
     if (!chosen)
         return;
     saveFilterIndex() = index;
+    if (m_host.openFiles) {
+        for (const std::string& open : m_host.openFiles()) {
+            if (platform::sameFile(*chosen, open)) {
+                m_host.showMessage("The file " + *chosen + " is open in this window; choose another name for the colours.");
+                return;
+            }
+        }
+    }
     // A colour scheme that did not reach the disk must not look saved.
     if (plot::writeMaterialColourFile(*chosen, m_plot.materialColours()) != plot::ColourFileStatus::Done)
         m_host.showMessage("Cannot write the file " + *chosen + "!");

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -19,6 +20,7 @@ struct ColourFileHost {
     std::function<int&()> openFilterIndex;      // the window's open-dialog filter index (read only here)
     std::function<void(const std::string&)> showMessage;
     std::function<void()> repaintNow;
+    std::function<std::vector<std::string>()> openFiles; // the files the window has open: never saved over
 };
 
 class ColourFileCommands : public QObject {

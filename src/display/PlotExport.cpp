@@ -1,5 +1,6 @@
 #include "display/PlotExport.h"
 
+#include "platform/FileReplace.h"
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
@@ -80,6 +81,23 @@ private:
     QSize m_size;
     QSizeF m_millimetres;
 };
+
+// Where a caller wants no reason, the reason goes here.
+std::error_code& reasonOrScratch(std::error_code* error, std::error_code& scratch)
+{
+    return error ? *error : scratch;
+}
+
+bool bytesToFile(const QByteArray& bytes, const std::string& fileName, std::error_code* error)
+{
+    std::error_code scratch;
+    std::error_code& reason = reasonOrScratch(error, scratch);
+    if (bytes.isEmpty()) {
+        reason = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    return platform::replaceFile(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())), reason);
+}
 
 std::string programName()
 {
@@ -201,26 +219,31 @@ void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bo
 }
 
 bool metafileToFile(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
-                    const std::string& fileName)
+                    const std::string& fileName, std::error_code* error)
 {
-    if (!owner)
+    std::error_code scratch;
+    std::error_code& reason = reasonOrScratch(error, scratch);
+    if (!owner) {
+        reason = std::make_error_code(std::errc::invalid_argument);
         return false;
+    }
     ScreenReference reference(owner);
     const std::string file = QFileInfo(QString::fromStdString(fileName)).fileName().toStdString();
     platform::MetafileDC dc(reference, platform::MetafileKind::Enhanced,
                             platform::metafileDescription(programName(), file), bounds);
     if (paint)
         paint(dc);
-    return dc.saveAs(fileName);
+    return dc.saveAs(fileName, reason);
 }
 
-bool placeableMetafileToFile(const PaintCallback& paint, const std::string& fileName)
+bool placeableMetafileToFile(const PaintCallback& paint, const std::string& fileName, std::error_code* error)
 {
+    std::error_code scratch;
     ScreenReference reference(nullptr);
     platform::MetafileDC dc(reference, platform::MetafileKind::Placeable);
     if (paint)
         paint(dc);
-    return dc.saveAs(fileName);
+    return dc.saveAs(fileName, reasonOrScratch(error, scratch));
 }
 
 void bitmapToClipboard(const QImage& canvas, const platform::Rect& source)
@@ -232,38 +255,42 @@ void bitmapToClipboard(const QImage& canvas, const platform::Rect& source)
                                   platform::MB_OK, nullptr);
 }
 
-bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
+bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error)
 {
-    const QByteArray bytes = renderSvg(paint, box, dpi);
-    QFile file(QString::fromStdString(fileName));
-    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
+    return bytesToFile(renderSvg(paint, box, dpi), fileName, error);
 }
 
-bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
+bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error)
 {
     const QSize size = box.size.expandedTo(QSize(1, 1));
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QPdfWriter pdf(&file);
-    pdf.setResolution(dpi);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setPageSize(QPageSize(QSizeF(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi), QPageSize::Millimeter));
-    pdf.setTitle(QString::fromStdString(programName()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(dpi);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(QSizeF(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi), QPageSize::Millimeter));
+        pdf.setTitle(QString::fromStdString(programName()));
         QPainter painter(&pdf);
         if (!painter.isActive())
-            return false;
+            return bytesToFile({}, fileName, error);
         paintInBox(painter, paint, box);
     }
-    file.close();
-    return file.error() == QFile::NoError;
+    buffer.close();
+    return bytesToFile(buffer.data(), fileName, error);
 }
 
-bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName)
+bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error)
 {
-    return renderImage(paint, box, dpi).save(QString::fromStdString(fileName), "PNG");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderImage(paint, box, dpi).save(&buffer, "PNG"))
+        return bytesToFile({}, fileName, error);
+    buffer.close();
+    return bytesToFile(buffer.data(), fileName, error);
 }
 
 } // namespace k2d::display

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class QWidget;
@@ -41,10 +42,11 @@ void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bo
 // <program>" / "Original File Name: <file name>". False (and nothing written) without an owner or
 // when the file cannot be written.
 bool metafileToFile(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
-                    const std::string& fileName);
+                    const std::string& fileName, std::error_code* error = nullptr);
 // Records a placeable Windows metafile on a canvas measured on the screen and saves it; false when the
 // file cannot be written.
-bool placeableMetafileToFile(const PaintCallback& paint, const std::string& fileName);
+bool placeableMetafileToFile(const PaintCallback& paint, const std::string& fileName,
+                             std::error_code* error = nullptr);
 // Copies `source` of the canvas into a bitmap on the clipboard and shows "BMP Plot has been copied to
 // Clipboard.\nReady for pasting!" captioned "To Clipboard" (no owner window).
 void bitmapToClipboard(const QImage& canvas, const platform::Rect& source);
@@ -59,10 +61,15 @@ struct PictureBox {
 PictureBox drawnPicture(const QWidget* owner, const PaintCallback& paint, int margin);
 
 // The drawing as SVG, PDF (one page of the picture's size) or PNG of the box at `dpi` pixels per
-// inch, white behind; false when the file cannot be written.
-bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
-bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
-bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName);
+// inch, white behind; false when the file cannot be written. Every file is made whole in memory and then
+// written through a temporary beside it: a full disk leaves an earlier file as it was. `error`, when
+// given, holds the system's reason for a failure.
+bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error = nullptr);
+bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error = nullptr);
+bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
+               std::error_code* error = nullptr);
 // The drawing as a white-backed image of the box at `dpi`.
 QImage renderImage(const PaintCallback& paint, const PictureBox& box, int dpi);
 // The drawing as SVG bytes.

@@ -1,6 +1,8 @@
 #include "display/PlotExportCommands.h"
 
 #include "display/DolmWinPrintDlg.h"
+#include "platform/FileReplace.h"
+#include "platform/SameFile.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "plot/ResultPlot.h"
@@ -196,15 +198,15 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
     platform::Prompts::showMessage("Bitmap is Ready to Paste!", &m_window);
 }
 
-bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type)
+bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type, std::error_code* error)
 {
     if (type == PlotFileType::Placeable)
-        return placeableMetafileToFile(paintPlot(), fileName);
+        return placeableMetafileToFile(paintPlot(), fileName, error);
     const int s = enlargementFactor(dpiX(), dpiY());
     bool written = false;
     withEnlargedPlot(s, false, [&] {
         if (type == PlotFileType::Enhanced) {
-            written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName);
+            written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName, error);
             return;
         }
         // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
@@ -212,9 +214,9 @@ bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type
         const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
         const int dpi = dpiX();
         switch (type) {
-        case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName); break;
-        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName); break;
-        case PlotFileType::Png: written = pngToFile(paintPlot(), box, dpi, fileName); break;
+        case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName, error); break;
+        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName, error); break;
+        case PlotFileType::Png: written = pngToFile(paintPlot(), box, dpi, fileName, error); break;
         case PlotFileType::Enhanced:
         case PlotFileType::Placeable: break;
         }
@@ -237,8 +239,21 @@ void PlotExportCommands::Plot1Click()
         return;
     if (answer.filterIndex > 0)
         filterIndex = answer.filterIndex;
-    if (!savePlot(answer.fileName, savePlotType(filterIndex, answer.fileName)))
-        platform::Prompts::showMessage("Cannot write the plot file " + answer.fileName, &m_window);
+    if (m_inputs) {
+        for (const std::string& input : m_inputs()) {
+            if (platform::sameFile(answer.fileName, input)) {
+                platform::Prompts::showMessage("The plot file " + answer.fileName +
+                                                   " would replace a file this window has open; choose another name.",
+                                               &m_window);
+                return;
+            }
+        }
+    }
+    std::error_code error;
+    if (!savePlot(answer.fileName, savePlotType(filterIndex, answer.fileName), &error))
+        platform::Prompts::showMessage("Cannot write the plot file " + answer.fileName + ": " +
+                                           platform::reasonText(error),
+                                       &m_window);
 }
 
 void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)

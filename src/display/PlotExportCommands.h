@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -47,8 +49,11 @@ public:
     void Plot1Click();
     void Print1Click();
 
-    // Saves the plot as "Save Plot" does once its dialog is confirmed.
-    bool savePlot(const std::string& fileName, PlotFileType type);
+    // Saves the plot as "Save Plot" does once its dialog is confirmed; `error`, when given, holds the
+    // system's reason for a failure.
+    bool savePlot(const std::string& fileName, PlotFileType type, std::error_code* error = nullptr);
+    // The files the window has open (its model, movie): "Save Plot" never writes over one of them.
+    void setInputFiles(std::function<std::vector<std::string>()> inputs) { m_inputs = std::move(inputs); }
     // Prints with the given (already confirmed) settings on `printer`.
     void printPlot(QPrinter& printer, const PrintSettings& settings);
     // The window's pixels per inch (tests may set them: the rules differ with the screen).
@@ -69,6 +74,7 @@ private:
     plot::ResultPlot& m_plot;
     std::function<const QImage&()> m_canvas;
     PrintPrompt m_printPrompt;
+    std::function<std::vector<std::string>()> m_inputs;
     int m_dpiX = 0;
     int m_dpiY = 0;
 };

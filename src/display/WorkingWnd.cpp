@@ -12,6 +12,7 @@
 #include "movie/MovieThread.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
+#include "platform/SameFile.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "plot/PlotSettings.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace k2d::display {
@@ -48,6 +50,15 @@ namespace {
 int displayWindows = 0;
 
 void toLogChannel(const std::string& line) { OutMessage(line.c_str()); }
+
+// A saved run starts with this line (the engine tells it so and resumes it).
+bool startsAsSavedRun(const std::string& path)
+{
+    static constexpr char magic[] = "KELVOR SAVED RUN 1\n";
+    std::ifstream file(path, std::ios::binary);
+    char head[sizeof magic - 1] = {};
+    return file.read(head, sizeof head) && std::equal(head, head + sizeof head, magic);
+}
 
 void endProgramNow(int code)
 {
@@ -188,11 +199,14 @@ void TDrawForm::createActions()
     connect(a.Plot1, &QAction::triggered, this, &TDrawForm::Plot1Click);
     connect(a.Print1, &QAction::triggered, this, &TDrawForm::Print1Click);
 
+    m_export.setInputFiles([this] { return openFiles(); });
+
     ColourFileHost colourHost;
     colourHost.currentFile = [this] { return m_run.MovieMode ? m_moviePath : m_inputPath; };
     colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
     colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
     colourHost.repaintNow = [this] { repaint(); };
+    colourHost.openFiles = [this] { return openFiles(); };
     m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
 
     m_fileMenu = new QMenu("&File", this);
@@ -297,6 +311,10 @@ void TDrawForm::openFileOnStart(const std::string& path)
         std::string refused = engine::enginePathProblem(path);
         if (refused.empty())
             refused = engine::enginePathProblem(withExtension(path, ".mvi"));
+        // A movie linked to its model would be written over the model.
+        if (refused.empty() && platform::sameFile(path, withExtension(path, ".mvi")))
+            refused = "The movie " + withExtension(path, ".mvi") + " of the run would replace the model file " + path +
+                      " itself (they are one file). Rename one of them.";
         if (!refused.empty()) {
             log("Error: " + refused);
             showMessage(refused);
@@ -305,7 +323,8 @@ void TDrawForm::openFileOnStart(const std::string& path)
     }
     RunFileMemory& memory = runFileMemory();
     memory.lastFileName = fileNameOf(path);
-    memory.lastFolder = std::filesystem::absolute(path).parent_path().string();
+    std::error_code noFolder;
+    memory.lastFolder = std::filesystem::absolute(path, noFolder).parent_path().string();
 
     // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
     m_movie->release();
@@ -401,6 +420,18 @@ void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& ki
     FormResize();
 }
 
+std::vector<std::string> TDrawForm::openFiles() const
+{
+    std::vector<std::string> files;
+    if (!m_inputPath.empty()) {
+        files.push_back(m_inputPath);
+        files.push_back(withExtension(m_inputPath, ".mvi"));
+    }
+    if (!m_moviePath.empty())
+        files.push_back(m_moviePath);
+    return files;
+}
+
 void TDrawForm::Run2Click()
 {
     if (!runActive()) {
@@ -416,6 +447,14 @@ void TDrawForm::Run2Click()
         return;
     if (const std::string refused = engine::enginePathProblem(*chosen); !refused.empty()) {
         showMessage(refused);
+        return;
+    }
+    // Neither the model nor the movie of this run may be written over (a saved run it was resumed from
+    // may: the engine has read it whole).
+    const bool resumed = startsAsSavedRun(m_inputPath);
+    if ((!resumed && platform::sameFile(*chosen, m_inputPath)) ||
+        platform::sameFile(*chosen, withExtension(m_inputPath, ".mvi"))) {
+        showMessage("The saved run " + *chosen + " would replace the model or movie file of this run; choose another name.");
         return;
     }
     // The engine writes the saved run in its own time; nothing waits for it.

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -137,6 +138,8 @@ public:
     bool isRunActive() const { return runActive(); }
 
     const std::string& inputFilePath() const { return m_inputPath; }
+    // The files an output may not be written over: the model or saved run, its movie, the movie on show.
+    std::vector<std::string> openFiles() const;
     const std::string& movieFilePath() const { return m_moviePath; }
     int movieVersion() const { return m_movieVersion; }
     const std::string& plotTitle() const { return m_plotTitle; }

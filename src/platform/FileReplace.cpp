@@ -1,7 +1,9 @@
 #include "platform/FileReplace.h"
 
-#include <atomic>
+#include <array>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -14,63 +16,160 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(int fd, std::string_view data)
+std::error_code lastError(int fallback = EIO)
+{
+    return std::error_code(errno != 0 ? errno : fallback, std::generic_category());
+}
+
+bool writeAll(int fd, std::string_view data, std::error_code& error)
 {
     while (!data.empty()) {
+        errno = 0;
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            error = lastError(ENOSPC);
             return false;
+        }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
+// Twelve letters no one can foresee: the temporary's name is not known before it exists.
+std::string unforeseeableSuffix()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{(std::random_device{}() * 0x9E3779B97F4A7C15ull) ^ std::random_device{}()};
+    std::string suffix(12, 'x');
+    for (char& c : suffix)
+        c = letters[generator() % (sizeof letters - 1)];
+    return suffix;
+}
+
+// Follows the links at `path` that are the user's own; refuses a link anyone else owns, as the kernel
+// refuses to follow another user's link in a shared folder. `target` is the file to replace.
+bool resolveOwnLinks(const fs::path& path, fs::path& target, std::error_code& error)
+{
+    target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat link {};
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        if (link.st_uid != ::geteuid()) {
+            error = std::make_error_code(std::errc::permission_denied);
+            return false;
+        }
+        std::array<char, 4096> text{};
+        const ssize_t n = ::readlink(target.c_str(), text.data(), text.size() - 1);
+        if (n < 0) {
+            error = lastError();
+            return false;
+        }
+        const fs::path pointed(std::string(text.data(), static_cast<std::size_t>(n)));
+        target = (pointed.is_absolute() ? pointed : target.parent_path() / pointed).lexically_normal();
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return false;
+}
+
 } // namespace
+
+std::string reasonText(const std::error_code& error)
+{
+    return error ? error.message() : std::string("unknown reason");
+}
+
+bool writeNewFile(const fs::path& path, std::string_view data, std::error_code& error, unsigned mode)
+{
+    error.clear();
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = lastError();
+        return false;
+    }
+    bool ok = writeAll(fd, data, error);
+    errno = 0;
+    if (::close(fd) != 0 && ok) {
+        error = lastError();
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(path.c_str());
+    return ok;
+}
 
 bool replaceFile(const fs::path& path, std::string_view data)
 {
-    if (path.empty())
+    std::error_code ignored;
+    return replaceFile(path, data, ignored);
+}
+
+bool replaceFile(const fs::path& path, std::string_view data, std::error_code& error)
+{
+    error.clear();
+    if (path.empty()) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
-    fs::path target = path;
-    std::error_code error;
-    if (fs::is_symlink(path, error)) {
-        // Replace the file the link points at, not the link.
-        const fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            target = resolved;
     }
+    fs::path target;
+    if (!resolveOwnLinks(path, target, error))
+        return false;
     // Never rename a file over a folder (rename would refuse an empty folder only by chance), nor over a
     // file its owner made read-only: the rename would get past what writing into it may not.
-    if (fs::is_directory(target, error))
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
         return false;
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    }
+    errno = 0;
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        error = lastError(EACCES);
         return false;
+    }
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
-    static std::atomic<unsigned> counter{0};
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         // The name's start only, so that a name near the 255-byte limit still has a temporary.
-        temporary = folder / ("." + target.filename().string().substr(0, 64) + ".tmp." + std::to_string(::getpid())
-                              + "." + std::to_string(counter++));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        temporary = folder / ("." + target.filename().string().substr(0, 64) + ".tmp." + unforeseeableSuffix());
+        errno = 0;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            error = lastError();
             return false;
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        error = std::make_error_code(std::errc::file_exists);
         return false;
+    }
 
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0)
+    if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    bool ok = writeAll(fd, data, error);
+    errno = 0;
+    if (ok && ::fsync(fd) != 0) {
+        error = lastError();
+        ok = false;
+    }
+    errno = 0;
+    if (::close(fd) != 0 && ok) {
+        error = lastError();
+        ok = false;
+    }
+    errno = 0;
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = lastError();
+        ok = false;
+    }
+    if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }

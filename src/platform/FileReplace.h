@@ -3,14 +3,30 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace k2d::platform {
 
 // Writes `data` to a temporary file in the target's folder and renames it over `path`, so the file at
 // `path` is at every moment either the old one whole or the new one whole (a full disk, a file size
-// limit or a folder that cannot be written leaves the old file as it was and no temporary behind). A
-// link is followed and the file it points at replaced; an existing file keeps its permissions, and one
-// that may not be written is not replaced. False when the file was not replaced.
+// limit or a folder that cannot be written leaves the old file as it was and no temporary behind). The
+// temporary is created exclusively under a name no one can foresee, and never through a link. An
+// existing file keeps its permissions, and one that may not be written is not replaced.
+//
+// A link at `path` is followed only when it is the user's own (owned by the user the program runs as,
+// at every step of a chain of links): the file it points at is replaced and the link stays a link. A
+// link owned by anyone else, as one planted in a shared folder, is refused (EACCES) and nothing is
+// written. False when the file was not replaced; `error` then holds the system's reason.
+bool replaceFile(const std::filesystem::path& path, std::string_view data, std::error_code& error);
 bool replaceFile(const std::filesystem::path& path, std::string_view data);
+
+// Creates the file `path`, which must not exist yet (not even as a link), with `mode` and writes `data`
+// to it; every write and the close are checked. On failure nothing is left at `path` and `error` holds
+// the system's reason. For files of the program's own, in a folder of its own.
+bool writeNewFile(const std::filesystem::path& path, std::string_view data, std::error_code& error,
+                  unsigned mode = 0600);
+
+// The system's reason as text ("No space left on device").
+std::string reasonText(const std::error_code& error);
 
 } // namespace k2d::platform

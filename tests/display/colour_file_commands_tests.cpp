@@ -4,6 +4,7 @@
 #include "ScriptedResponder.h"
 #include "platform/qt/Prompts.h"
 
+#include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
 #include "run_fakes.h"
 
@@ -86,4 +87,24 @@ TEST_F(ColourFileWindow, AFileThatCannotBeWrittenOrReadIsReportedAndTheColoursSt
     form->colourFileCommands().LoadMaterialBackgroundColors1Click();
     EXPECT_EQ(responder.last().request.text, "Cannot read the file " + folder.string() + "!");
     EXPECT_EQ(form->plot().materialColours(), before);
+}
+
+// The colours are never saved over the file the window has open (the movie on show, under a link's
+// name too); the file stays as it was.
+TEST_F(ColourFileWindow, ColoursAreNeverSavedOverTheFileOnShow)
+{
+    const std::filesystem::path movie = dir / "tunnel.mvi";
+    k2d::testing::MovieFixture(2).sampleFrames(2).save(movie.string());
+    const std::string bytes = k2d::testing::readFile(movie);
+    std::filesystem::create_symlink(movie, dir / "colours.clr");
+    form->openFileOnStart(movie.string());
+    for (const std::filesystem::path& chosen : {movie, dir / "colours.clr"}) {
+        SCOPED_TRACE(chosen.string());
+        responder.enqueue(PromptAnswer::file(chosen.string()));
+        form->colourFileCommands().MaterialBackgroundColors1Click();
+        EXPECT_EQ(responder.last().request.text,
+                  "The file " + chosen.string() + " is open in this window; choose another name for the colours.");
+        EXPECT_TRUE(k2d::testing::readFile(movie) == bytes) << "the movie was written over";
+    }
+    form->Stop1Click();
 }

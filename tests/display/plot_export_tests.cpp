@@ -7,9 +7,11 @@
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
+#include "ChildProcess.h"
 #include "EmfReader.h"
 #include "PlotFixture.h"
 #include "ScriptedResponder.h"
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 
 using namespace k2d::display;
@@ -556,7 +561,84 @@ TEST_F(ExportFixture, APlotFileThatCannotBeWrittenIsReportedAndWhatIsThereStays)
     ASSERT_TRUE(QDir(dir.path()).mkdir("Bild ä.emf")); // a folder where the file should go
     responder.enqueue(PromptAnswer::file(taken.toStdString(), 1));
     commands->Plot1Click();
-    EXPECT_EQ(responder.last().request.text, "Cannot write the plot file " + taken.toStdString());
+    EXPECT_EQ(responder.last().request.text, "Cannot write the plot file " + taken.toStdString() + ": Is a directory");
     EXPECT_TRUE(QFileInfo(taken).isDir());
+    savePlotFilterIndex() = 1;
+}
+
+namespace {
+
+std::set<std::string> entriesOf(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// Every format of "Save Plot" on a full disk: the save fails with the system's reason, the earlier
+// file stays whole and nothing is left beside it.
+TEST_F(ExportFixture, APlotOnAFullDiskKeepsTheEarlierFileWholeAndGivesTheReason)
+{
+#if defined(__SANITIZE_THREAD__)
+    // The save runs in a child forked from this threaded process, which the thread sanitizer refuses;
+    // K2dplotRun.AFigureOnAFullDiskKeepsTheEarlierFileWhole runs the same writers by exec.
+    GTEST_SKIP() << "forks a threaded process";
+#endif
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::string earlier(1000, 'e');
+    struct Case {
+        const char* name;
+        PlotFileType type;
+    };
+    const Case cases[] = {{"plot.svg", PlotFileType::Svg}, {"plot.pdf", PlotFileType::Pdf}, {"plot.png", PlotFileType::Png},
+                          {"plot.emf", PlotFileType::Enhanced}, {"plot.wmf", PlotFileType::Placeable}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = folder / c.name;
+        k2d::testing::writeFile(target, earlier);
+        const std::set<std::string> before = entriesOf(folder);
+        const int reason = k2d::testing::runInChild(
+            [&] {
+                std::error_code error;
+                return commands->savePlot(target.string(), c.type, &error) ? 0 : error.value();
+            },
+            {1024, false});
+        EXPECT_EQ(reason, EFBIG);
+        EXPECT_TRUE(k2d::testing::readFile(target) == earlier) << "the earlier file was cut";
+        EXPECT_EQ(entriesOf(folder), before) << "a temporary was left behind";
+        // Without the limit the same save writes the whole file.
+        ASSERT_TRUE(commands->savePlot(target.string(), c.type));
+        EXPECT_GT(std::filesystem::file_size(target), 1024u);
+    }
+}
+
+// "Save Plot" onto a file the window has open (its model, the movie, under a link's name too) is
+// refused and the file stays as it was.
+TEST_F(ExportFixture, APlotIsNeverSavedOverAFileTheWindowHasOpen)
+{
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path model = folder / "tunnel.dat", movie = folder / "tunnel.mvi";
+    k2d::testing::writeFile(model, "TITLE\nthe model\n");
+    k2d::testing::writeFile(movie, "the movie");
+    std::filesystem::create_symlink(model, folder / "picture.svg");
+    commands->setInputFiles([&] { return std::vector<std::string>{model.string(), movie.string()}; });
+    struct Case {
+        std::filesystem::path chosen;
+        int filterIndex;
+        std::filesystem::path input;
+    };
+    const Case cases[] = {{model, 3, model}, {movie, 6, movie}, {folder / "picture.svg", 4, model}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string());
+        const std::string before = k2d::testing::readFile(c.input);
+        responder.enqueue(PromptAnswer::file(c.chosen.string(), c.filterIndex));
+        commands->Plot1Click();
+        EXPECT_EQ(responder.last().request.text,
+                  "The plot file " + c.chosen.string() + " would replace a file this window has open; choose another name.");
+        EXPECT_EQ(k2d::testing::readFile(c.input), before);
+    }
     savePlotFilterIndex() = 1;
 }

@@ -15,6 +15,7 @@
 
 #include <QEvent>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -516,4 +517,48 @@ TEST_F(RunWindow, PathsReachTheEngineWholeOrAreRefused)
     EXPECT_FALSE(form->isRunActive());
     EXPECT_EQ(ScriptedEngine::callCount(), calls);
     EXPECT_EQ(WindowMessageIn(), 0) << "no command was posted";
+}
+
+// No output of a run lands on one of its inputs: a movie name that is a link to the model refuses the
+// model before anything changes, and "Save Run" refuses the model and the movie (under any name) but
+// may replace the saved run the run was resumed from.
+TEST_F(RunWindow, NoOutputOfARunIsWrittenOverItsModelOrMovie)
+{
+    const std::filesystem::path linked = home.path() / "linked.dat";
+    k2d::testing::writeFile(linked, "TITLE\nscripted\n");
+    std::filesystem::create_symlink("linked.dat", home.path() / "linked.mvi");
+    const QString caption = form->windowTitle();
+    responder.enqueue(PromptAnswer::file(linked.string()));
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.text, "The movie " + (home.path() / "linked.mvi").string() +
+                                                 " of the run would replace the model file " + linked.string() +
+                                                 " itself (they are one file). Rename one of them.");
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_FALSE(form->isRunActive());
+    EXPECT_EQ(ScriptedEngine::callCount(), 0);
+
+    openCase1();
+    std::filesystem::create_symlink("case1.dat", home.path() / "model link.sav");
+    for (const std::string& chosen : {case1, (home.path() / "case1.mvi").string(), (home.path() / "model link.sav").string()}) {
+        SCOPED_TRACE(chosen);
+        responder.enqueue(PromptAnswer::file(chosen, 2));
+        form->Run2Click();
+        EXPECT_EQ(responder.last().request.text,
+                  "The saved run " + chosen + " would replace the model or movie file of this run; choose another name.");
+    }
+    k2d::testing::pumpEvents(50ms);
+    EXPECT_EQ(ScriptedEngine::commands().size(), 1u) << "no save command was sent";
+    stopRun();
+
+    // A resumed run may be saved back over its saved run.
+    const std::string saved = (home.path() / "resumed.sav").string();
+    k2d::testing::writeFile(saved, "KELVOR SAVED RUN 1\nCYCLE 1 3\n");
+    ScriptedEngine::reset();
+    responder.enqueue(PromptAnswer::file(saved));
+    form->DataMovieFiles1Click();
+    ASSERT_TRUE(waitUntil([] { return !ScriptedEngine::lastPath1().empty(); }));
+    responder.enqueue(PromptAnswer::file(saved, 2));
+    form->Run2Click();
+    ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandSaveRun);
 }

@@ -130,3 +130,37 @@ TEST(EnginePaths, AMovieInAReadOnlyFolderIsReportedAndTheEarlierMovieStays)
     EXPECT_EQ(k2d::testing::readFile(movie), "the movie of an earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
+
+// A saved run that cannot be written says why, in the system's words.
+TEST(EnginePaths, ASavedRunThatCannotBeWrittenGivesTheSystemsReason)
+{
+    k2d::testing::TempFolder root;
+    const fs::path model = root.path() / "tunnel.dat";
+    writeTunnel(model, 1000);
+    fs::create_directory(root.path() / "run.sav");
+    struct Case {
+        fs::path saved;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {root.path() / "run.sav", "Is a directory"},
+        {root.path() / "missing" / "run.sav", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.string());
+        EngineHarness engine;
+        engine.onLine = [](const std::string& line) {
+            if (line.rfind("Kelvor model", 0) == 0)
+                EngineHarness::post(engine::CommandPause);
+        };
+        engine.start(model.string(), (root.path() / "tunnel.mvi").string());
+        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        SetKelvorText(c.saved.c_str(), "");
+        EngineHarness::post(engine::CommandSaveRun);
+        ASSERT_TRUE(waitForLine(engine, "cannot write the saved run"));
+        EngineHarness::post(engine::CommandStop);
+        ASSERT_TRUE(engine.join());
+        ASSERT_FALSE(engine.errors().empty());
+        EXPECT_EQ(engine.errors()[0], "Error: cannot write the saved run " + c.saved.string() + ": " + c.reason);
+    }
+}

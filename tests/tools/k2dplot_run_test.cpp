@@ -7,10 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,4 +355,298 @@ TEST_F(K2dplotRun, AModelBeyondTheMemoryBudgetIsRefusedWithItsNeed)
                               "is 4.0 GB (KELVOR2D_MEMORY_BUDGET)"),
               std::string::npos)
         << result.out << result.err;
+}
+
+namespace {
+
+// What is in the folder, but for the runtime folder Qt's GUI makes there for itself ("runtime-<user>").
+std::set<std::string> entriesOf(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("runtime-", 0) != 0)
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The example tunnel with `cycles` cycles, written to `path`.
+void tunnelModel(const fs::path& path, int cycles)
+{
+    k2d::model::PropertyParams model;
+    ASSERT_TRUE(k2d::model::readModel((fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat").string(), model).ok());
+    model.Cycles = cycles;
+    ASSERT_TRUE(k2d::model::writeModel(path.string(), model));
+}
+
+// k2dplot started by fork and exec with TMPDIR set, its output in files. `beforeExec` runs once the
+// process id is known and before the program starts, so that a test can plant what a hostile user
+// would plant for that process.
+class StartedProgram {
+public:
+    StartedProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& tmpdir,
+                   const fs::path& out, const fs::path& err, const std::function<void(pid_t)>& beforeExec = {})
+    {
+        int gate[2];
+        if (::pipe(gate) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(gate[1]);
+            char go = 0;
+            if (::read(gate[0], &go, 1) != 1)
+                ::_exit(126);
+            ::setenv("TMPDIR", tmpdir.c_str(), 1);
+            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(outFd, 1);
+            ::dup2(errFd, 2);
+            std::vector<std::string> words{program.string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(gate[0]);
+        if (m_pid > 0 && beforeExec)
+            beforeExec(m_pid);
+        const char go = 1;
+        if (::write(gate[1], &go, 1) != 1) {}
+        ::close(gate[1]);
+    }
+    ~StartedProgram()
+    {
+        if (m_pid > 0 && !m_waited) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    // The raw wait status.
+    int wait()
+    {
+        while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {}
+        m_waited = true;
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_waited = false;
+};
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+// Links planted where the tool once put its temporaries (names a local user could foresee from the
+// process id) are never followed: the files they point at stay as they were, and the tool leaves nothing
+// of its own in TMPDIR.
+TEST_F(K2dplotRun, NoLinkPlantedWhereATemporaryWentIsFollowed)
+{
+    const fs::path tmpdir = m_home.path() / "shared tmp";
+    fs::create_directory(tmpdir);
+    const fs::path model = m_home.path() / "tunnel.dat";
+    tunnelModel(model, 1);
+    const fs::path victim = m_home.path() / "victim.txt";
+    const std::string victimText = "the victim's own text\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> plantedNames; // "%" stands for the process id
+    };
+    const Case cases[] = {
+        {"run --cycles", {"run", model.string(), "--cycles", "1", "--movie", (m_home.path() / "out.mvi").string()},
+         {"k2dplot-%-tunnel.dat"}},
+        {"render of a model", {"render", model.string(), "--out", (m_home.path() / "out.png").string(), "--size", "300x200"},
+         {"k2dplot-render-%.mvi.part", "k2dplot-render-%.mvi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        k2d::testing::writeFile(victim, victimText);
+        std::set<std::string> planted;
+        StartedProgram program(m_program, c.arguments, tmpdir, m_home.path() / "stdout.txt", m_home.path() / "stderr.txt",
+                               [&](pid_t pid) {
+                                   for (std::string name : c.plantedNames) {
+                                       name.replace(name.find('%'), 1, std::to_string(pid));
+                                       fs::create_symlink(victim, tmpdir / name);
+                                       planted.insert(name);
+                                   }
+                               });
+        const int status = program.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k2d::testing::readFile(m_home.path() / "stderr.txt");
+        EXPECT_TRUE(k2d::testing::readFile(victim) == victimText) << "a planted link was written through";
+        EXPECT_EQ(entriesOf(tmpdir), planted) << "a temporary was left behind, or a planted link replaced";
+        for (const std::string& name : planted) {
+            EXPECT_EQ(fs::read_symlink(tmpdir / name), victim) << "the planted link itself was replaced";
+            fs::remove(tmpdir / name);
+        }
+    }
+}
+
+// The copy of the model lives in a folder of the run's own (mode 0700), which goes when the run ends,
+// whether it completes or is ended by SIGTERM or SIGINT while the engine works.
+TEST_F(K2dplotRun, TheTemporaryFolderIsPrivateAndGoesEvenWhenTheRunIsEnded)
+{
+    const fs::path tmpdir = m_home.path() / "tmp";
+    fs::create_directory(tmpdir);
+    const fs::path model = m_home.path() / "tunnel.dat";
+    tunnelModel(model, 10);
+    const fs::path err = m_home.path() / "stderr.txt";
+    for (const int signal : {SIGTERM, SIGINT, 0}) {
+        SCOPED_TRACE(signal == 0 ? "completed" : strsignal(signal));
+        const std::string cycles = signal == 0 ? "2" : "1000000";
+        StartedProgram program(m_program, {"run", model.string(), "--cycles", cycles, "--movie", (m_home.path() / "o.mvi").string()},
+                               tmpdir, m_home.path() / "stdout.txt", err);
+        if (signal != 0) {
+            fs::path folder;
+            ASSERT_TRUE(waitFor([&] {
+                const std::set<std::string> names = entriesOf(tmpdir);
+                if (names.size() == 1)
+                    folder = tmpdir / *names.begin();
+                return !folder.empty();
+            })) << "no private folder was made in TMPDIR";
+            EXPECT_TRUE(fs::is_directory(folder));
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+            // Ended once the engine is at work on the copy.
+            ASSERT_TRUE(waitFor([&] { return k2d::testing::readFile(err).find("] cycle ") != std::string::npos; }))
+                << k2d::testing::readFile(err);
+            EXPECT_TRUE(fs::is_regular_file(folder / "tunnel.dat"));
+            ::kill(program.pid(), signal);
+        }
+        const int status = program.wait();
+        if (signal == 0)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k2d::testing::readFile(err);
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal ends the run as it would";
+        EXPECT_TRUE(entriesOf(tmpdir).empty()) << "the run left its temporary behind";
+    }
+}
+
+// A TMPDIR that is missing, empty or a file is a warning and /tmp, never an abort; a model that is a link
+// loop is a message with the system's reason.
+TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    tunnelModel(model, 1);
+    k2d::testing::writeFile(m_home.path() / "a file", "x");
+    fs::create_symlink("loop2.dat", m_home.path() / "loop.dat");
+    fs::create_symlink("loop.dat", m_home.path() / "loop2.dat");
+    const std::string movie = " --movie " + quoted(m_home.path() / "out.mvi");
+    const std::string figure = " --out " + quoted(m_home.path() / "out.png") + " --size 300x200";
+    struct Case {
+        std::string tmpdir;
+        std::string arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {quoted(m_home.path() / "missing"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
+        {"''", "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR (empty)"},
+        {quoted(m_home.path() / "a file"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
+        {quoted(m_home.path() / "missing"), "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
+        {"''", "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
+        {quoted(m_home.path()), "run " + quoted(m_home.path() / "loop.dat") + " --cycles 1" + movie, 1,
+         "Too many levels of symbolic links"},
+        {quoted(m_home.path()), "render " + quoted(m_home.path() / "loop.dat") + figure, 1, "does not exist or is not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " with TMPDIR=" + c.tmpdir);
+        const ProgramRun result = runAs("TMPDIR=" + c.tmpdir + " ", c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// An output that is an input (the very name, a link, a hard link, a way round through "..") is refused
+// before anything runs or is read, and the input stays as it was: run, render, grid and contour.
+TEST_F(K2dplotRun, AnOutputThatIsAnInputIsRefusedUpFront)
+{
+    const fs::path model = m_home.path() / "m.dat";
+    tunnelModel(model, 1);
+    const std::string modelText = k2d::testing::readFile(model);
+    fs::create_symlink(model, m_home.path() / "link.mvi");
+    fs::create_hard_link(model, m_home.path() / "hard.mvi");
+    fs::create_directory(m_home.path() / "sub");
+    // A model whose movie name is a link to itself.
+    const fs::path linked = m_home.path() / "linked.dat";
+    tunnelModel(linked, 1);
+    fs::create_symlink("linked.dat", m_home.path() / "linked.mvi");
+    const fs::path movie = m_home.path() / "case.mvi";
+    k2d::testing::MovieFixture(3).sampleFrames(2).save(movie.string());
+    const std::string movieBytes = k2d::testing::readFile(movie);
+    fs::create_symlink(movie, m_home.path() / "case.png");
+    // A model under a figure's name.
+    const fs::path figureNamed = m_home.path() / "fig.svg";
+    tunnelModel(figureNamed, 1);
+    // Field samples and a grid, the grid's output a link to it.
+    const fs::path points = m_home.path() / "points.csv", grid = m_home.path() / "grid.f32";
+    k2d::testing::writeFile(points, "0,0,1\n1,0,2\n0,1,3\n1,1,4\n");
+    k2d::testing::writeFile(grid, std::string(16, '\0'));
+    fs::create_symlink(grid, m_home.path() / "grid link.csv");
+    struct Case {
+        std::string arguments;
+        fs::path input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"run " + quoted(model) + " --movie " + quoted(model), model, "would replace the input file itself"},
+        {"run " + quoted(model) + " --cycles 1 --movie " + quoted(m_home.path() / "link.mvi"), model, "would replace the input"},
+        {"run " + quoted(model) + " --movie " + quoted(m_home.path() / "hard.mvi"), model, "would replace the input"},
+        {"run " + quoted(model) + " --movie " + quoted(m_home.path() / "sub" / ".." / "m.dat"), model, "would replace the input"},
+        {"run " + quoted(linked), linked, "would replace the input"},
+        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "case.png"), movie, "would replace the input"},
+        {"render " + quoted(figureNamed) + " --out " + quoted(figureNamed), figureNamed, "would replace the input"},
+        {"grid " + quoted(points) + " --bounds 0,1,0,1 --nx 2 --ny 2 --out " + quoted(points), points, "would replace the input"},
+        {"contour " + quoted(grid) + " --bounds 0,1,0,1 --nx 2 --ny 2 --levels 0,1,1 --out " + quoted(m_home.path() / "grid link.csv"),
+         grid, "would replace the input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string before = k2d::testing::readFile(c.input);
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("Kelvor"), std::string::npos) << "the engine was started: " << result.out;
+        EXPECT_TRUE(k2d::testing::readFile(c.input) == before) << "the input was written over";
+    }
+    EXPECT_TRUE(k2d::testing::readFile(model) == modelText);
+    EXPECT_TRUE(k2d::testing::readFile(movie) == movieBytes);
+}
+
+// A figure on a full disk: status 1 with the system's reason, the earlier figure whole, nothing beside it.
+TEST_F(K2dplotRun, AFigureOnAFullDiskKeepsTheEarlierFileWhole)
+{
+    const fs::path movie = m_home.path() / "case.mvi";
+    k2d::testing::MovieFixture(3).sampleFrames(3).save(movie.string());
+    const fs::path figures = m_home.path() / "figures";
+    fs::create_directory(figures);
+    const std::string earlier(2000, 'e');
+    // Writes past 4 KiB (8 KiB where the shell counts in KiB) fail with EFBIG, as on a full disk.
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 8; ";
+    for (const char* name : {"plot.png", "plot.svg", "plot.pdf", "plot.emf", "plot.wmf"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = figures / name;
+        k2d::testing::writeFile(out, earlier);
+        const std::set<std::string> before = entriesOf(figures);
+        const ProgramRun result = runAs(fullDisk, "render " + quoted(movie) + " --out " + quoted(out) + " --size 1600x1000");
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("cannot write " + out.string() + ": File too large"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("written to"), std::string::npos) << result.err;
+        EXPECT_TRUE(k2d::testing::readFile(out) == earlier) << "the earlier figure was cut";
+        EXPECT_EQ(entriesOf(figures), before) << "a temporary was left behind";
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "fields/Contour.h"
 #include "fields/Grd.h"
+#include "platform/SameFile.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -32,6 +33,16 @@ int fail(const char* command, const std::string& message)
 {
     std::fprintf(stderr, "k2dplot %s: %s\n", command, message.c_str());
     return 1;
+}
+
+// The output written over the input would lose the input: refused before anything is read.
+bool outputIsInput(const char* command, const std::string& input, const std::string& output)
+{
+    if (!k2d::platform::sameFile(input, output))
+        return false;
+    std::fprintf(stderr, "k2dplot %s: the output %s would replace the input file itself; choose another --out\n",
+                 command, output.c_str());
+    return true;
 }
 
 std::optional<double> number(const std::string& text)
@@ -213,6 +224,8 @@ int runGridCommand(int argc, char** argv)
     GridOptions o;
     if (const auto error = parse(argc, argv, o, false))
         return fail("grid", *error + "\nusage: k2dplot grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32");
+    if (outputIsInput("grid", o.input, o.output))
+        return 2;
     std::vector<GRD_POINT> points;
     if (const auto error = readPoints(o.input, points))
         return fail("grid", *error);
@@ -254,6 +267,8 @@ int runContourCommand(int argc, char** argv)
     GridOptions o;
     if (const auto error = parse(argc, argv, o, true))
         return fail("contour", *error + "\nusage: k2dplot contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count --out LINES.csv");
+    if (outputIsInput("contour", o.input, o.output))
+        return 2;
     const auto parts = split(o.levels, ',');
     std::optional<double> first, step;
     std::optional<long> count;

@@ -4,6 +4,9 @@
 #include "movie/MovieKind.h"
 #include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
+#include "platform/FileReplace.h"
+#include "platform/SameFile.h"
+#include "platform/TemporaryFolder.h"
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
@@ -13,6 +16,7 @@
 #include "plot/ViewSwitches.h"
 #include "records/ResultArrays.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -162,12 +166,14 @@ void layoutFor(k2d::plot::ResultPlot& plot, int width, int height)
     plot.layout(metrics, width, height);
 }
 
-bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, int height)
+// The figure is made in memory and then written whole through a temporary beside `out`, so a full disk
+// or a folder that cannot be written leaves an earlier figure as it was; `error` then says why.
+bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, int height, std::error_code& error)
 {
+    error.clear();
     std::string extension = fs::path(out).extension().string();
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    const QString file = QString::fromStdString(out);
     if (extension == ".emf" || extension == ".wmf") {
         // Text is measured and device caps answered by a 96 dpi image, as on the window's screen.
         QImage measure = k2d::platform::screenImage(width, height);
@@ -178,48 +184,55 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
                                      k2d::platform::metafileDescription("k2dplot", fs::path(out).filename().string()),
                                      k2d::platform::Rect{0, 0, width, height});
         plot.paint(dc, width, height);
-        return dc.saveAs(out);
+        return dc.saveAs(out, error);
     }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
     if (extension == ".png") {
         QImage image = k2d::platform::screenImage(width, height);
         {
             k2d::platform::PainterDC dc(image);
             plot.paint(dc, width, height);
         }
-        return image.save(file, "PNG");
-    }
-    if (extension == ".svg") {
+        drawn = image.save(&buffer, "PNG");
+    } else if (extension == ".svg") {
         QSvgGenerator svg;
-        svg.setFileName(file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(width, height));
         svg.setViewBox(QRect(0, 0, width, height));
         svg.setResolution(96);
         svg.setTitle(QString::fromStdString(plot.frame().paras().Title));
         QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        {
-            k2d::platform::PainterDC dc(painter);
-            plot.paint(dc, width, height);
+        if (painter.begin(&svg)) {
+            {
+                k2d::platform::PainterDC dc(painter);
+                plot.paint(dc, width, height);
+            }
+            drawn = painter.end();
         }
-        return painter.end();
-    }
-    if (extension == ".pdf") {
-        QPdfWriter pdf(file);
+    } else if (extension == ".pdf") {
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(96);
         pdf.setPageSize(QPageSize(QSizeF(width * 72.0 / 96.0, height * 72.0 / 96.0), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(QString::fromStdString(plot.frame().paras().Title));
         QPainter painter;
-        if (!painter.begin(&pdf))
-            return false;
-        {
-            k2d::platform::PainterDC dc(painter);
-            plot.paint(dc, width, height);
+        if (painter.begin(&pdf)) {
+            {
+                k2d::platform::PainterDC dc(painter);
+                plot.paint(dc, width, height);
+            }
+            drawn = painter.end();
         }
-        return painter.end();
     }
-    return false;
+    buffer.close();
+    if (!drawn || buffer.data().isEmpty()) {
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    const QByteArray& bytes = buffer.data();
+    return k2d::platform::replaceFile(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
 }
 
 bool knownExtension(const std::string& out)
@@ -294,8 +307,8 @@ int runRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
     }
-    // The image, SVG and PDF writers take the name as Unicode text: one that is not UTF-8 would be written
-    // under another name.
+    // The figure's name is held as Unicode text, as the program holds every name; one that is not UTF-8
+    // would not read back as the name given.
     if (QFile::encodeName(QString::fromStdString(out)).toStdString() != out) {
         std::fprintf(stderr, "k2dplot render: the name of %s is not UTF-8 text; choose another name\n", out.c_str());
         return 2;
@@ -305,21 +318,36 @@ int runRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot render: %s does not exist or is not a file\n", input.c_str());
         return 1;
     }
+    if (k2d::platform::sameFile(input, out)) {
+        std::fprintf(stderr, "k2dplot render: the figure %s would replace the input file itself; choose another --out\n",
+                     out.c_str());
+        return 2;
+    }
     // A model or saved run is run first into a movie of its own, which is drawn and removed.
     std::string movie = input;
     k2d::movie::MovieKind kind = k2d::movie::movieTest(input);
-    struct Remove {
-        fs::path path;
-        ~Remove()
-        {
-            std::error_code ignored;
-            if (!path.empty())
-                fs::remove(path, ignored);
-        }
-    } temporary;
+    // The run's movie goes in a folder of this process's own, removed on every way out.
+    std::optional<k2d::platform::TemporaryFolder> folder;
     if (!kind.isMovie) {
-        temporary.path = fs::temp_directory_path() / ("k2dplot-render-" + std::to_string(::getpid()) + ".mvi");
-        movie = temporary.path.string();
+        std::string warning;
+        const fs::path base = k2d::platform::temporaryBase(warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "k2dplot render: warning: %s\n", warning.c_str());
+        folder.emplace(base, "k2dplot-render-", ec);
+        fs::path moviePath;
+        if (folder->valid()) {
+            moviePath = folder->file("run.mvi");
+            // The movie is written as its part file first and renamed at its first frame.
+            folder->file("run.mvi.part");
+            if (moviePath.empty())
+                ec = std::make_error_code(std::errc::filename_too_long);
+        }
+        if (moviePath.empty()) {
+            std::fprintf(stderr, "k2dplot render: cannot make a temporary folder in %s: %s\n", base.c_str(),
+                         k2d::platform::reasonText(ec).c_str());
+            return 1;
+        }
+        movie = moviePath.string();
         std::string runArg = "run", inArg = input, movieArg = "--movie", movieOut = movie;
         char* runArgv[] = {runArg.data(), inArg.data(), movieArg.data(), movieOut.data(), nullptr};
         if (runRunCommand(4, runArgv) != 0) {
@@ -373,8 +401,8 @@ int runRenderCommand(int argc, char** argv)
     }
 
     layoutFor(plot, width, height);
-    if (!writePlot(plot, out, width, height)) {
-        std::fprintf(stderr, "k2dplot render: cannot write %s\n", out.c_str());
+    if (!writePlot(plot, out, width, height, ec)) {
+        std::fprintf(stderr, "k2dplot render: cannot write %s: %s\n", out.c_str(), k2d::platform::reasonText(ec).c_str());
         return 1;
     }
     std::fprintf(stderr, "k2dplot render: frame %d of %s written to %s\n", shown.frame, input.c_str(), out.c_str());

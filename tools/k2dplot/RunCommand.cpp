@@ -6,6 +6,9 @@
 #include "records/KelvorEngine.h"
 #include "records/ResultArrays.h"
 #include "model/ModelFile.h"
+#include "platform/FileReplace.h"
+#include "platform/SameFile.h"
+#include "platform/TemporaryFolder.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -113,17 +117,31 @@ int runRunCommand(int argc, char** argv)
     }
     if (input.empty())
         return usage();
-    if (!fs::exists(input)) {
+    std::error_code error;
+    if (fs::status(input, error).type() == fs::file_type::not_found) {
         std::fprintf(stderr, "k2dplot run: %s does not exist\n", input.c_str());
+        return 1;
+    }
+    if (error) {
+        // A link loop, a folder that may not be entered: the system's reason, never an abort.
+        std::fprintf(stderr, "k2dplot run: cannot open %s: %s\n", input.c_str(), k2d::platform::reasonText(error).c_str());
         return 1;
     }
     if (movie.empty())
         movie = fs::path(input).replace_extension(".mvi").string();
+    if (k2d::platform::sameFile(input, movie)) {
+        std::fprintf(stderr, "k2dplot run: the movie %s would replace the input file itself; choose another --movie\n",
+                     movie.c_str());
+        return 2;
+    }
 
     // Another cycle count means a copy of the model with that count; the original stays untouched. A saved
-    // run is resumed as it is and given the count when the engine waits at its start.
-    std::string runInput = fs::absolute(input).string();
-    fs::path temporary;
+    // run is resumed as it is and given the count when the engine waits at its start. The copy lives in a
+    // folder of this process's own, removed on every way out.
+    std::string runInput = fs::absolute(input, error).string();
+    if (runInput.empty())
+        runInput = input;
+    std::optional<k2d::platform::TemporaryFolder> folder;
     const bool resumed = isSavedRun(input);
     if (cycles > 0 && !resumed) {
         k2d::model::PropertyParams model;
@@ -133,10 +151,25 @@ int runRunCommand(int argc, char** argv)
             return 1;
         }
         model.Cycles = cycles;
-        temporary = fs::temp_directory_path() / ("k2dplot-" + std::to_string(getpid()) + "-" +
-                                                 fs::path(input).filename().string());
-        if (!k2d::model::writeModel(temporary.string(), model)) {
-            std::fprintf(stderr, "k2dplot run: cannot write %s\n", temporary.c_str());
+        std::string warning;
+        const fs::path base = k2d::platform::temporaryBase(warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "k2dplot run: warning: %s\n", warning.c_str());
+        folder.emplace(base, "k2dplot-", error);
+        fs::path temporary;
+        if (folder->valid()) {
+            temporary = folder->file(fs::path(input).filename().string());
+            if (temporary.empty())
+                error = std::make_error_code(std::errc::filename_too_long);
+        }
+        if (temporary.empty()) {
+            std::fprintf(stderr, "k2dplot run: cannot make a temporary folder in %s: %s\n", base.c_str(),
+                         k2d::platform::reasonText(error).c_str());
+            return 1;
+        }
+        if (!k2d::platform::writeNewFile(temporary, k2d::model::modelFileText(model), error)) {
+            std::fprintf(stderr, "k2dplot run: cannot write %s: %s\n", temporary.c_str(),
+                         k2d::platform::reasonText(error).c_str());
             return 1;
         }
         runInput = temporary.string();
@@ -145,10 +178,6 @@ int runRunCommand(int argc, char** argv)
     for (const std::string& path : {runInput, movie}) {
         if (const std::string refused = k2d::engine::enginePathProblem(path); !refused.empty()) {
             std::fprintf(stderr, "k2dplot run: %s\n", refused.c_str());
-            if (!temporary.empty()) {
-                std::error_code ignored;
-                fs::remove(temporary, ignored);
-            }
             return 1;
         }
     }
@@ -194,10 +223,7 @@ int runRunCommand(int argc, char** argv)
     engine.join();
     progress.finish();
     SabrelSetLogHandler(nullptr, nullptr);
-    if (!temporary.empty()) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    }
+    folder.reset();
     if (engineErrors > 0)
         return 1;
     if (movieLost) {

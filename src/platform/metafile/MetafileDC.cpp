@@ -1073,11 +1073,19 @@ const std::vector<char>& MetafileDC::finish()
 
 bool MetafileDC::saveAs(const std::string& path)
 {
+    std::error_code ignored;
+    return saveAs(path, ignored);
+}
+
+bool MetafileDC::saveAs(const std::string& path, std::error_code& error)
+{
     const std::vector<char>& bytes = finish();
-    if (bytes.empty())
+    if (bytes.empty()) {
+        error = std::make_error_code(std::errc::io_error);
         return false;
+    }
     // Through a temporary: a full disk must not leave an earlier figure cut short.
-    return replaceFile(path, std::string_view(bytes.data(), bytes.size()));
+    return replaceFile(path, std::string_view(bytes.data(), bytes.size()), error);
 }
 
 } // namespace k2d::platform

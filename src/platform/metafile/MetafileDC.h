@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     const std::vector<char>& finish();
     // finish() and writes the bytes to `path`; false when the file cannot be written.
     bool saveAs(const std::string& path);
+    // The same; on failure `error` holds the system's reason.
+    bool saveAs(const std::string& path, std::error_code& error);
     // Bounds of what was drawn so far, in reference pixels, inclusive; none before any drawing.
     std::optional<Rect> drawnBounds() const { return m_bounds; }
     // Records written so far (drawing and state), the header included.
