@@ -1,6 +1,5 @@
 #include "platform/FileReplace.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -48,32 +47,6 @@ std::string unforeseeableSuffix()
     return suffix;
 }
 
-// Follows the links at `path` that are the user's own; refuses a link anyone else owns, as the kernel
-// refuses to follow another user's link in a shared folder. `target` is the file to replace.
-bool resolveOwnLinks(const fs::path& path, fs::path& target, std::error_code& error)
-{
-    target = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat link {};
-        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return true;
-        if (link.st_uid != ::geteuid()) {
-            error = std::make_error_code(std::errc::permission_denied);
-            return false;
-        }
-        std::array<char, 4096> text{};
-        const ssize_t n = ::readlink(target.c_str(), text.data(), text.size() - 1);
-        if (n < 0) {
-            error = lastError();
-            return false;
-        }
-        const fs::path pointed(std::string(text.data(), static_cast<std::size_t>(n)));
-        target = (pointed.is_absolute() ? pointed : target.parent_path() / pointed).lexically_normal();
-    }
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return false;
-}
-
 } // namespace
 
 std::string reasonText(const std::error_code& error)
@@ -114,19 +87,20 @@ bool replaceFile(const fs::path& path, std::string_view data, std::error_code& e
         error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
-    fs::path target;
-    if (!resolveOwnLinks(path, target, error))
-        return false;
+    // Nothing at `path` is followed: a link there is replaced by the new file as the user named it, and
+    // what it pointed at is never written (a link planted in a shared folder leads nowhere).
+    const fs::path& target = path;
     // Never rename a file over a folder (rename would refuse an empty folder only by chance), nor over a
     // file its owner made read-only: the rename would get past what writing into it may not.
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    const bool regular = exists && S_ISREG(existing.st_mode);
     if (exists && S_ISDIR(existing.st_mode)) {
         error = std::make_error_code(std::errc::is_a_directory);
         return false;
     }
     errno = 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
+    if (regular && ::access(target.c_str(), W_OK) != 0) {
         error = lastError(EACCES);
         return false;
     }
@@ -151,7 +125,7 @@ bool replaceFile(const fs::path& path, std::string_view data, std::error_code& e
         return false;
     }
 
-    if (exists)
+    if (regular)
         ::fchmod(fd, existing.st_mode & 07777);
     bool ok = writeAll(fd, data, error);
     errno = 0;

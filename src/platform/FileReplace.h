@@ -13,10 +13,9 @@ namespace k2d::platform {
 // temporary is created exclusively under a name no one can foresee, and never through a link. An
 // existing file keeps its permissions, and one that may not be written is not replaced.
 //
-// A link at `path` is followed only when it is the user's own (owned by the user the program runs as,
-// at every step of a chain of links): the file it points at is replaced and the link stays a link. A
-// link owned by anyone else, as one planted in a shared folder, is refused (EACCES) and nothing is
-// written. False when the file was not replaced; `error` then holds the system's reason.
+// No link is ever written through: a link at `path` is itself replaced by the new file (the name the user
+// gave now holds it) and the file it pointed at stays as it was. False when the file was not replaced;
+// `error` then holds the system's reason.
 bool replaceFile(const std::filesystem::path& path, std::string_view data, std::error_code& error);
 bool replaceFile(const std::filesystem::path& path, std::string_view data);
 

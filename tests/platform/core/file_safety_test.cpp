@@ -74,17 +74,16 @@ private:
 
 } // namespace
 
-TEST(FileReplaceLinks, AUsersOwnLinkIsFollowedAndAnyOtherIsRefused)
+// A link at the name the user gave is never written through, whoever made it: the new file takes the
+// link's place and what the link pointed at (a victim elsewhere, a loop) stays as it was.
+TEST(FileReplaceLinks, ALinkAtTheNameIsReplacedAndWhatItPointedAtStays)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a link owned by another user can only be planted as root";
     k2d::testing::TempFolder root;
     struct Case {
         const char* name;
         // Makes the link chain at `target` towards `victim`; false when it could not.
         bool (*plant)(const fs::path& folder, const fs::path& victim, const fs::path& target);
-        bool replaced; // the victim holds the new text and the link stays
-        int reason;    // errno when refused
+        bool needsRoot; // a link owned by another user can only be planted as root
     };
     const Case cases[] = {
         {"the user's own link (a settings file linked into a dotfiles folder)",
@@ -92,46 +91,49 @@ TEST(FileReplaceLinks, AUsersOwnLinkIsFollowedAndAnyOtherIsRefused)
              fs::create_symlink(victim, target);
              return true;
          },
-         true, 0},
+         false},
         {"a link another user planted",
          [](const fs::path&, const fs::path& victim, const fs::path& target) { return plantForeignLink(victim, target); },
-         false, EACCES},
+         true},
         {"the user's own link to a link another user planted",
          [](const fs::path& folder, const fs::path& victim, const fs::path& target) {
              fs::create_symlink("planted", target);
              return plantForeignLink(victim, folder / "planted");
          },
-         false, EACCES},
-        {"a relative chain of the user's own links",
+         true},
+        {"a relative chain of links",
          [](const fs::path& folder, const fs::path& victim, const fs::path& target) {
              fs::create_directory(folder / "sub");
              fs::create_symlink("../" + victim.filename().string(), folder / "sub" / "middle");
              fs::create_symlink("sub/middle", target);
              return true;
          },
-         true, 0},
+         false},
         {"a loop of links",
          [](const fs::path& folder, const fs::path&, const fs::path& target) {
              fs::create_symlink("other", target);
              fs::create_symlink(target.filename(), folder / "other");
              return true;
          },
-         false, ELOOP},
+         false},
     };
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
         const fs::path folder = root.path() / std::to_string(++number);
         fs::create_directory(folder);
         const fs::path victim = folder / "victim.txt", target = folder / "target.txt";
         writeFile(victim, "the victim's own text");
+        ::chmod(victim.c_str(), 0600);
         ASSERT_TRUE(c.plant(folder, victim, target));
         const std::set<std::string> before = entries(folder);
         std::error_code error;
-        EXPECT_EQ(k2d::platform::replaceFile(target, "new text", error), c.replaced);
-        EXPECT_EQ(readFile(victim), c.replaced ? "new text" : "the victim's own text");
-        EXPECT_EQ(error.value(), c.reason) << error.message();
-        EXPECT_TRUE(fs::is_symlink(target)) << "the link itself stays as it was";
+        EXPECT_TRUE(k2d::platform::replaceFile(target, "new text", error)) << error.message();
+        EXPECT_EQ(readFile(victim), "the victim's own text");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(readFile(target), "new text");
         EXPECT_EQ(entries(folder), before) << "a temporary was left behind";
     }
 }

@@ -119,17 +119,24 @@ TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
     EXPECT_TRUE(fs::is_directory(file()));
 }
 
-TEST_F(IniFileTest, ReplacesAtomicallyKeepingModeAndLinks)
+// The file is replaced whole and keeps its mode; a link in its place is replaced by the file rather than
+// written through, so the file it pointed at stays as it was.
+TEST_F(IniFileTest, ReplacesAtomicallyKeepingModeAndNeverWritesThroughALink)
 {
+    writeFile(file(), "[S]\nK=1\n");
+    ::chmod(file().c_str(), 0600);
+    ASSERT_TRUE(ini().writeString("S", "K", "2"));
+    EXPECT_EQ(readFile(file()), "[S]\nK=2\n");
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
     const fs::path real = m_folder.path() / "real.ini";
     writeFile(real, "[S]\nK=1\n");
-    ::chmod(real.c_str(), 0600);
+    fs::remove(file());
     fs::create_symlink(real, file());
-
-    ASSERT_TRUE(ini().writeString("S", "K", "2"));
-    EXPECT_TRUE(fs::is_symlink(file()));
-    EXPECT_EQ(readFile(real), "[S]\nK=2\n");
-    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(ini().writeString("S", "K", "3"));
+    EXPECT_FALSE(fs::is_symlink(file()));
+    EXPECT_EQ(readFile(file()), "[S]\nK=3\n") << "the settings read through the link are kept";
+    EXPECT_EQ(readFile(real), "[S]\nK=1\n");
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(m_folder.path()))
         entries.push_back(entry.path().filename());
