@@ -15,8 +15,14 @@ std::filesystem::path programDirectory();
 // Folder of the settings and log files, worked out anew on every call:
 // 1. $KELVOR2D_HOME when set and not empty (created when missing);
 // 2. else the program's folder when the user may write there;
-// 3. else $XDG_CONFIG_HOME/Kelvor2D, or ~/.config/Kelvor2D without it (created when missing).
+// 3. else $XDG_CONFIG_HOME/Kelvor2D, or ~/.config/Kelvor2D without it (created when missing; the home
+//    is the account's when $HOME is empty);
+// 4. with no home at all, privateFolderIn(the temporary folder).
 std::filesystem::path homeDirectory();
+
+// `shared`/Kelvor2D-<uid>, made with mode 0700; empty when what is there is not a folder (a link, a
+// file) of this user's closed to others, as one another user made first.
+std::filesystem::path privateFolderIn(const std::filesystem::path& shared);
 
 // homeDirectory()/"Kelvor2D.INI".
 std::filesystem::path settingsFilePath();

@@ -33,6 +33,44 @@ TEST_F(SettingsTest, FilesLiveInTheHomeFolder)
     EXPECT_TRUE(fs::is_directory(nested));
 }
 
+// Without any home the settings go to a folder of the user's own in the shared temporary folder; one that
+// someone else made there first (open to others, a link, a file, another owner) is never used.
+TEST_F(SettingsTest, WithoutAHomeTheFolderInTheSharedTemporaryFolderIsTheUsersOwn)
+{
+    const fs::path shared = m_home.path() / "shared";
+    const fs::path mine = shared / ("Kelvor2D-" + std::to_string(::geteuid()));
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& mine, const fs::path& shared);
+        bool used;
+    } const cases[] = {
+        {"nothing there", [](const fs::path&, const fs::path&) {}, true},
+        {"the user's own from before", [](const fs::path& f, const fs::path&) { ::mkdir(f.c_str(), 0700); }, true},
+        {"a folder open to others", [](const fs::path& f, const fs::path&) {
+             ::mkdir(f.c_str(), 0700);
+             ::chmod(f.c_str(), 0777);
+         }, false},
+        {"a link to a folder", [](const fs::path& f, const fs::path& s) {
+             fs::create_directory(s / "elsewhere");
+             ::chmod((s / "elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(s / "elsewhere", f);
+         }, false},
+        {"a file", [](const fs::path& f, const fs::path&) { writeFile(f, "x"); }, false},
+        {"another user's folder", [](const fs::path& f, const fs::path&) {
+             ::mkdir(f.c_str(), 0700);
+             if (::geteuid() == 0 && ::chown(f.c_str(), 65534, 65534) != 0)
+                 ADD_FAILURE() << "chown";
+         }, ::geteuid() != 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared);
+        fs::create_directory(shared);
+        c.plant(mine, shared);
+        EXPECT_EQ(privateFolderIn(shared), c.used ? mine : fs::path());
+    }
+}
+
 TEST_F(SettingsTest, WithoutFileEverySettingHasItsDefault)
 {
     EXPECT_EQ(settings::readString("Axis Settings", "XTitle", "X"), "X");
