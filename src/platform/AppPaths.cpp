@@ -90,12 +90,15 @@ fs::path homeDirectory()
 
 fs::path settingsFilePath()
 {
-    return homeDirectory() / (std::string(kAppBaseName) + ".INI");
+    // No usable home: no file, rather than one in whatever folder the program was started from.
+    const fs::path home = homeDirectory();
+    return home.empty() ? fs::path() : home / (std::string(kAppBaseName) + ".INI");
 }
 
 fs::path informationLogPath()
 {
-    return homeDirectory() / (std::string(kAppBaseName) + "_Info.TXT");
+    const fs::path home = homeDirectory();
+    return home.empty() ? fs::path() : home / (std::string(kAppBaseName) + "_Info.TXT");
 }
 
 } // namespace k2d::platform
