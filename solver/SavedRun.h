@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,13 @@ struct SavedRun {
     std::vector<Tip> tips;           // with grown elements only
 
     static constexpr const char* kMagic = "KELVOR SAVED RUN 1\n";
+    // Largest saved run read: far above the element limit's text; a larger file (or a device) is refused.
+    static constexpr std::uint64_t kMaxFileBytes = 1'000'000'000;
 
     // Writes through a temporary file beside `path`, so a failed write never leaves half a file.
     static bool write(const std::string& path, const SavedRun& run);
-    // Reads strictly; `problem` says what is wrong when it returns false.
+    // Reads strictly; `problem` says what is wrong when it returns false. Only a regular file of at most
+    // kMaxFileBytes is read (a pipe or a device is never waited on).
     static bool read(const std::string& path, SavedRun& run, std::string& problem);
     // The same for the file's whole text.
     static bool parse(const std::string& text, SavedRun& run, std::string& problem);

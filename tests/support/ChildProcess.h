@@ -16,7 +16,11 @@ namespace k2d::testing {
 struct ChildLimits {
     long long fileSizeLimit = -1; // bytes a write may reach; -1: no limit
     bool unprivileged = false;    // run as "nobody" when the tests run as root
+    int timeoutSeconds = 0;       // > 0: a child still running then is killed (a reader that blocks)
 };
+
+// runInChild's status for a child killed at its timeout.
+inline constexpr int kChildTimedOut = -2;
 
 // The body's return value as the child's exit status, or -1 when the child did not exit normally.
 inline int runInChild(const std::function<int()>& body, ChildLimits limits = {})
@@ -38,6 +42,18 @@ inline int runInChild(const std::function<int()>& body, ChildLimits limits = {})
         ::_exit(body());
     }
     int status = 0;
+    if (limits.timeoutSeconds > 0) {
+        // Polled, so that a body that blocks (on a pipe, say) fails its test instead of hanging the suite.
+        for (int waited = 0; waited < limits.timeoutSeconds * 100; ++waited) {
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ::usleep(10'000);
+        }
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0) {}
+        return kChildTimedOut;
+    }
     while (::waitpid(child, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
