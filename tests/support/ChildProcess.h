@@ -17,6 +17,7 @@ struct ChildLimits {
     long long fileSizeLimit = -1; // bytes a write may reach; -1: no limit
     bool unprivileged = false;    // run as "nobody" when the tests run as root
     int timeoutSeconds = 0;       // > 0: a child still running then is killed (a reader that blocks)
+    long long memoryLimit = -1;   // bytes of address space; -1: no limit (a reader fed without end fails)
 };
 
 // runInChild's status for a child killed at its timeout.
@@ -34,6 +35,11 @@ inline int runInChild(const std::function<int()>& body, ChildLimits limits = {})
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(120);
+        }
+        if (limits.memoryLimit >= 0) {
+            const rlimit limit{rlim_t(limits.memoryLimit), rlim_t(limits.memoryLimit)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(122);
         }
         if (limits.unprivileged && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
