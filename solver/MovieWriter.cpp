@@ -16,6 +16,27 @@ static_assert(std::endian::native == std::endian::little, "movie files are littl
 
 namespace k2d::solver {
 
+namespace {
+
+// Temporaries of this movie that runs killed before their first frame left behind. Only called with the
+// movie's lock held, so none of them belongs to a run still going.
+void removeStaleParts(const std::filesystem::path& folder, const std::string& prefix)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 5 || name.rfind(prefix, 0) != 0 || !name.ends_with(".part"))
+            continue;
+        const std::string unique = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+        // pid.counter.random, as open() makes them
+        if (std::count(unique.begin(), unique.end(), '.') == 2
+            && unique.find_first_not_of("0123456789abcdef.") == std::string::npos)
+            ::unlink(it->path().c_str());
+    }
+}
+
+} // namespace
+
 bool MovieWriter::failed(int error)
 {
     m_error = std::strerror(error);
@@ -43,6 +64,8 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
     // no other process writes into this run's movie before it is complete enough to be renamed.
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
+    const std::string partPrefix = "." + target.filename().string().substr(0, 160) + ".";
+    removeStaleParts(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."), partPrefix);
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     std::string part;
@@ -51,7 +74,7 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
         char unique[32];
         std::snprintf(unique, sizeof unique, "%d.%u.%08x", int(::getpid()), counter++, unsigned(random()));
         // The name's start only, so that a name near the 255-byte limit still has a temporary.
-        part = folder + "." + target.filename().string().substr(0, 160) + "." + unique + ".part";
+        part = folder + partPrefix + unique + ".part";
         fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
