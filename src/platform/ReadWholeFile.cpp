@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -124,7 +125,7 @@ std::string byteSizeText(std::uint64_t bytes)
         ++unit;
     }
     char text[32];
-    if (value < 9.95)
+    if (value < 9.95 && std::lround(value * 10) % 10 != 0)
         std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
     else
         std::snprintf(text, sizeof text, "%.0f %s", value, units[unit]);

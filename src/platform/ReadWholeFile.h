@@ -40,7 +40,8 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uint64_t maxBy
 // Only the first `count` bytes (fewer when the file is shorter): for telling a file's kind by its start.
 FileBytes readRegularFileStart(const std::filesystem::path& path, std::size_t count);
 
-// A size for the user in decimal units: "512 bytes", "4.1 kB", "64 MB", "2.1 GB" (one decimal below 10).
+// A size for the user in decimal units: "512 bytes", "4.1 kB", "64 MB", "2.1 GB", "1 GB" (one decimal below
+// 10, unless it is 0).
 std::string byteSizeText(std::uint64_t bytes);
 
 // Why a read failed, as the end of a sentence that starts with the file's name: "cannot be opened (No

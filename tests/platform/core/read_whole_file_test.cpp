@@ -87,7 +87,7 @@ TEST(ReadWholeFile, AFileLargerThanItsCapIsRefusedUnreadWithItsSize)
     };
     for (const Size s : {Size{0, "0 bytes"}, Size{1, "1 byte"}, Size{999, "999 bytes"}, Size{4100, "4.1 kB"},
                          Size{64'000'000, "64 MB"}, Size{4'194'304, "4.2 MB"}, Size{2'147'483'648, "2.1 GB"},
-                         Size{999'999'999, "1.0 GB"}})
+                         Size{999'999'999, "1 GB"}, Size{2'000'000, "2 MB"}})
         EXPECT_EQ(byteSizeText(s.bytes), s.text) << s.bytes;
 }
 
