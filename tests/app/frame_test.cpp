@@ -83,6 +83,15 @@ TEST(FrameForm, StartsWithPipesAsItsSettingsAndLogAndSaysSo)
         if (reader >= 0)
             ::close(reader);
     });
+    struct Stop {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~Stop()
+        {
+            done = true;
+            thread.join();
+        }
+    } stop{done, answerer}; // also when an assertion below ends the test early
     k2d::platform::ScriptedResponder prompts;
     k2d::platform::Prompts::ScopedResponder guard(prompts);
     {
@@ -96,8 +105,6 @@ TEST(FrameForm, StartsWithPipesAsItsSettingsAndLogAndSaysSo)
                                 + " is not a regular file (a pipe or a device); the defaults are used and settings "
                                   "are not saved");
     }
-    done = true;
-    answerer.join();
     InitDllApp(nullptr, "no such window");
 }
 
