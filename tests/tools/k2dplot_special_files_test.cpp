@@ -69,6 +69,11 @@ TEST_F(K2dplotSpecialFiles, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
         {"model " + quoted(pipe) + " --json", "k2dplot model: " + pipe.string() + " is not a regular file (a pipe or a device)"},
         {"run " + quoted(huge), "Error: the model file " + huge.string() + " is 2.2 GB; a model file is at most 64 MB"},
         {"model " + quoted(huge) + " --json", "k2dplot model: " + huge.string() + " is 2.2 GB; a model file is at most 64 MB"},
+        {"grid " + quoted(pipe) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + quoted(m_home.path() / "g.f32"),
+         "cannot open '" + pipe.string() + "': it is not a regular file (a pipe or a device)"},
+        {"contour " + quoted(pipe) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 1,1,2 --out "
+             + quoted(m_home.path() / "c.csv"),
+         "cannot open '" + pipe.string() + "': it is not a regular file (a pipe or a device)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
