@@ -13,11 +13,11 @@
 #include "records/EngineCodes.h"
 #include "model/ModelFile.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 namespace k2d::solver {
@@ -84,11 +84,10 @@ void copyEngineFields(const KELVOR2DRUNHEADER& from, KELVOR2DRUNHEADER& to)
     to.ConductivityCount = from.ConductivityCount;
 }
 
+// Only a regular file's start is looked at: a pipe at the name must not block the engine.
 bool startsWith(const std::string& path, const char* text)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::string head(std::strlen(text), '\0');
-    return file.read(head.data(), std::streamsize(head.size())) && head == text;
+    return platform::readRegularFileStart(path, std::strlen(text)).bytes == text;
 }
 
 } // namespace
@@ -217,7 +216,7 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
     if (!loaded)
         return false;
     if (!movie.empty() && !m_movie.open(movie, m_header))
-        log("Warning: cannot write the movie file " + movie);
+        log("Warning: cannot write the movie file " + movie + ": " + m_movie.error());
     return true;
 }
 
@@ -468,7 +467,7 @@ EngineRun::Flow EngineRun::cycleUntil(int32_t lastCycle)
             if (m_movie.isOpen()
                 && !m_movie.writeFrame(m_header, m_geometry.data(), m_emissions.data(), m_stress.data(),
                                        m_joints.data(), m_conductivity.data())) {
-                log("Warning: the movie file could not be written; recording stops.");
+                log("Warning: the movie file could not be written (" + m_movie.error() + "); recording stops.");
                 m_movie.close();
             }
             postEvent(EventResult31);

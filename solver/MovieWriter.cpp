@@ -1,35 +1,107 @@
 #include "MovieWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
 
 namespace k2d::solver {
 
+namespace {
+
+// Temporaries of this movie that runs killed before their first frame left behind. Only called with the
+// movie's lock held, so none of them belongs to a run still going.
+void removeStaleParts(const std::filesystem::path& folder, const std::string& prefix)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 5 || name.rfind(prefix, 0) != 0 || !name.ends_with(".part"))
+            continue;
+        const std::string unique = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+        // pid.counter.random, as open() makes them
+        if (std::count(unique.begin(), unique.end(), '.') == 2
+            && unique.find_first_not_of("0123456789abcdef.") == std::string::npos)
+            ::unlink(it->path().c_str());
+    }
+}
+
+} // namespace
+
+bool MovieWriter::failed(int error)
+{
+    m_error = std::strerror(error);
+    return false;
+}
+
 bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
 {
     close();
     m_path = path;
-    m_partPath = path + ".part";
+    m_partPath.clear();
+    m_error.clear();
     m_moved = false;
     // A movie its owner made read-only is not renamed over, as it could not be written into.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return failed(errno);
+    m_lock = platform::FileLock::acquire(platform::FileLock::lockPathFor(path));
+    if (!m_lock.held()) {
+        if (m_lock.error() != EWOULDBLOCK)
+            return failed(m_lock.error());
+        m_error = "another run is writing it";
         return false;
-    m_owner.reset(std::fopen(m_partPath.c_str(), "wb"));
+    }
+    // A name of its own (made exclusively, never an existing file or a link someone placed there), so that
+    // no other process writes into this run's movie before it is complete enough to be renamed.
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
+    const std::string partPrefix = "." + target.filename().string().substr(0, 160) + ".";
+    removeStaleParts(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."), partPrefix);
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string part;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char unique[32];
+        std::snprintf(unique, sizeof unique, "%d.%u.%08x", int(::getpid()), counter++, unsigned(random()));
+        // The name's start only, so that a name near the 255-byte limit still has a temporary.
+        part = folder + partPrefix + unique + ".part";
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        m_lock.release();
+        return failed(error);
+    }
+    m_partPath = part;
+    m_owner.reset(::fdopen(fd, "wb"));
     m_file = m_owner.get();
-    if (!m_file)
-        return false;
+    if (!m_file) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(m_partPath.c_str());
+        m_lock.release();
+        return failed(error);
+    }
     record(kTag, 12);
     const float window[4] = {header.WindowXMin, header.WindowXMax, header.WindowYMin, header.WindowYMax};
     record(window, sizeof window);
     if (!flush()) {
         // A movie without its whole header must never be renamed over an earlier one by a later frame.
+        const std::string reason = m_error;
         close();
+        m_error = reason;
         return false;
     }
     return true;
@@ -84,7 +156,7 @@ bool MovieWriter::writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODE
     if (!m_moved) {
         // The open file follows the rename, so later frames go on into the movie at its own name.
         if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0)
-            return false;
+            return failed(errno);
         m_moved = true;
     }
     return true;
@@ -92,10 +164,11 @@ bool MovieWriter::writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODE
 
 bool MovieWriter::flush()
 {
+    errno = 0;
     const bool ok = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) == m_buffer.size()
                     && std::fflush(m_file) == 0;
     m_buffer.clear();
-    return ok;
+    return ok || failed(errno != 0 ? errno : EIO);
 }
 
 void MovieWriter::close()
@@ -107,6 +180,7 @@ void MovieWriter::close()
     if (hadFile && !m_moved)
         std::remove(m_partPath.c_str());
     m_moved = false;
+    m_lock.release();
 }
 
 MovieWriter::~MovieWriter() { close(); }

@@ -2,6 +2,7 @@
 
 #include "model/ModelNumbers.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -139,13 +140,18 @@ bool SavedRun::write(const std::string& path, const SavedRun& run, std::error_co
 
 bool SavedRun::read(const std::string& path, SavedRun& run, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const platform::FileBytes file = platform::readRegularFile(path, kMaxFileBytes);
+    if (file.problem == platform::FileProblem::CannotOpen || file.problem == platform::FileProblem::Folder) {
         problem = "the file cannot be opened";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return parse(text, run, problem);
+    if (!file.ok()) {
+        problem = "it " + platform::fileProblemText(file);
+        if (file.problem == platform::FileProblem::TooLarge)
+            problem += "; a saved run is at most " + platform::byteSizeText(kMaxFileBytes);
+        return false;
+    }
+    return parse(file.bytes, run, problem);
 }
 
 bool SavedRun::parse(const std::string& text, SavedRun& run, std::string& problem)

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -53,12 +54,15 @@ struct SavedRun {
     bool mouthsOnNodes = false;      // the elements were built with the mouths on the wall's nodes
 
     static constexpr const char* kMagic = "KELVOR SAVED RUN 1\n";
+    // Largest saved run read: far above the element limit's text; a larger file (or a device) is refused.
+    static constexpr std::uint64_t kMaxFileBytes = 1'000'000'000;
 
     // Writes through a temporary file beside `path`, so a failed write never leaves half a file.
     static bool write(const std::string& path, const SavedRun& run);
     // The same; on failure `error` holds the system's reason.
     static bool write(const std::string& path, const SavedRun& run, std::error_code& error);
-    // Reads strictly; `problem` says what is wrong when it returns false.
+    // Reads strictly; `problem` says what is wrong when it returns false. Only a regular file of at most
+    // kMaxFileBytes is read (a pipe or a device is never waited on).
     static bool read(const std::string& path, SavedRun& run, std::string& problem);
     // The same for the file's whole text.
     static bool parse(const std::string& text, SavedRun& run, std::string& problem);

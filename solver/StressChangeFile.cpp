@@ -1,12 +1,12 @@
 #include "StressChangeFile.h"
 
 #include "model/ModelNumbers.h"
+#include "platform/ReadWholeFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace k2d::solver {
@@ -38,15 +38,19 @@ bool number(const std::string& word, double& value)
 
 StressChangeResult readStressChangeFile(const std::string& path, int objectCount)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const platform::FileBytes file = platform::readRegularFile(path, kMaxStressChangeFileBytes);
+    if (!file.ok()) {
         StressChangeResult result;
-        result.error = "cannot open the file";
+        if (file.problem == platform::FileProblem::CannotOpen || file.problem == platform::FileProblem::Folder)
+            result.error = "cannot open the file";
+        else
+            result.error = "it " + platform::fileProblemText(file)
+                           + (file.problem == platform::FileProblem::TooLarge
+                                  ? "; a stress-change file is at most " + platform::byteSizeText(kMaxStressChangeFileBytes)
+                                  : std::string());
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return readStressChangeText(text.str(), objectCount);
+    return readStressChangeText(file.bytes, objectCount);
 }
 
 StressChangeResult readStressChangeText(const std::string& text, int objectCount)

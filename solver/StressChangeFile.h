@@ -1,6 +1,7 @@
 // Reads the stress-change file the engine applies on command 10 (format in docs/stress-change-file.md).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct StressChangeResult {
     StressChange change;
     std::string error; // "line N: ..." or a file error, when not ok
 };
+
+// Largest stress-change file read (a few lines per object); a larger one, or a pipe or a device at the
+// name, is refused unread.
+inline constexpr std::uint64_t kMaxStressChangeFileBytes = 16'000'000;
 
 // Reads the whole file strictly; `objectCount` bounds OBJECT numbers. Nothing is partly applied: callers
 // use `change` only when `ok`.

@@ -10,6 +10,7 @@
 #include "display/WorkingWnd.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingKey.h"
+#include "platform/Settings.h"
 #include "bridge/Sabrel.h"
 #include "platform/DateFormat.h"
 
@@ -119,7 +120,12 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     m_help->prepare();
     new ContextHelp(this); // F1 in every window and dialog
     connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
-    m_log.openFile(platform::informationLogPath().string());
+    const std::filesystem::path logPath = platform::informationLogPath();
+    if (!m_log.openFile(logPath))
+        m_log.append("Warning: the information log " + logPath.string() + " " + m_log.openProblem()
+                     + "; the lines are not written to a file");
+    if (const std::string warning = platform::settings::settingsFileWarning(); !warning.empty())
+        m_log.append(warning);
     m_registration = platform::WindowRegistry::registerWindow(this, this);
 }
 

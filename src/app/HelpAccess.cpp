@@ -3,13 +3,17 @@
 #include "platform/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "platform/AppPaths.h"
+#include "platform/ReadWholeFile.h"
 #include "platform/qt/Prompts.h"
 
 #include <QHelpEngine>
 #include <QHelpEngineCore>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace k2d::app {
 
@@ -19,10 +23,16 @@ namespace {
 
 constexpr const char* kMessageCaption = "Message";
 
+// Looked at through an open descriptor: a pipe or a device at the name is no help file and never blocks.
 bool isFile(const fs::path& path)
 {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
+    platform::FileProblem problem = platform::FileProblem::None;
+    int error = 0;
+    const int fd = platform::openRegularFile(path, problem, error);
+    if (fd < 0)
+        return problem == platform::FileProblem::CannotOpen && error == EACCES; // there, but not for us
+    ::close(fd);
+    return true;
 }
 
 } // namespace

@@ -2,7 +2,14 @@
 
 #include "app/LineSink.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace k2d::app {
 
@@ -19,6 +26,44 @@ std::size_t utf8CutLength(std::string_view text, std::size_t limit)
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
     return cut;
+}
+
+// Opens path for appending without waiting on a pipe or device at the name; -1 with `problem` set when it
+// cannot be opened or is not a regular file.
+int openForAppending(const std::filesystem::path& path, int extraFlags, std::string& problem)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags,
+                          0666);
+    if (fd < 0) {
+        // A pipe nobody reads refuses a non-blocking open for writing.
+        problem = errno == ENXIO ? "is not a regular file (a pipe or a device)"
+                  : errno == EISDIR ? "is a folder"
+                                    : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "is not a regular file (a pipe or a device)";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool writeWhole(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(std::size_t(n));
+    }
+    return true;
 }
 
 } // namespace
@@ -61,12 +106,10 @@ std::string MessageLog::append(std::string_view text)
         m_sink->addLine(line);
     else
         addBacklogLine(m_backlog, line);
-    if (m_file.is_open()) {
-        m_file << line << '\n';
-        m_file.flush();
-        // A failed write (a full disk, say) must not silence every later line.
-        m_file.clear();
-    }
+    // One write per line, so that the line is whole in the file; a failed write (a full disk, say) does
+    // not silence later lines.
+    if (m_fd >= 0)
+        writeWhole(m_fd, line + '\n');
     return line;
 }
 
@@ -86,15 +129,37 @@ void MessageLog::releaseSink(LineSink* sink, std::vector<std::string> lines)
 bool MessageLog::openFile(const std::filesystem::path& path)
 {
     closeFile();
-    m_file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    return m_file.is_open();
+    m_openProblem.clear();
+    int fd = openForAppending(path, 0, m_openProblem);
+    if (fd < 0)
+        return false;
+    std::filesystem::path used = path;
+    // Held until the file is closed (the kernel drops it when the program dies): the instance that has
+    // it owns the file and empties it; one started while it runs keeps a log of its own.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::ftruncate(fd, 0) != 0) {
+            m_openProblem = std::string("cannot be emptied (") + std::strerror(errno) + ")";
+            ::close(fd);
+            return false;
+        }
+    } else {
+        ::close(fd);
+        used = path.parent_path() / (path.stem().string() + "-" + std::to_string(::getpid()) + path.extension().string());
+        fd = openForAppending(used, O_TRUNC, m_openProblem);
+        if (fd < 0)
+            return false;
+    }
+    m_fd = fd;
+    m_filePath = std::move(used);
+    return true;
 }
 
 void MessageLog::closeFile()
 {
-    if (m_file.is_open())
-        m_file.close();
-    m_file.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_filePath.clear();
 }
 
 } // namespace k2d::app

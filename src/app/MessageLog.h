@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,17 +56,27 @@ public:
     // backlog and new lines go there again.
     void releaseSink(LineSink* sink, std::vector<std::string> lines);
 
-    // Creates or empties the file and keeps it open for writing; a file open before is closed
-    // first. False when the file cannot be opened (lines are still numbered and shown).
+    // Creates or empties the file and keeps it open for writing, locked, for as long as it is open; a
+    // file open before is closed first. While another instance of the program holds `path`, this one
+    // writes its own log beside it instead (NAME-PID.TXT, see filePath()), so that neither cuts the
+    // other's lines. A pipe, a device or a folder at the name is never written (nor waited on). False
+    // when no file could be opened (lines are still numbered and shown); openProblem() says why.
     bool openFile(const std::filesystem::path& path);
     void closeFile();
-    bool isFileOpen() const { return m_file.is_open(); }
+    bool isFileOpen() const { return m_fd >= 0; }
+    // The file lines are written to (empty when none is open).
+    const std::filesystem::path& filePath() const { return m_filePath; }
+    // Why the last openFile failed, to end a sentence starting with the file's name ("is not a regular
+    // file (a pipe or a device)", "cannot be opened (Permission denied)"); empty after a success.
+    const std::string& openProblem() const { return m_openProblem; }
 
 private:
     std::int64_t m_lineCount = 0;
     std::vector<std::string> m_backlog;
     LineSink* m_sink = nullptr;
-    std::ofstream m_file;
+    int m_fd = -1;
+    std::filesystem::path m_filePath;
+    std::string m_openProblem;
 };
 
 } // namespace k2d::app

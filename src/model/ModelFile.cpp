@@ -2,6 +2,7 @@
 
 #include "model/ModelNumbers.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,11 +21,6 @@ namespace {
 
 // Longest piece of a line handled at once, as a 1024-byte line buffer allows.
 constexpr std::size_t kMaxLinePiece = 1023;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // ---- writing ----
 
@@ -573,6 +569,12 @@ ReadResult readModelText(std::string_view text, PropertyParams& model)
         }
     }
     result.keywordsPresent = true;
+    // A NUL never belongs in a model's text: the tail of a file cut by a crash, or not a model at all.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        result.errorLine = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(nul), '\n'));
+        result.error = "the file holds a NUL byte (a model file is plain text)";
+        return result;
+    }
     // Read into a copy: a file refused half-way must leave the caller's model as it was.
     PropertyParams read = model;
     auto [line, problem] = readBlocks(text, read);
@@ -587,24 +589,24 @@ ReadResult readModelText(std::string_view text, PropertyParams& model)
 
 ReadResult readModel(const std::string& path, PropertyParams& model)
 {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return {};
-    std::string text;
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, count);
-    // A folder opens on Linux but cannot be read: treat it as a file that cannot be opened.
-    if (std::ferror(file.get()))
-        return {};
-    return readModelText(text, model);
+    platform::FileBytes file = platform::readRegularFile(path, kMaxModelFileBytes);
+    if (!file.ok()) {
+        ReadResult result;
+        // A folder opens on Linux but cannot be read: treat it as a file that cannot be opened.
+        if (file.problem == platform::FileProblem::TooLarge)
+            result.refused = platform::fileProblemText(file) + "; a model file is at most "
+                             + platform::byteSizeText(kMaxModelFileBytes);
+        else if (file.problem != platform::FileProblem::CannotOpen && file.problem != platform::FileProblem::Folder)
+            result.refused = platform::fileProblemText(file);
+        return result;
+    }
+    return readModelText(file.bytes, model);
 }
 
 std::string readProblemText(const ReadResult& result, const std::string& path)
 {
     if (!result.opened)
-        return "cannot open " + path;
+        return result.refused.empty() ? "cannot open " + path : path + " " + result.refused;
     if (!result.keywordsPresent)
         return path + " has no " + result.missingKeyword + " block";
     if (!result.error.empty())

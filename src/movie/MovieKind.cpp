@@ -1,12 +1,12 @@
 #include "movie/MovieKind.h"
 
 #include "movie/MovieReader.h"
+#include "platform/ReadWholeFile.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace k2d::movie {
@@ -19,17 +19,14 @@ char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 MovieKind movieTest(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, 4> marker{};
-    if (!in || !in.read(marker.data(), marker.size()))
+    // A pipe or a device at the name is no movie, and must not block the test.
+    const platform::FileBytes start = platform::readRegularFileStart(path, 4 + 32);
+    if (!start.ok() || start.bytes.size() < 4)
         return {};
 
     std::array<char, 32> bytes{};
-    in.read(bytes.data(), bytes.size());
-    const std::size_t got = std::size_t(in.gcount());
+    const std::size_t got = start.bytes.size() - 4;
+    std::copy(start.bytes.begin() + 4, start.bytes.end(), bytes.begin());
     // The text ends at the first zero byte and never goes past byte 31.
     const std::size_t limit = std::min<std::size_t>(got, bytes.size() - 1);
     const auto end = std::find(bytes.begin(), bytes.begin() + limit, '\0');

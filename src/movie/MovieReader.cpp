@@ -1,13 +1,17 @@
 #include "movie/MovieReader.h"
 
+#include "platform/ReadWholeFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
 #include <stdio.h>
+#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "movie files are little-endian");
 static_assert(sizeof(off_t) == 8, "movie positions need 64-bit file offsets");
@@ -83,10 +87,20 @@ bool MovieReader::open(const std::string& path, int version)
     close();
     m_path = path;
     m_error.clear();
-    m_owner.reset(std::fopen(path.c_str(), "rb"));
+    // A pipe or a device at the name would block the open or never end; only a regular file is played.
+    platform::FileProblem problem = platform::FileProblem::None;
+    int error = 0;
+    const int fd = platform::openRegularFile(path, problem, error);
+    if (fd >= 0) {
+        m_owner.reset(::fdopen(fd, "rb"));
+        if (!m_owner)
+            ::close(fd);
+    }
     m_file = m_owner.get();
     if (!m_file) {
         m_error = "cannot open the movie " + path;
+        if (problem == platform::FileProblem::NotRegular)
+            m_error += ": it is not a regular file (a pipe or a device)";
         return false;
     }
     std::setvbuf(m_file, nullptr, _IOFBF, 1 << 18);
@@ -144,15 +158,19 @@ bool MovieReader::readHeader(KELVOR2DRUNHEADER& header)
     return true;
 }
 
-bool MovieReader::readCount(int32_t& count, std::size_t capacity)
+bool MovieReader::readCount(int32_t& count, std::size_t capacity, bool frameStart)
 {
     unsigned char record[kMarker + sizeof(int32_t) + kMarker];
     if (!readExact(record, sizeof record))
         return fail("the file ends inside a frame", position());
+    const int64_t at = position() - int64_t(sizeof record);
+    // A frame's first record is a count, whose marker is never 0. Zero bytes there are the unwritten tail of
+    // a file cut short (a power cut leaves such a tail), which would read as millions of empty frames.
+    if (frameStart && std::all_of(std::begin(record), std::end(record), [](unsigned char b) { return b == 0; }))
+        return fail("the file goes on in zero bytes where a frame would start (its end was never written)", at);
     int32_t n = 0;
     std::memcpy(&n, record + kMarker, sizeof n);
     // A count the array cannot hold never reaches the header, so no reader can be sent past the end.
-    const int64_t at = position() - int64_t(sizeof record);
     if (n < 0)
         return fail("a record count is negative (" + std::to_string(n) + ")", at);
     if (std::size_t(n) > capacity)
@@ -237,12 +255,12 @@ bool MovieReader::readFrame(engine::ResultArrays& target)
         return false;
     std::ungetc(next, m_file);
 
-    const auto block = [&](int32_t& count, auto& records) {
+    const auto block = [&](int32_t& count, auto& records, bool frameStart = false) {
         const int64_t at = position();
-        return readCount(count, records.size()) && readRecords(records.data(), count)
+        return readCount(count, records.size(), frameStart) && readRecords(records.data(), count)
                && checkRecords(records.data(), count, at);
     };
-    if (!block(h.ElementCount, target.geometry))
+    if (!block(h.ElementCount, target.geometry, true))
         return false;
     int32_t emissions = 0;
     const int64_t emissionsAt = position();

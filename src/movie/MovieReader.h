@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kGridNum = 60;
 
     // Opens `path` for binary reading; `version` is 0..3 as found by the movie test. False when the
-    // file cannot be opened.
+    // file cannot be opened or is not a regular file (a pipe or a device is never waited on).
     bool open(const std::string& path, int version);
     void close();
     bool isOpen() const { return m_file != nullptr; }
@@ -46,13 +46,14 @@ public:
     // and what is wrong ("the movie F is damaged at byte 96: ..."). Empty after a success, and after a
     // readFrame that found the end of the file where a frame would start (the normal end of a movie).
     // Checked: the window is finite; counts are not negative and fit the arrays; every real of a record is
-    // finite; material numbers are not negative.
+    // finite; material numbers are not negative; a frame does not start with zero bytes (the unwritten
+    // tail of a file cut short, which ends the movie like a file ending inside a frame).
     const std::string& error() const { return m_error; }
 
 private:
     bool readExact(void* buffer, std::size_t size);
     bool skip(int64_t size);
-    bool readCount(int32_t& count, std::size_t capacity);
+    bool readCount(int32_t& count, std::size_t capacity, bool frameStart);
     template <typename T>
     bool readRecords(T* target, int32_t count);
     bool readTitle(KELVOR2DRUNHEADER& header);

@@ -1,16 +1,17 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include "platform/TextUtil.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace k2d::platform {
 
@@ -19,7 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr off_t kMaxFileBytes = 16 << 20;
+constexpr std::uint64_t kMaxFileBytes = 16 << 20;
+// Another instance of the program may write between this one's read and its write; how long a write
+// waits for it.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 struct Content {
     std::vector<std::string> lines;
@@ -57,31 +61,15 @@ ParsedLine parseLine(std::string_view line)
 
 LoadStatus load(const fs::path& path, Content& content)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? LoadStatus::Missing : LoadStatus::Failed;
-    // Every read loads the whole file: one far larger than any settings file, or a device or folder in its
-    // place, is not read (and so never replaced), rather than costing its size in memory on each key.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return LoadStatus::Failed;
-    }
-    std::string data;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return LoadStatus::Failed;
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    // Every read loads the whole file: one far larger than any settings file, or a pipe, device or folder
+    // in its place, is not read (and so never replaced), rather than costing its size in memory on each
+    // key or blocking the program.
+    FileBytes read = readRegularFile(path, kMaxFileBytes);
+    if (!read.ok())
+        return (read.problem == FileProblem::CannotOpen && (read.error == ENOENT || read.error == ENOTDIR))
+                   ? LoadStatus::Missing
+                   : LoadStatus::Failed;
+    const std::string data = std::move(read.bytes);
 
     std::string_view rest = data;
     if (rest.starts_with(kByteOrderMark)) {
@@ -111,6 +99,13 @@ bool save(const fs::path& path, const Content& content)
         data += '\n';
     }
     return replaceFile(path, data);
+}
+
+// Writes are merged: the file is read, changed and replaced under the lock, so that two instances of the
+// program writing at once never drop each other's keys. Readers need no lock, as a replace is atomic.
+FileLock lockForWrite(const fs::path& path)
+{
+    return FileLock::acquire(FileLock::lockPathFor(path), kLockWait);
 }
 
 // Lines [begin, end) that follow a section header, up to the next header.
@@ -216,6 +211,9 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     key = trimBlanks(key);
     if (!usableSectionName(section) || !usableKeyName(key))
         return false;
+    const FileLock lock = lockForWrite(m_path);
+    if (!lock.held())
+        return false;
     Content content;
     if (load(m_path, content) == LoadStatus::Failed)
         return false; // never replace a file that exists but cannot be read
@@ -250,6 +248,14 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
         lines.push_back(std::string(key) + "=" + storedValue);
     }
     return save(m_path, content);
+}
+
+std::string IniFile::unreadableReason() const
+{
+    const FileBytes read = readRegularFile(m_path, kMaxFileBytes);
+    if (read.ok() || (read.problem == FileProblem::CannotOpen && (read.error == ENOENT || read.error == ENOTDIR)))
+        return {};
+    return fileProblemText(read);
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const
@@ -290,8 +296,11 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) const
 {
     section = trimBlanks(section);
     key = trimBlanks(key);
+    const FileLock lock = lockForWrite(m_path);
     Content content;
     const LoadStatus status = load(m_path, content);
+    if (!lock.held())
+        return status == LoadStatus::Missing;
     if (status != LoadStatus::Loaded)
         return status == LoadStatus::Missing;
     const auto range = findSection(content.lines, section);
@@ -311,8 +320,11 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) const
 bool IniFile::eraseSection(std::string_view section) const
 {
     section = trimBlanks(section);
+    const FileLock lock = lockForWrite(m_path);
     Content content;
     const LoadStatus status = load(m_path, content);
+    if (!lock.held())
+        return status == LoadStatus::Missing;
     if (status != LoadStatus::Loaded)
         return status == LoadStatus::Missing;
     bool erased = false;

@@ -44,6 +44,11 @@ public:
     // Removes every section of that name: its header and all lines up to the next section.
     bool eraseSection(std::string_view section) const;
 
+    // Why a file that is there cannot be read ("is not a regular file (a pipe or a device)", "is 67 MB",
+    // "cannot be opened (Permission denied)"); empty when it reads or is missing. Reads of such a file give
+    // the defaults and writes fail.
+    std::string unreadableReason() const;
+
 private:
     std::filesystem::path m_path;
 };

@@ -56,6 +56,16 @@ bool readBool(std::string_view section, std::string_view key, bool defaultValue)
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+std::string settingsFileWarning()
+{
+    const IniFile file = settingsFile();
+    const std::string reason = file.unreadableReason();
+    if (reason.empty())
+        return {};
+    return "Warning: the settings file " + file.path().string() + " " + reason
+           + "; the defaults are used and settings are not saved";
+}
+
 bool writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     return settingsFile().writeString(section, key, value);

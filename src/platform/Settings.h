@@ -31,4 +31,10 @@ bool writeReal(std::string_view section, std::string_view key, double value);
 // "1" or "0".
 bool writeBool(std::string_view section, std::string_view key, bool value);
 
+// A line for the user when the settings file is there but cannot be read (a pipe, a device or a folder
+// in its place, a file far too large, no permission): "Warning: the settings file X is not a regular file
+// (a pipe or a device); the defaults are used and settings are not saved". Empty when it reads or is
+// missing.
+std::string settingsFileWarning();
+
 } // namespace k2d::platform::settings

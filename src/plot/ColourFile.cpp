@@ -1,6 +1,7 @@
 #include "plot/ColourFile.h"
 
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include <cctype>
 #include <cstdint>
@@ -120,21 +121,14 @@ ColourFileStatus writeMaterialColourFile(const std::string& path, const Material
 
 ColourFileStatus loadMaterialColourFile(const std::string& path, MaterialColours& colours)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return ColourFileStatus::CannotOpen;
-    if (size > kMaxColourFileBytes)
+    const platform::FileBytes file = platform::readRegularFile(path, kMaxColourFileBytes);
+    if (file.problem == platform::FileProblem::TooLarge)
         return ColourFileStatus::NotColourFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!file.ok())
         return ColourFileStatus::CannotOpen;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
-    if (!isMaterialColourFile(content))
+    if (!isMaterialColourFile(file.bytes))
         return ColourFileStatus::NotColourFile;
-    applyMaterialColourFile(colours, content);
+    applyMaterialColourFile(colours, file.bytes);
     return ColourFileStatus::Done;
 }
 

@@ -19,7 +19,13 @@
 #include <QToolBar>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using k2d::app::TFrameForm;
 
@@ -48,6 +54,58 @@ TEST(FrameForm, BindsTheLogChannelWhenFirstShown)
     // The information log beside the settings holds the numbered lines as well.
     EXPECT_EQ(k2d::testing::readFile(home.path() / "Kelvor2D_Info.TXT"), "1: from the UI thread\n2: Movie Frame = 7\n");
     InitDllApp(nullptr, "no such window"); // leave no target behind for later tests
+}
+
+// Pipes where the settings file and the information log belong (a user's mistake, or another user's
+// trap): the program starts without waiting on them, with the defaults and no log file, and says so.
+TEST(FrameForm, StartsWithPipesAsItsSettingsAndLogAndSaysSo)
+{
+    k2d::testing::TempHome home;
+    const auto settingsFile = home.settingsFile();
+    const auto logFile = home.path() / "Kelvor2D_Info.TXT";
+    ASSERT_EQ(::mkfifo(settingsFile.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0);
+    // Should the frame open either pipe as a file after all, this thread answers it, so that the test
+    // fails on the missing lines below instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread answerer([&] {
+        int reader = -1;
+        while (!done) {
+            if (reader < 0)
+                reader = ::open(logFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            char drain[4096];
+            while (reader >= 0 && ::read(reader, drain, sizeof drain) > 0) {}
+            const int writer = ::open(settingsFile.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (reader >= 0)
+            ::close(reader);
+    });
+    struct Stop {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~Stop()
+        {
+            done = true;
+            thread.join();
+        }
+    } stop{done, answerer}; // also when an assertion below ends the test early
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    {
+        TFrameForm frame;
+        const auto& lines = frame.messageLog().backlog();
+        EXPECT_FALSE(frame.messageLog().isFileOpen());
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "1: Warning: the information log " + logFile.string()
+                                + " is not a regular file (a pipe or a device); the lines are not written to a file");
+        EXPECT_EQ(lines[1], "2: Warning: the settings file " + settingsFile.string()
+                                + " is not a regular file (a pipe or a device); the defaults are used and settings "
+                                  "are not saved");
+    }
+    InitDllApp(nullptr, "no such window");
 }
 
 TEST(FrameForm, ViewInfoWindowShowsTheBacklogAndClosingUnchecksIt)

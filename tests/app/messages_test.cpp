@@ -2,6 +2,7 @@
 #include "app/MessageWindow.h"
 #include "platform/Settings.h"
 
+#include "../support/ChildProcess.h"
 #include "../support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,16 @@
 #include <QPointer>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using k2d::app::MessageLog;
 using k2d::app::TMessageWindow;
@@ -154,6 +161,78 @@ TEST(MessageLog, ALogFileThatCannotBeOpenedStillLetsLinesThrough)
     log.append("still shown");
     ASSERT_EQ(log.backlog().size(), 1u);
     EXPECT_EQ(log.backlog()[0], "1: still shown");
+}
+
+// A second instance of the program started while the first runs: the first one's log is neither emptied
+// nor mixed with the second one's lines; the second writes a log of its own beside it.
+TEST(MessageLog, ASecondInstanceKeepsItsOwnLogAndTheFirstOnesStaysWhole)
+{
+    k2d::testing::TempFolder folder;
+    const auto path = folder.path() / "Kelvor2D_Info.TXT";
+    MessageLog first;
+    ASSERT_TRUE(first.openFile(path));
+    first.append("first instance");
+
+    MessageLog second; // its own open of the file, as another process has
+    ASSERT_TRUE(second.openFile(path));
+    second.append("second instance");
+    first.append("first again");
+    EXPECT_EQ(k2d::testing::readFile(path), "1: first instance\n2: first again\n");
+    const auto own = folder.path() / ("Kelvor2D_Info-" + std::to_string(::getpid()) + ".TXT");
+    EXPECT_EQ(k2d::testing::readFile(own), "1: second instance\n");
+    EXPECT_EQ(second.filePath(), own);
+
+    // Once the first has ended, the next start owns the file again and empties it.
+    first.closeFile();
+    second.closeFile();
+    MessageLog next;
+    ASSERT_TRUE(next.openFile(path));
+    EXPECT_EQ(next.filePath(), path);
+    EXPECT_EQ(k2d::testing::readFile(path), "");
+}
+
+// A pipe (nobody reading it, or someone reading it), a device or a folder at the log's name: the program
+// starts at once, writes no log file and says why.
+TEST(MessageLog, APipeADeviceOrAFolderAsTheLogIsNotWrittenNorWaitedOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool reader; // a process holds the pipe open for reading
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a pipe nobody reads", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, false,
+         "is not a regular file (a pipe or a device)"},
+        {"a pipe someone reads", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, true,
+         "is not a regular file (a pipe or a device)"},
+        {"a link to /dev/null", [](const auto& f) { std::filesystem::create_symlink("/dev/null", f); }, false,
+         "is not a regular file (a pipe or a device)"},
+        {"a folder", [](const auto& f) { std::filesystem::create_directory(f); }, false, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        k2d::testing::TempFolder folder;
+        const auto path = folder.path() / "Kelvor2D_Info.TXT";
+        c.make(path);
+        int held = -1;
+        if (c.reader)
+            held = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        k2d::testing::ChildLimits limits;
+        limits.timeoutSeconds = 10;
+        const int status = k2d::testing::runInChild(
+            [&] {
+                MessageLog log;
+                if (log.openFile(path) || log.isFileOpen())
+                    return 1;
+                log.append("still shown");
+                return log.openProblem() == c.problem && log.backlog().size() == 1 ? 0 : 2;
+            },
+            limits);
+        EXPECT_EQ(status, 0) << (status == k2d::testing::kChildTimedOut ? "the open blocked" : "");
+        if (held >= 0)
+            ::close(held);
+    }
 }
 
 TEST(MessageWindow, OpensWithTheBacklogAndGivesItsLinesBackWhenClosed)

@@ -120,7 +120,7 @@ TEST(EnginePaths, AMovieInAReadOnlyFolderIsReportedAndTheEarlierMovieStays)
                 return 1;
             if (!engine.errors().empty())
                 return 2;
-            if (!engine.logged("Warning: cannot write the movie file " + movie.string()))
+            if (!engine.logged("Warning: cannot write the movie file " + movie.string() + ": Permission denied"))
                 return 3;
             return engine.logged("completed 2 cycles") ? 0 : 4;
         },

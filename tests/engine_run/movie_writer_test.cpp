@@ -11,9 +11,26 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using k2d::solver::MovieWriter;
+
+namespace {
+
+// Names in the folder besides the movie itself: temporaries or lock files left behind.
+std::vector<std::string> leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != "case1.mvi")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+const std::vector<std::string> kNothing;
+
+} // namespace
 
 TEST(MovieWriterFile, AnEarlierMovieStaysUntilTheFirstFrameIsWritten)
 {
@@ -35,7 +52,7 @@ TEST(MovieWriterFile, AnEarlierMovieStaysUntilTheFirstFrameIsWritten)
         EXPECT_EQ(k2d::testing::readFile(movie), earlier);
         writer.close();
         EXPECT_EQ(k2d::testing::readFile(movie), earlier);
-        EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+        EXPECT_EQ(leftovers(dir.path()), kNothing);
     }
     {
         MovieWriter writer;
@@ -47,7 +64,7 @@ TEST(MovieWriterFile, AnEarlierMovieStaysUntilTheFirstFrameIsWritten)
         ASSERT_TRUE(writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr));
         writer.close();
         EXPECT_GT(fs::file_size(movie), oneFrame);
-        EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+        EXPECT_EQ(leftovers(dir.path()), kNothing);
     }
 }
 
@@ -71,6 +88,8 @@ TEST(MovieWriterFile, AHeaderThatCannotBeWrittenEndsTheMovie)
         MovieWriter writer;
         if (writer.open(movie.string(), header))
             return 1;
+        if (writer.error() != "File too large") // the system's reason, as for a full disk
+            return 3;
         limit.rlim_cur = room;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         if (writer.isOpen() || writer.writeFrame(header, nullptr, nullptr, nullptr, nullptr, nullptr))
@@ -79,7 +98,7 @@ TEST(MovieWriterFile, AHeaderThatCannotBeWrittenEndsTheMovie)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(k2d::testing::readFile(movie), "an earlier run's movie");
-    EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+    EXPECT_EQ(leftovers(dir.path()), kNothing);
 }
 
 // A disk that fills up during the run: the frames written before play, the cut one is not shown.
@@ -103,7 +122,9 @@ TEST(MovieWriterFile, ADiskFullMidRunKeepsTheFramesWrittenBefore)
         limit.rlim_cur = rlim_t(fs::file_size(movie) + 30); // room for part of the next frame only
         ::setrlimit(RLIMIT_FSIZE, &limit);
         header.Cycle = 2;
-        return writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr) ? 2 : 0;
+        if (writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr))
+            return 2;
+        return writer.error() == "File too large" ? 0 : 3;
     });
     ASSERT_EQ(status, 0);
     k2d::movie::MovieReader reader;
@@ -112,5 +133,66 @@ TEST(MovieWriterFile, ADiskFullMidRunKeepsTheFramesWrittenBefore)
     ASSERT_TRUE(reader.readHeader(arrays.header));
     EXPECT_TRUE(reader.readFrame(arrays));
     EXPECT_FALSE(reader.readFrame(arrays)) << "the cut frame is not read";
-    EXPECT_FALSE(fs::exists(dir.path() / "case1.mvi.part"));
+    EXPECT_EQ(leftovers(dir.path()), kNothing);
+}
+
+// Two runs of one model at once (a second program, k2dplot beside it): the second is refused while the
+// first writes the movie, the first one's movie is whole, and no run lost to a kill blocks a later one.
+TEST(MovieWriterFile, ASecondWriterOfTheSameMovieIsRefusedWhileTheFirstHoldsIt)
+{
+    k2d::testing::TempFolder dir;
+    const fs::path movie = dir.path() / "case1.mvi";
+    KELVOR2DRUNHEADER header{};
+    header.WindowXMax = 1;
+    header.WindowYMax = 1;
+    header.ElementCount = 1;
+    KELVOR2DMODELGEOMETRY element{0, 0, 1, 0, 0, 1, 0, 1};
+    KELVOR2D_AE event{0.5f, 0, -10};
+    const auto secondRun = [&] {
+        MovieWriter writer;
+        if (writer.open(movie.string(), header))
+            return writer.writeFrame(header, &element, &event, nullptr, nullptr, nullptr) ? 1 : 2;
+        return writer.error() == "another run is writing it" ? 0 : 3;
+    };
+
+    MovieWriter first;
+    ASSERT_TRUE(first.open(movie.string(), header));
+    // Before its first frame the movie is in a temporary of its own, made exclusively beside it.
+    const std::vector<std::string> before = leftovers(dir.path());
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].rfind(".case1.mvi.", 0), 0u) << before[0];
+    EXPECT_EQ(before[1].rfind(".case1.mvi.", 0), 0u) << before[1];
+    EXPECT_EQ(k2d::testing::runInChild(secondRun), 0) << "before the first frame";
+    ASSERT_TRUE(first.writeFrame(header, &element, &event, nullptr, nullptr, nullptr));
+    EXPECT_EQ(k2d::testing::runInChild(secondRun), 0) << "after the first frame";
+    MovieWriter sameProcess;
+    EXPECT_FALSE(sameProcess.open(movie.string(), header));
+    header.Cycle = 2;
+    ASSERT_TRUE(first.writeFrame(header, &element, &event, nullptr, nullptr, nullptr));
+    first.close();
+    EXPECT_EQ(leftovers(dir.path()), kNothing);
+
+    // The first run's movie holds both its frames.
+    k2d::movie::MovieReader reader;
+    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 16, 16});
+    ASSERT_TRUE(reader.open(movie.string(), 3));
+    ASSERT_TRUE(reader.readHeader(arrays.header));
+    EXPECT_TRUE(reader.readFrame(arrays));
+    EXPECT_TRUE(reader.readFrame(arrays));
+    EXPECT_EQ(arrays.header.Cycle, 2);
+    EXPECT_FALSE(reader.readFrame(arrays));
+    reader.close();
+
+    // A writer killed while it holds the movie: its lock goes with it.
+    const int killed = k2d::testing::runInChild([&] {
+        static MovieWriter writer;
+        if (!writer.open(movie.string(), header))
+            return 1;
+        ::_exit(0); // no destructor runs, as for a killed process
+    });
+    ASSERT_EQ(killed, 0);
+    MovieWriter afterKill;
+    EXPECT_TRUE(afterKill.open(movie.string(), header)) << afterKill.error();
+    afterKill.close();
+    EXPECT_EQ(leftovers(dir.path()), kNothing) << "the killed run's temporary is cleared away";
 }

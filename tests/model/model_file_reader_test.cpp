@@ -3,12 +3,18 @@
 #include "model/ModelFile.h"
 #include "model/ModelJson.h"
 
+#include "../support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace k2d::model;
 using namespace k2d::model::testing;
@@ -378,6 +384,61 @@ TEST(ModelFileReaderFiles, AFileThatCannotBeReadLeavesTheModelAlone)
         EXPECT_FALSE(result.opened);
         EXPECT_FALSE(result.keywordsPresent);
         EXPECT_EQ(modelToJson(model), before);
+    }
+}
+
+// Whatever sits at a model's name is read at once or refused at once: a pipe (File > Open of one used to
+// hang the program), a device that never ends, a model with gigabytes of zero bytes after it, NUL bytes.
+TEST(ModelFileReaderFiles, APipeADeviceAHugeFileOrNulBytesAreRefusedByName)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string problem; // after the path
+    };
+    const std::string model = withHeader("ENDFILE\n");
+    const Case cases[] = {
+        {"a pipe nobody writes to", [](const auto& f) { ::mkfifo(f.c_str(), 0600); },
+         " is not a regular file (a pipe or a device)"},
+        {"a link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         " is not a regular file (a pipe or a device)"},
+        {"a model followed by 100 MB of zero bytes",
+         [&](const auto& f) {
+             writeBytes(f, model);
+             std::filesystem::resize_file(f, 100'000'000); // sparse: costs no disk
+         },
+         " is 100 MB; a model file is at most 64 MB"},
+        {"a model followed by a few zero bytes", [&](const auto& f) { writeBytes(f, model + std::string(16, '\0')); },
+         ", line 12: the file holds a NUL byte (a model file is plain text)"},
+        {"a NUL byte inside a value line",
+         [&](const auto& f) { writeBytes(f, withHeader(std::string("CYCL\n5") + '\0' + " \nENDFILE\n")); },
+         ", line 12: the file holds a NUL byte (a model file is plain text)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::filesystem::path path = dir.file("model.dat");
+        c.make(path);
+        // In a child, limited in time and memory: a reader that blocks or never stops fails the case.
+        k2d::testing::ChildLimits limits;
+        limits.timeoutSeconds = 20;
+        limits.memoryLimit = 1ll << 30;
+        const int status = k2d::testing::runInChild(
+            [&] {
+                PropertyParams read = previousModel();
+                const std::string before = modelToJson(read);
+                const ReadResult result = readModel(path.string(), read);
+                const std::string text = readProblemText(result, path.string());
+                if (result.ok() || modelToJson(read) != before)
+                    return 1;
+                if (text != path.string() + c.problem) {
+                    std::fprintf(stderr, "got: %s\n", text.c_str());
+                    return 2;
+                }
+                return 0;
+            },
+            limits);
+        EXPECT_EQ(status, 0) << (status == k2d::testing::kChildTimedOut ? "the read blocked" : "");
     }
 }
 

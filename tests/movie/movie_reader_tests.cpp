@@ -1,15 +1,20 @@
 // Reading movie files of all four versions: header, frames, titles, broken and truncated files.
 #include "records/ResultArrays.h"
+#include "movie/MovieKind.h"
 #include "movie/MovieReader.h"
 
+#include "../support/ChildProcess.h"
 #include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <string>
+
+#include <sys/stat.h>
 
 using k2d::engine::ResultArrays;
 using k2d::engine::ResultCapacities;
@@ -148,7 +153,56 @@ TEST_P(MovieVersions, AFileEndingInsideAFrameReadsItsCompleteFramesOnly)
     }
 }
 
+// A power cut can leave a movie whose end is zero bytes the disk never filled. Each empty frame is only a
+// few dozen zero bytes, so a tail of megabytes must not read as hundreds of thousands of frames: the
+// movie ends at its last written frame, and says where the zeros start.
+TEST_P(MovieVersions, AZeroFilledTailEndsTheMovieAtItsLastWrittenFrame)
+{
+    const int version = GetParam();
+    const MovieFixture movie = MovieFixture(version).sampleFrames(2);
+    const std::string path = save(movie);
+    std::filesystem::resize_file(path, movie.frameEnd(2) + (8u << 20));
+    ResultArrays arrays(kSmall);
+    MovieReader reader;
+    ASSERT_TRUE(reader.open(path, version));
+    ASSERT_TRUE(reader.readHeader(arrays.header));
+    int frames = 0;
+    while (frames < 10 && reader.readFrame(arrays))
+        ++frames;
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(reader.error(), "the movie " + path + " is damaged at byte " + std::to_string(movie.frameEnd(2))
+                                  + ": the file goes on in zero bytes where a frame would start (its end was "
+                                    "never written)");
+}
+
 INSTANTIATE_TEST_SUITE_P(AllVersions, MovieVersions, ::testing::Values(0, 1, 2, 3));
+
+// A pipe or a device named as a movie: the open neither blocks nor reads a device that never ends.
+TEST_F(MovieFiles, APipeOrADeviceIsRefusedAtOnce)
+{
+    const auto pipe = folder.path() / "pipe.mvi";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto device = folder.path() / "zero.mvi";
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const auto& path : {pipe, device}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(k2d::movie::movieTest(path.string()), k2d::movie::MovieKind{});
+        k2d::testing::ChildLimits limits;
+        limits.timeoutSeconds = 10;
+        const int status = k2d::testing::runInChild(
+            [&] {
+                MovieReader reader;
+                if (reader.open(path.string(), 0))
+                    return 1;
+                return reader.error() == "cannot open the movie " + path.string()
+                                             + ": it is not a regular file (a pipe or a device)"
+                           ? 0
+                           : 2;
+            },
+            limits);
+        EXPECT_EQ(status, 0) << (status == k2d::testing::kChildTimedOut ? "the open blocked" : "");
+    }
+}
 
 TEST_F(MovieFiles, TitleIsCutTo159CharactersAndTrimmed)
 {

@@ -2,6 +2,7 @@
 
 #include "fields/Contour.h"
 #include "fields/Grd.h"
+#include "platform/ReadWholeFile.h"
 #include "platform/SameFile.h"
 
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using k2d::fields::GRD_POINT;
@@ -28,6 +31,26 @@ struct FileCloser {
     void operator()(FILE* f) const { if (f) std::fclose(f); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
+
+// A regular file only: a pipe at the name would block the command, a device would never end.
+File openInput(const std::string& path, std::string& problem)
+{
+    k2d::platform::FileProblem kind = k2d::platform::FileProblem::None;
+    int error = 0;
+    const int fd = k2d::platform::openRegularFile(path, kind, error);
+    if (fd < 0) {
+        problem = kind == k2d::platform::FileProblem::CannotOpen ? std::string(std::strerror(error))
+                  : kind == k2d::platform::FileProblem::Folder  ? std::string("it is a folder")
+                                                                : std::string("it is not a regular file (a pipe or a device)");
+        return File();
+    }
+    File file(::fdopen(fd, "rb"));
+    if (!file) {
+        problem = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
 
 int fail(const char* command, const std::string& message)
 {
@@ -171,9 +194,10 @@ std::optional<std::string> parse(int argc, char** argv, GridOptions& o, bool con
 
 std::optional<std::string> readPoints(const std::string& path, std::vector<GRD_POINT>& points)
 {
-    File file(std::fopen(path.c_str(), "rb"));
+    std::string problem;
+    File file = openInput(path, problem);
     if (!file)
-        return "cannot open '" + path + "': " + std::strerror(errno);
+        return "cannot open '" + path + "': " + problem;
     if (endsWith(path, ".f32")) {
         std::fseek(file.get(), 0, SEEK_END);
         const long long size = std::ftell(file.get());
@@ -284,9 +308,10 @@ int runContourCommand(int argc, char** argv)
         return fail("contour", "--levels: the last level is beyond the float range");
     // The grid is read exactly as gridded: nx and ny are not raised here.
     const std::size_t nodes = static_cast<std::size_t>(o.nx) * static_cast<std::size_t>(o.ny);
-    File file(std::fopen(o.input.c_str(), "rb"));
+    std::string problem;
+    File file = openInput(o.input, problem);
     if (!file)
-        return fail("contour", "cannot open '" + o.input + "': " + std::strerror(errno));
+        return fail("contour", "cannot open '" + o.input + "': " + problem);
     std::fseek(file.get(), 0, SEEK_END);
     const long long size = std::ftell(file.get());
     std::fseek(file.get(), 0, SEEK_SET);

@@ -49,6 +49,10 @@ int runModelCommand(int argc, char** argv)
 
     k2d::model::PropertyParams model;
     const k2d::model::ReadResult result = k2d::model::readModel(input, model);
+    if (!result.opened && !result.refused.empty()) {
+        std::fprintf(stderr, "k2dplot model: %s\n", k2d::model::readProblemText(result, input).c_str());
+        return 1;
+    }
     if (!result.opened) {
         std::fprintf(stderr, "k2dplot model: cannot open '%s'\n", input.c_str());
         return 1;

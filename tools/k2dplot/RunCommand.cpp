@@ -7,6 +7,7 @@
 #include "records/ResultArrays.h"
 #include "model/ModelFile.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 #include "platform/SameFile.h"
 #include "platform/TemporaryFolder.h"
 
@@ -84,13 +85,8 @@ private:
 static bool isSavedRun(const std::string& path)
 {
     static constexpr char magic[] = "KELVOR SAVED RUN 1\n";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char head[sizeof magic - 1] = {};
-    const bool match = std::fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head, magic, sizeof head) == 0;
-    std::fclose(file);
-    return match;
+    // Never blocks on a pipe at the name (the engine then refuses it by name).
+    return k2d::platform::readRegularFileStart(path, sizeof magic - 1).bytes == magic;
 }
 
 int runRunCommand(int argc, char** argv)

@@ -11,6 +11,9 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,7 @@ TEST(SettingsDamaged, ReadsGiveDefaultsAndAnUnreadableFileIsKept)
          },
          true, false},
         {"a link to a device (/dev/zero)", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, false},
+        {"a pipe in its place (nobody writes to it)", [](const fs::path& f) { ::mkfifo(f.c_str(), 0666); }, false, false},
         {"larger than a settings file can be (64 MiB)",
          [](const fs::path& f) {
              writeFile(f, "[Other Options]\nMaxElements=5\n");
@@ -88,6 +92,7 @@ TEST(SettingsDamaged, ReadsGiveDefaultsAndAnUnreadableFileIsKept)
 
         k2d::testing::ChildLimits limits;
         limits.unprivileged = c.unprivileged;
+        limits.timeoutSeconds = 20; // a read that blocks fails the case instead of hanging the suite
         EXPECT_EQ(k2d::testing::runInChild(readsGiveDefaults, limits), 0);
         const int written = k2d::testing::runInChild(
             [] {
@@ -122,6 +127,69 @@ TEST(SettingsDamaged, AHomeFolderThatIsAFileGivesDefaultsAndRefusesWrites)
     EXPECT_EQ(readsGiveDefaults(), 0);
     EXPECT_FALSE(settings::writeInteger("Other Options", "MaxElements", 9000));
     EXPECT_EQ(readFile(file), "x");
+}
+
+// What the program tells the user at start about a settings file it cannot read.
+TEST(SettingsDamaged, AFileThatIsThereButCannotBeReadIsNamedWithWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        const char* reason; // empty: no warning
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, ""},
+        {"readable", [](const fs::path& f) { writeFile(f, "[Other Options]\nMaxElements=5\n"); }, ""},
+        {"a pipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0666); }, " is not a regular file (a pipe or a device)"},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         " is not a regular file (a pipe or a device)"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, " is a folder"},
+        {"64 MiB", [](const fs::path& f) { writeFile(f, "[A]\n"); fs::resize_file(f, 64u << 20); }, " is 67 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        k2d::testing::TempHome home;
+        c.make(home.settingsFile());
+        const std::string expected = *c.reason ? "Warning: the settings file " + home.settingsFile().string() + c.reason
+                                                     + "; the defaults are used and settings are not saved"
+                                               : std::string();
+        EXPECT_EQ(settings::settingsFileWarning(), expected);
+    }
+}
+
+// Two instances of the program saving at once: every write reads the file as the other left it, so no
+// key is lost (each write is a read, a change and a replace of the whole file).
+TEST(SettingsDamaged, TwoInstancesWritingAtOnceKeepEveryKey)
+{
+    k2d::testing::TempHome home;
+    constexpr int kKeys = 300;
+    const auto writer = [](const char* prefix) {
+        return [prefix] {
+            for (int i = 0; i < kKeys; ++i)
+                if (!settings::writeInteger("Shared", std::string(prefix) + std::to_string(i), i))
+                    return 1;
+            return 0;
+        };
+    };
+    std::vector<pid_t> children;
+    for (const char* prefix : {"First", "Second"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(writer(prefix)());
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    int kept = 0;
+    for (const char* prefix : {"First", "Second"})
+        for (int i = 0; i < kKeys; ++i)
+            kept += settings::readInteger("Shared", std::string(prefix) + std::to_string(i), -1) == i;
+    EXPECT_EQ(kept, 2 * kKeys);
+    EXPECT_FALSE(fs::exists(home.path() / ".Kelvor2D.INI.lock")) << "the lock file is left behind";
 }
 
 } // namespace
