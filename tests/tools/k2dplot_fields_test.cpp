@@ -132,3 +132,40 @@ TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
         EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
     }
 }
+
+// A grid or a contour file that cannot be written whole (a full disk, here a file size limit of 1 KiB that
+// makes writes fail as a full disk does) leaves the earlier file as it was and says why.
+TEST_F(K2dplotFields, AFullDiskKeepsTheEarlierGridAndLinesWhole)
+{
+    {
+        std::ofstream csv(file("points.csv"));
+        csv << "x,y,value\n";
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j <= 10; ++j)
+                csv << i / 10.0 << "," << j / 10.0 << "," << i + j * j / 10.0 << "\n";
+    }
+    const std::string grid = "grid " + q(file("points.csv")) + " --bounds 0,1,0,1 --nx 100 --ny 100 --out " + q(file("g.f32"));
+    const std::string contour = "contour " + q(file("g.f32")) + " --bounds 0,1,0,1 --nx 100 --ny 100 --levels 1,1,15 --out " +
+                                q(file("lines.csv"));
+    std::string err;
+    ASSERT_EQ(run(grid, &err), 0) << err;
+    ASSERT_EQ(run(contour, &err), 0) << err;
+    const std::string earlierGrid = k2d::testing::readFile(file("g.f32"));
+    const std::string earlierLines = k2d::testing::readFile(file("lines.csv"));
+    ASSERT_GT(earlierLines.size(), 4096u);
+    for (const std::string& arguments : {grid, contour}) {
+        SCOPED_TRACE(arguments);
+        // SIGXFSZ ignored, as a full disk sends none; the shell opens stderr's file before the limit.
+        const std::string limited = "-c \"trap '' XFSZ; ulimit -f 1; exec '" + m_program.string() + "' " + arguments + "\"";
+        const fs::path errPath = file("limited.txt");
+        const int status = std::system(("sh " + limited + " >/dev/null 2>'" + errPath.string() + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(k2d::testing::readFile(errPath).find("File too large"), std::string::npos)
+            << k2d::testing::readFile(errPath);
+        EXPECT_EQ(k2d::testing::readFile(file("g.f32")), earlierGrid);
+        EXPECT_EQ(k2d::testing::readFile(file("lines.csv")), earlierLines);
+        for (const auto& entry : fs::directory_iterator(m_home.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+}

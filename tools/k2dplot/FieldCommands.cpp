@@ -2,6 +2,7 @@
 
 #include "fields/Contour.h"
 #include "fields/Grd.h"
+#include "platform/FileReplace.h"
 #include "platform/ReadWholeFile.h"
 #include "platform/SameFile.h"
 
@@ -279,10 +280,11 @@ int runGridCommand(int argc, char** argv)
         return fail("grid", lastError.empty() ? std::string("gridding failed") : lastError);
     std::fprintf(stderr, "gridding: %.1f ms\n", ms);
 
-    File out(std::fopen(o.output.c_str(), "wb"));
-    if (!out || std::fwrite(grid.data(), sizeof(float), grid.size(), out.get()) != grid.size() ||
-        std::fclose(out.release()) != 0)
-        return fail("grid", "cannot write '" + o.output + "'");
+    // Whole or not at all: an earlier grid stays as it was when this one cannot be written.
+    std::error_code written;
+    if (!k2d::platform::replaceFile(o.output, std::string_view(reinterpret_cast<const char*>(grid.data()),
+                                                                grid.size() * sizeof(float)), written))
+        return fail("grid", "cannot write '" + o.output + "': " + k2d::platform::reasonText(written));
     return 0;
 }
 
@@ -338,18 +340,19 @@ int runContourCommand(int argc, char** argv)
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "contouring: %.1f ms\n", ms);
 
-    File out(std::fopen(o.output.c_str(), "w"));
-    if (!out)
-        return fail("contour", "cannot write '" + o.output + "'");
-    std::fputs("level,line,x,y\n", out.get());
+    std::string text = "level,line,x,y\n";
     long id = 0;
+    char row[128];
     for (const auto& [level, lines] : traced)
         for (const auto& line : lines.lines) {
-            for (const auto& p : line)
-                std::fprintf(out.get(), "%.9g,%ld,%.9g,%.9g\n", level, id, p.x, p.y);
+            for (const auto& p : line) {
+                const int n = std::snprintf(row, sizeof row, "%.9g,%ld,%.9g,%.9g\n", level, id, p.x, p.y);
+                text.append(row, static_cast<std::size_t>(n));
+            }
             ++id;
         }
-    if (std::ferror(out.get()) || std::fclose(out.release()) != 0)
-        return fail("contour", "cannot write '" + o.output + "'");
+    std::error_code written;
+    if (!k2d::platform::replaceFile(o.output, text, written))
+        return fail("contour", "cannot write '" + o.output + "': " + k2d::platform::reasonText(written));
     return 0;
 }
