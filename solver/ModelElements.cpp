@@ -97,10 +97,15 @@ bool insideLoop(const std::vector<Element>& elements, const std::vector<int>& lo
     return inside;
 }
 
-// Model files carry six significant digits: ends meant to touch may miss by that much of the model's size.
-double touchTolerance(const std::vector<Element>& elements)
+// Model files carry six significant digits: ends meant to touch may miss by that much of the size of the
+// elements' box (grown to take in the point (x, y) where one is given).
+double sixDigitTolerance(const std::vector<Element>& elements, const double* x = nullptr, const double* y = nullptr)
 {
     double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    if (x && y) {
+        xmin = xmax = *x;
+        ymin = ymax = *y;
+    }
     for (const Element& e : elements) {
         xmin = std::min({xmin, e.x1, e.x2});
         xmax = std::max({xmax, e.x1, e.x2});
@@ -109,6 +114,8 @@ double touchTolerance(const std::vector<Element>& elements)
     }
     return 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
 }
+
+double touchTolerance(const std::vector<Element>& elements) { return sixDigitTolerance(elements); }
 
 // The checks between objects, once every object has been divided: fractures against the boundary, the
 // holes, and one another. Fractures are compared as the straight lines they are drawn as.
@@ -182,17 +189,11 @@ void checkFracturePlacement(const model::PropertyParams& model, ModelElements& o
     }
 }
 
-// Far from the part: a tolerance of six significant digits of the model's size.
+// Far from the part: the box takes in the symmetry point.
 double symmetryTolerance(const model::PropertyParams& model, const std::vector<Element>& elements)
 {
-    double xmin = model.SymX, xmax = model.SymX, ymin = model.SymY, ymax = model.SymY;
-    for (const Element& e : elements) {
-        xmin = std::min({xmin, e.x1, e.x2});
-        xmax = std::max({xmax, e.x1, e.x2});
-        ymin = std::min({ymin, e.y1, e.y2});
-        ymax = std::max({ymax, e.y1, e.y2});
-    }
-    return 1e-6 * std::hypot(xmax - xmin, ymax - ymin);
+    const double x = model.SymX, y = model.SymY;
+    return sixDigitTolerance(elements, &x, &y);
 }
 
 // The images meet the drawn part only on the lines it is mirrored in: an element may end on such a line

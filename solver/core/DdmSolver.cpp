@@ -25,6 +25,19 @@ bool normalIsDisplacement(int kode) { return kode == 3 || kode == 4; }
 
 double angleOf(double x, double y) { return std::atan2(y, x); }
 
+// An element's centre, direction (and its double angle, for the stress transforms) and half-length.
+struct ElementFrame {
+    double cx, cy, cos, sin, cos2, sin2, half;
+};
+
+ElementFrame frameOf(const Element& e)
+{
+    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+    const double length = std::hypot(dx, dy);
+    const double c = length > 0 ? dx / length : 1.0, s = length > 0 ? dy / length : 0.0;
+    return {0.5 * (e.x1 + e.x2), 0.5 * (e.y1 + e.y2), c, s, c * c - s * s, 2.0 * c * s, 0.5 * length};
+}
+
 // Items per chunk of a loop whose items each cost one kernel evaluation per element: some 0.2 ms of
 // work, so that small models stay on one thread and the gate is ticked often.
 int chunkFor(int elements) { return std::max(1, 20000 / std::max(elements, 1)); }
@@ -104,15 +117,14 @@ void DdmSolver::prepareGeometry()
     const double shearModulus = m_rock.young / (2.0 * (1.0 + m_rock.poisson));
     for (int i = 0; i < n; ++i) {
         const Element& e = m_elements[i];
-        const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-        const double length = std::hypot(dx, dy);
-        m_cx[i] = 0.5 * (e.x1 + e.x2);
-        m_cy[i] = 0.5 * (e.y1 + e.y2);
-        m_cos[i] = length > 0 ? dx / length : 1.0;
-        m_sin[i] = length > 0 ? dy / length : 0.0;
-        m_cos2[i] = m_cos[i] * m_cos[i] - m_sin[i] * m_sin[i];
-        m_sin2[i] = 2.0 * m_cos[i] * m_sin[i];
-        m_half[i] = 0.5 * length;
+        const ElementFrame f = frameOf(e);
+        m_cx[i] = f.cx;
+        m_cy[i] = f.cy;
+        m_cos[i] = f.cos;
+        m_sin[i] = f.sin;
+        m_cos2[i] = f.cos2;
+        m_sin2[i] = f.sin2;
+        m_half[i] = f.half;
         // Traction equations scaled to the size of displacement ones, for the pivoting.
         m_scale[i] = m_half[i] / shearModulus;
         if (e.isBoundary()) {
@@ -152,17 +164,15 @@ void DdmSolver::prepareGeometry()
         v->assign(std::size_t(images > 0 ? (images + 1) * n : 0), 0.0);
     for (int k = 0; k <= images && images > 0; ++k)
         for (int i = 0; i < n; ++i) {
-            const Element e = k == 0 ? m_elements[i] : m_symmetry.element(k, m_elements[i]);
+            const ElementFrame f = frameOf(k == 0 ? m_elements[i] : m_symmetry.element(k, m_elements[i]));
             const std::size_t at = std::size_t(k * n + i);
-            const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-            const double length = std::hypot(dx, dy);
-            m_allCx[at] = 0.5 * (e.x1 + e.x2);
-            m_allCy[at] = 0.5 * (e.y1 + e.y2);
-            m_allCos[at] = length > 0 ? dx / length : 1.0;
-            m_allSin[at] = length > 0 ? dy / length : 0.0;
-            m_allCos2[at] = m_allCos[at] * m_allCos[at] - m_allSin[at] * m_allSin[at];
-            m_allSin2[at] = 2.0 * m_allCos[at] * m_allSin[at];
-            m_allHalf[at] = 0.5 * length;
+            m_allCx[at] = f.cx;
+            m_allCy[at] = f.cy;
+            m_allCos[at] = f.cos;
+            m_allSin[at] = f.sin;
+            m_allCos2[at] = f.cos2;
+            m_allSin2[at] = f.sin2;
+            m_allHalf[at] = f.half;
         }
     imageDiscontinuities();
 
