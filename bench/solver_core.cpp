@@ -1,9 +1,11 @@
-// Speed of the boundary element core on two cores: building and solving, grid sampling, and the dense
-// factorisation against a plain LAPACKE_dgesv of the same influence matrix.
+// Speed of the boundary element core on two cores: building and solving (a whole tunnel and the same
+// tunnel drawn by a quarter under symmetry), grid sampling, and the dense factorisation against a plain
+// LAPACKE_dgesv of the same influence matrix.
 #include "core/DdmSolver.h"
 #include "core/DenseLu.h"
 #include "core/Discretisation.h"
 #include "core/InfluenceColumn.h"
+#include "core/Symmetry.h"
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -75,6 +77,25 @@ void buildAndSolve(benchmark::State& state, std::vector<Element> (*model)(int))
 
 void BM_BuildAndSolveTunnel(benchmark::State& state) { buildAndSolve(state, tunnel); }
 BENCHMARK(BM_BuildAndSolveTunnel)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tunnel drawn by its first quarter under symmetry about both axes (a quarter of the unknowns,
+// the images in the influence sums), beside the whole tunnel of as many elements in all.
+void BM_BuildAndSolveQuarterTunnel(benchmark::State& state)
+{
+    const int whole = int(state.range(0));
+    std::vector<Element> quarter;
+    divideArc(quarter, 0, 0, 1, 0, 90, whole / 4, proto(HoleType));
+    const Symmetry both{Symmetry::BothLines, 0, 0};
+    for (auto _ : state) {
+        DdmSolver solver(Rock{}, quarter, {joint()}, true, both);
+        solver.setThreads(cores);
+        solver.setFarField({-10e6, -25e6, 0});
+        benchmark::DoNotOptimize(solver.solve());
+    }
+    state.counters["elements"] = double(whole);
+    state.counters["unknownElements"] = double(quarter.size());
+}
+BENCHMARK(BM_BuildAndSolveQuarterTunnel)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildAndSolveCrackedTunnel(benchmark::State& state) { buildAndSolve(state, crackedTunnel); }
 BENCHMARK(BM_BuildAndSolveCrackedTunnel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
