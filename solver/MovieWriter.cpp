@@ -85,6 +85,8 @@ bool MovieWriter::open(const std::string& path, const KELVOR2DRUNHEADER& header)
         return failed(error);
     }
     m_partPath = part;
+    // Until the first frame gives it the movie's name, a signal that ends the run takes it away.
+    m_partCleanup = platform::RemoveOnSignal(m_partPath);
     m_owner.reset(::fdopen(fd, "wb"));
     m_file = m_owner.get();
     if (!m_file) {
@@ -158,6 +160,7 @@ bool MovieWriter::writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODE
         if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0)
             return failed(errno);
         m_moved = true;
+        m_partCleanup.release();
     }
     return true;
 }
@@ -179,6 +182,7 @@ void MovieWriter::close()
     m_buffer.clear();
     if (hadFile && !m_moved)
         std::remove(m_partPath.c_str());
+    m_partCleanup.release();
     m_moved = false;
     m_lock.release();
 }

@@ -52,6 +52,7 @@ private:
     std::string m_partPath;
     std::string m_error;
     platform::FileLock m_lock;
+    platform::RemoveOnSignal m_partCleanup;
     bool m_moved = false;
 };
 

@@ -14,7 +14,8 @@ namespace k2d::platform {
 FileLock::~FileLock() { release(); }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_path(std::move(other.m_path))
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_path(std::move(other.m_path)),
+      m_cleanup(std::move(other.m_cleanup))
 {
 }
 
@@ -25,6 +26,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_error = other.m_error;
         m_path = std::move(other.m_path);
+        m_cleanup = std::move(other.m_cleanup);
     }
     return *this;
 }
@@ -67,6 +69,7 @@ FileLock FileLock::acquire(const std::filesystem::path& lockPath, std::chrono::m
         if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
             lock.m_fd = fd;
             lock.m_error = 0;
+            lock.m_cleanup = RemoveOnSignal(lockPath);
             return lock;
         }
         ::close(fd);
@@ -79,6 +82,7 @@ void FileLock::release()
         return;
     // Removed while still held, so that nobody takes a lock on it between the removal and the unlock.
     ::unlink(m_path.c_str());
+    m_cleanup.release();
     ::close(m_fd);
     m_fd = -1;
 }

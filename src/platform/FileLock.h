@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/TemporaryFolder.h"
+
 namespace k2d::platform {
 
 class FileLock {
@@ -36,6 +38,8 @@ private:
     int m_fd = -1;
     int m_error = 0;
     std::filesystem::path m_path;
+    // A lock file goes with its holder, also when a signal ends it.
+    RemoveOnSignal m_cleanup;
 };
 
 } // namespace k2d::platform

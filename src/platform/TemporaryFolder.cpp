@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace k2d::platform {
@@ -33,11 +35,45 @@ std::array<Slot, kSlots> slots;
 std::mutex slotsMutex;
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
+// Single temporaries outside a private folder (a movie's part file beside the user's movie, a lock file).
+constexpr int kLoneFiles = 16;
+struct LoneFile {
+    std::atomic<int> inUse{0};
+    char path[kPathBytes] = {};
+};
+std::array<LoneFile, kLoneFiles> loneFiles;
+
+// Every entry of the (flat) folder, read with the bare system call: readdir may allocate, which a signal
+// handler must not. Files made there under names not given out by file() (a library's own) go too.
+void removeEntries(const char* folder)
+{
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    alignas(8) static char buffer[8192];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (long at = 0; at < n;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + 16, sizeof length);
+            const char* name = buffer + at + 19;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                ::unlinkat(fd, name, 0);
+            at += length;
+        }
+    }
+    ::close(fd);
+}
+
 void removeSlot(Slot& slot)
 {
     const int files = slot.files.load();
     for (int i = 0; i < files && i < kFiles; ++i)
         ::unlink(slot.names[i]);
+    removeEntries(slot.folder);
     ::rmdir(slot.folder);
 }
 
@@ -46,6 +82,9 @@ extern "C" void removeAndReraise(int signal)
     for (Slot& slot : slots)
         if (slot.inUse.exchange(0) != 0)
             removeSlot(slot);
+    for (LoneFile& file : loneFiles)
+        if (file.inUse.exchange(0) != 0)
+            ::unlink(file.path);
     // Ends the process as the signal would have: the parent sees the signal.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -141,6 +180,48 @@ fs::path TemporaryFolder::file(const std::string& name)
     slot.files = index + 1;
     return path;
 }
+
+RemoveOnSignal::RemoveOnSignal(const fs::path& path)
+{
+    const std::string text = path.string();
+    if (text.empty() || text.size() >= kPathBytes)
+        return;
+    installHandlers();
+    const std::lock_guard lock(slotsMutex);
+    for (int i = 0; i < kLoneFiles; ++i) {
+        LoneFile& file = loneFiles[std::size_t(i)];
+        if (file.inUse.load() != 0)
+            continue;
+        std::memset(file.path, 0, kPathBytes);
+        std::memcpy(file.path, text.c_str(), text.size());
+        file.inUse = 1;
+        m_slot = i;
+        return;
+    }
+}
+
+RemoveOnSignal::RemoveOnSignal(RemoveOnSignal&& other) noexcept : m_slot(other.m_slot) { other.m_slot = -1; }
+
+RemoveOnSignal& RemoveOnSignal::operator=(RemoveOnSignal&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_slot = other.m_slot;
+        other.m_slot = -1;
+    }
+    return *this;
+}
+
+void RemoveOnSignal::release()
+{
+    if (m_slot < 0)
+        return;
+    const std::lock_guard lock(slotsMutex);
+    loneFiles[std::size_t(m_slot)].inUse = 0;
+    m_slot = -1;
+}
+
+RemoveOnSignal::~RemoveOnSignal() { release(); }
 
 TemporaryFolder::~TemporaryFolder()
 {

@@ -23,12 +23,31 @@ public:
 
     bool valid() const { return !m_path.empty(); }
     const std::filesystem::path& path() const { return m_path; }
-    // The path of `name` inside, which is removed with the folder, also by the signal handlers (so any
-    // file made in the folder must be named through here first). Empty when too many names are held.
+    // The path of `name` inside (empty when too many names are held). The signal handlers remove every
+    // file in the folder, named through here or not.
     std::filesystem::path file(const std::string& name);
 
 private:
     std::filesystem::path m_path;
+    int m_slot = -1;
+};
+
+// While it lives, the file at `path` (a temporary that must sit beside a user's file, as a movie's part
+// file, or a lock file) is removed if a SIGINT, SIGTERM or SIGHUP ends the process; release() or the
+// end of the guard says it no longer needs to be. At most 16 are held at once; beyond that, a guard does
+// nothing.
+class RemoveOnSignal {
+public:
+    RemoveOnSignal() = default;
+    explicit RemoveOnSignal(const std::filesystem::path& path);
+    ~RemoveOnSignal();
+    RemoveOnSignal(RemoveOnSignal&& other) noexcept;
+    RemoveOnSignal& operator=(RemoveOnSignal&& other) noexcept;
+    RemoveOnSignal(const RemoveOnSignal&) = delete;
+    RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+    void release();
+
+private:
     int m_slot = -1;
 };
 

@@ -536,6 +536,52 @@ TEST_F(K2dplotRun, TheTemporaryFolderIsPrivateAndGoesEvenWhenTheRunIsEnded)
     }
 }
 
+// Ended while the first solve of a large model runs: the movie's part file beside the user's earlier movie
+// and its lock file go, and the earlier movie stays whole; a render's movie inside the private folder goes
+// with the folder, though its name was never handed out by the folder.
+TEST_F(K2dplotRun, ARunEndedBeforeItsFirstFrameLeavesNothingBesideItsMovie)
+{
+    const fs::path model = m_home.path() / "large.dat";
+    {
+        k2d::model::PropertyParams tunnel;
+        ASSERT_TRUE(k2d::model::readModel((fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat").string(), tunnel).ok());
+        for (k2d::model::ModelInfo& object : tunnel.Objects)
+            if (object.Kind == int(k2d::model::ModelKind::ArcHole))
+                object.nume = 2500; // a first solve of seconds
+        ASSERT_TRUE(k2d::model::writeModel(model.string(), tunnel));
+    }
+    const fs::path tmpdir = m_home.path() / "tmp", movies = m_home.path() / "movies";
+    fs::create_directory(tmpdir);
+    fs::create_directory(movies);
+    k2d::testing::writeFile(movies / "o.mvi", "the earlier movie");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        fs::path watched; // where the part file appears
+    } const cases[] = {
+        {"run", {"run", model.string(), "--cycles", "1", "--movie", (movies / "o.mvi").string()}, movies},
+        {"render", {"render", model.string(), "--out", (m_home.path() / "o.png").string()}, tmpdir},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedProgram program(m_program, c.arguments, tmpdir, m_home.path() / "stdout.txt", m_home.path() / "stderr.txt");
+        const auto hasPart = [&] {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(c.watched, error), end; !error && it != end; it.increment(error))
+                if (it->path().extension() == ".part")
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(waitFor(hasPart)) << "no movie was begun";
+        ::kill(program.pid(), SIGTERM);
+        const int status = program.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by its first frame, too soon to test";
+        EXPECT_EQ(entriesOf(movies), std::set<std::string>{"o.mvi"});
+        EXPECT_EQ(k2d::testing::readFile(movies / "o.mvi"), "the earlier movie");
+        EXPECT_TRUE(entriesOf(tmpdir).empty());
+    }
+}
+
 // A TMPDIR that is missing, empty or a file is a warning and /tmp, never an abort; a model that is a link
 // loop is a message with the system's reason.
 TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
