@@ -259,6 +259,36 @@ void checkSymmetry(const model::PropertyParams& model, ModelElements& out)
             for (int h = 0; h < 4; ++h)
                 holds[h] = holds[h] && mine[h];
         }
+        // The half plane's edge is its own image turned about the point: elements lying along it on both
+        // sides of the point would overlap one another's images.
+        std::size_t clash = 0;
+        for (int h = 0; h < 4; ++h) {
+            if (!holds[h])
+                continue;
+            const bool alongY = h < 2; // the edge x = x0 runs along y
+            int side = 0;
+            bool clean = true;
+            for (std::size_t i = 0; i < out.elements.size() && clean; ++i) {
+                const Element& e = out.elements[i];
+                const double across[2] = {alongY ? e.x1 - model.SymX : e.y1 - model.SymY,
+                                          alongY ? e.x2 - model.SymX : e.y2 - model.SymY};
+                if (std::fabs(across[0]) > tol || std::fabs(across[1]) > tol)
+                    continue;
+                const double mid = alongY ? 0.5 * (e.y1 + e.y2) - model.SymY : 0.5 * (e.x1 + e.x2) - model.SymX;
+                const int here = mid > 0 ? 1 : -1;
+                if (side != 0 && here != side) {
+                    clean = false;
+                    clash = i;
+                }
+                side = side != 0 ? side : here;
+            }
+            if (clean)
+                return;
+        }
+        out.errors.push_back(objectName(std::size_t(out.elements[clash].object), out.elements[clash].type)
+                             + " lies on a line through the point of symmetry " + point
+                             + " on the other side of it from another object on that line: its image would"
+                               " overlap that object");
         return;
     }
     for (int axis = 0; axis < 2; ++axis) {

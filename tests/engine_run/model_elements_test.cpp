@@ -173,6 +173,11 @@ TEST(ModelElements, ASymmetricModelsDrawnPartLiesOnOneSideOfItsLines)
          "object 1 (Fracture) passes through the point of symmetry (0, 0)"},
         {"parts on both sides of the point", 3, {arcHole(0, 90, 8), line(K::Fracture, -3, -3, -2, -3)},
          "object 2 (Fracture) lies on the other side of the point of symmetry (0, 0) from the objects before it"},
+        {"fractures along a line through the point on both sides of it", 3,
+         {line(K::Fracture, 1, 0, 2, 0), line(K::Fracture, -2, 0, -1, 0)},
+         "object 2 (Fracture) lies on a line through the point of symmetry (0, 0) on the other side of it"},
+        {"fractures along a line through the point on one side of it", 3,
+         {line(K::Fracture, 1, 0, 2, 0), line(K::Fracture, 2.5f, 0, 3, 0)}, ""},
     };
     for (const SymmetryCase& c : cases) {
         SCOPED_TRACE(c.name);
