@@ -17,8 +17,22 @@ struct ChildLimits {
     long long fileSizeLimit = -1; // bytes a write may reach; -1: no limit
     bool unprivileged = false;    // run as "nobody" when the tests run as root
     int timeoutSeconds = 0;       // > 0: a child still running then is killed (a reader that blocks)
-    long long memoryLimit = -1;   // bytes of address space; -1: no limit (a reader fed without end fails)
+    long long memoryLimit = -1;   // bytes of address space; -1: no limit (a reader fed without end fails);
+                                  // not set under AddressSanitizer, where the timeout alone catches it
 };
+
+// AddressSanitizer maps terabytes of shadow memory: an address space limit would fail it, not the reader.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceIsShadowed = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceIsShadowed = true;
+#else
+inline constexpr bool kAddressSpaceIsShadowed = false;
+#endif
+#else
+inline constexpr bool kAddressSpaceIsShadowed = false;
+#endif
 
 // runInChild's status for a child killed at its timeout.
 inline constexpr int kChildTimedOut = -2;
@@ -36,7 +50,7 @@ inline int runInChild(const std::function<int()>& body, ChildLimits limits = {})
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(120);
         }
-        if (limits.memoryLimit >= 0) {
+        if (limits.memoryLimit >= 0 && !kAddressSpaceIsShadowed) {
             const rlimit limit{rlim_t(limits.memoryLimit), rlim_t(limits.memoryLimit)};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 ::_exit(122);
