@@ -124,6 +124,7 @@ TEST_F(K2dplotCommandLine, MistakesAreNamedOnStderrWithStatusTwo)
         {"run " + model + " --cycle 3", "unknown option '--cycle'"},
         {"run " + model + " --movie", "--movie needs a value"},
         {"run " + model + " --quiet=yes", "--quiet takes no value"},
+        {"run " + model + " --quiet --progress", "--quiet and --progress ask for opposite things"},
         {"render " + model + " --out p.png --colour", "unknown option '--colour'"},
         {"render " + model, "--out FILE is required"},
         {"render " + model + " --out p.png --size=1x1", "--size takes WIDTHxHEIGHT"},
@@ -185,6 +186,11 @@ TEST_F(K2dplotCommandLine, TheProgressBarIsForATerminalAndTheLogForStdout)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
+    // A script that follows a run asks for the progress as lines of their own, no terminal codes in them.
+    result = run("run " + quoted(m_model) + " --cycles 3 --progress" + movie);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("] cycle 3 of 3\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find_first_of("\r\033"), std::string::npos) << result.err;
     // A failed run says why on stderr, --quiet or not, with stdout sent elsewhere.
     ASSERT_TRUE(k2d::model::writeModel((m_home.path() / "empty.dat").string(), k2d::model::PropertyParams{}));
     for (const char* quiet : {"", " --quiet"}) {

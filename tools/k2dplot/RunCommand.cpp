@@ -37,11 +37,17 @@ std::atomic<bool> movieLost{false};
 bool startsWith(const char* line, const char* start) { return std::strncmp(line, start, std::strlen(start)) == 0; }
 
 // One line of progress redrawn in place, for a person watching a terminal; a log file or a pipe gets none
-// (a line per cycle would bury the engine's log). A log line written to the same terminal first takes the
-// bar away and then has it drawn again below, so the two never share a line.
+// (a line per cycle would bury the engine's log) unless a script asks for those lines (--progress). A log
+// line written to the same terminal first takes the bar away and then has it drawn again below, so the
+// two never share a line.
 class ProgressBar {
 public:
-    explicit ProgressBar(bool wanted) : m_shown(wanted && ::isatty(fileno(stderr)) == 1) {}
+    enum class Mode { Off, Auto, Lines };
+    explicit ProgressBar(Mode mode)
+        : m_terminal(::isatty(fileno(stderr)) == 1),
+          m_shown(mode == Mode::Lines || (mode == Mode::Auto && m_terminal))
+    {
+    }
     void show(int cycle, int total)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -55,7 +61,7 @@ public:
     void print(FILE* out, const char* line)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const bool drawn = m_shown && m_cycle >= 0;
+        const bool drawn = m_shown && m_terminal && m_cycle >= 0;
         if (drawn) {
             std::fputs("\r\033[K", stderr);
             std::fflush(stderr);
@@ -68,7 +74,7 @@ public:
     void finish()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_shown && m_cycle >= 0)
+        if (m_shown && m_terminal && m_cycle >= 0)
             std::fputs("\n", stderr);
         m_shown = false;
     }
@@ -78,12 +84,13 @@ private:
     {
         const int width = 30;
         const int filled = m_total > 0 ? std::clamp(m_cycle * width / m_total, 0, width) : 0;
-        std::fprintf(stderr, "\r[%s%s] cycle %d of %d\033[K", std::string(filled, '#').c_str(),
-                     std::string(width - filled, ' ').c_str(), m_cycle, m_total);
+        std::fprintf(stderr, m_terminal ? "\r[%s%s] cycle %d of %d\033[K" : "[%s%s] cycle %d of %d\n",
+                     std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(), m_cycle, m_total);
         std::fflush(stderr);
     }
 
     std::mutex m_mutex; // log lines come from the engine's thread, the bar from this one
+    bool m_terminal;
     bool m_shown;
     int m_cycle = -1;
     int m_total = -1;
@@ -121,12 +128,13 @@ static bool isSavedRun(const std::string& path)
 
 const k2dplot::CommandHelp kRunHelp{
     "run",
-    "usage: k2dplot run MODEL|SAVED_RUN [--cycles N] [--movie OUT.mvi] [--quiet]\n"
+    "usage: k2dplot run MODEL|SAVED_RUN [--cycles N] [--movie OUT.mvi] [--quiet | --progress]\n"
     "\n"
     "Runs a model (or resumes a saved run) through the engine and records its movie.\n"
     "  --cycles N      run N cycles (a saved run: N more) in place of the model's own count\n"
     "  --movie OUT     the movie to write; default: the input's name with .mvi, beside it\n"
     "  --quiet         neither the engine's log nor the progress bar; errors are still shown\n"
+    "  --progress      the progress also when stderr is no terminal, one line per cycle (for scripts)\n"
     "The engine's log goes to stdout; the progress bar to stderr, only when stderr is a terminal.\n"
     "A movie that cannot be written is refused before the first cycle.\n"
     "Exit status: 0 done, 1 the run failed or its movie could not be written, 2 a wrong command line.\n"};
@@ -137,6 +145,7 @@ int runRunCommand(int argc, char** argv)
     std::string movie;
     int cycles = 0;
     bool quiet = false;
+    bool progressLines = false;
     k2dplot::ArgumentReader arguments(argc, argv);
     while (arguments.next()) {
         const std::string arg = arguments.current();
@@ -156,6 +165,10 @@ int runRunCommand(int argc, char** argv)
             if (arguments.hasInlineValue())
                 return k2dplot::usageError(kRunHelp, arg + " takes no value");
             quiet = true;
+        } else if (arg == "--progress") {
+            if (arguments.hasInlineValue())
+                return k2dplot::usageError(kRunHelp, arg + " takes no value");
+            progressLines = true;
         } else if (arguments.isOption()) {
             return k2dplot::usageError(kRunHelp, "unknown option '" + arg + "'");
         } else if (!input.empty()) {
@@ -166,6 +179,8 @@ int runRunCommand(int argc, char** argv)
     }
     if (input.empty())
         return k2dplot::usageError(kRunHelp, "no MODEL or SAVED_RUN given");
+    if (quiet && progressLines)
+        return k2dplot::usageError(kRunHelp, "--quiet and --progress ask for opposite things; give one");
     std::error_code error;
     if (fs::status(input, error).type() == fs::file_type::not_found) {
         std::fprintf(stderr, "k2dplot run: %s does not exist\n", input.c_str());
@@ -243,7 +258,7 @@ int runRunCommand(int argc, char** argv)
     char* appArgv[] = {appName, nullptr};
     QCoreApplication application(appArgc, appArgv);
 
-    ProgressBar progress(!quiet);
+    ProgressBar progress(quiet ? ProgressBar::Mode::Off : progressLines ? ProgressBar::Mode::Lines : ProgressBar::Mode::Auto);
     LogTarget logTarget{&progress, quiet};
     SabrelSetLogHandler(&printLogLine, &logTarget);
     k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities::fromSettings());
