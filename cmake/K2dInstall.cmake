@@ -9,9 +9,20 @@ install(TARGETS kelvor Sabrel k2d_platform k2d_platform_qt k2d_platform_metafile
         LIBRARY DESTINATION lib)
 install(FILES ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qch ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qhc
         DESTINATION ${CMAKE_INSTALL_BINDIR}/help)
-# The cluster scripts stay executable.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples
-        USE_SOURCE_PERMISSIONS)
+# The examples by name: the folder also collects what runs of them leave (movies, figures, logs), which is
+# no part of the install. The cluster scripts stay executable.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${PROJECT_SOURCE_DIR}/examples/tunnel.dat
+              ${PROJECT_SOURCE_DIR}/examples/tunnel-joints.dat ${PROJECT_SOURCE_DIR}/examples/borehole.dat
+              ${PROJECT_SOURCE_DIR}/examples/borehole-half.dat
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/cluster/make-cases.sh ${PROJECT_SOURCE_DIR}/examples/cluster/parallel-cases.sh
+                 ${PROJECT_SOURCE_DIR}/examples/cluster/slurm-cases.sbatch
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples/cluster)
+# The marker that tells an installed program from one in the build tree (src/platform/AppPaths.h): its
+# settings and information log then go to the user's configuration folder, not the shared bin folder.
+file(WRITE ${CMAKE_BINARY_DIR}/kelvor2d-installed
+     "Kelvor2D ${PROJECT_VERSION} installed here: settings and the information log go to ~/.config/kelvor2d.\n")
+install(FILES ${CMAKE_BINARY_DIR}/kelvor2d-installed DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d RENAME installed)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.png

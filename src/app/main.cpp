@@ -1,6 +1,7 @@
 #include "app/FrameWin.h"
 #include "app/KelvorApplication.h"
 #include "app/MyFlash.h"
+#include "app/Version.h"
 #include "records/KelvorEngine.h"
 
 #include <QFileInfo>
@@ -18,7 +19,9 @@
 namespace {
 
 constexpr const char* kUsage = "usage: Kelvor2D [--no-splash] [model, saved run or movie file]\n"
-                               "  --no-splash  start without the start-up picture (also KELVOR2D_NO_SPLASH=1)\n";
+                               "       Kelvor2D --version\n"
+                               "  --no-splash  start without the start-up picture (also KELVOR2D_NO_SPLASH=1)\n"
+                               "  --version    print the program's version and end\n";
 
 struct Options {
     bool splash = true;
@@ -37,6 +40,10 @@ std::optional<int> readOptions(int argc, char** argv, Options& options)
         options.splash = false;
     if (arguments.contains("--help") || arguments.contains("-h")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.contains("--version")) {
+        std::printf("Kelvor2D %d.%d.%d\n", k2d::app::kVersionMajor, k2d::app::kVersionMinor, k2d::app::kVersionRelease);
         return 0;
     }
     if (arguments.size() > 1 || (!arguments.isEmpty() && arguments.front().startsWith("--"))) {

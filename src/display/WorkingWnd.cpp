@@ -10,6 +10,7 @@
 #include "model/PropertyParams.h"
 #include "movie/MovieKind.h"
 #include "movie/MovieThread.h"
+#include "platform/FileReplace.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/SameFile.h"
@@ -319,6 +320,18 @@ void TDrawForm::openFileOnStart(const std::string& path)
             log("Error: " + refused);
             showMessage(refused);
             return;
+        }
+        // Said now, in a box, rather than by a warning in the message window once the run is under way (a
+        // model opened from a read-only examples folder, say): the user may still run it to watch.
+        if (std::error_code unwritable; !platform::canReplace(withExtension(path, ".mvi"), unwritable)) {
+            const std::string text = "The movie " + withExtension(path, ".mvi") + " cannot be written (" +
+                                     platform::reasonText(unwritable) +
+                                     "), so this run would record no movie. To keep one, copy the model to a folder "
+                                     "you can write to and open it there.\n\nRun without a movie?";
+            if (!askYesNo(text, "Movie File"))
+                return;
+            log("Warning: the movie " + withExtension(path, ".mvi") + " cannot be written (" +
+                platform::reasonText(unwritable) + "); the run records no movie.");
         }
     }
     RunFileMemory& memory = runFileMemory();

@@ -1,4 +1,6 @@
 #include "platform/AppPaths.h"
+#include "platform/FileReplace.h"
+#include "platform/ReadWholeFile.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,11 @@ namespace k2d::platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The configuration folder's name, in the desktop's lower-case style.
+constexpr const char* kConfigFolderName = "kelvor2d";
+// A settings file is a few kilobytes; anything far larger at the old place is not one to take over.
+constexpr std::size_t kMaxEarlierSettingsBytes = 1 << 20;
 
 std::string environment(const char* name)
 {
@@ -66,11 +73,25 @@ fs::path programDirectory()
     return executable.parent_path();
 }
 
-fs::path homeDirectory()
+fs::path installMarkerFor(const fs::path& programFolder)
+{
+    return programFolder / K2D_INSTALL_MARKER;
+}
+
+bool isInstalledProgram(const fs::path& programFolder)
+{
+    std::error_code error;
+    return !programFolder.empty() && fs::is_regular_file(installMarkerFor(programFolder), error);
+}
+
+fs::path homeDirectory() { return homeDirectoryFor(programDirectory()); }
+
+fs::path homeDirectoryFor(const fs::path& program)
 {
     if (const std::string home = environment("KELVOR2D_HOME"); !home.empty())
         return createdFolder(home);
-    if (const fs::path program = programDirectory(); isWritableFolder(program))
+    // An installed program's folder is PREFIX/bin, shared by every user and every program there.
+    if (!isInstalledProgram(program) && isWritableFolder(program))
         return program;
     // The config folder must be absolute to count; a relative one is ignored, as desktops do.
     fs::path config = environment("XDG_CONFIG_HOME");
@@ -85,14 +106,31 @@ fs::path homeDirectory()
         }
         config = userHome / ".config";
     }
-    return createdFolder(config / kAppBaseName);
+    // The folder earlier versions made, when it is the only one: its settings stay in use.
+    std::error_code error;
+    if (const fs::path earlier = config / kAppBaseName;
+        !fs::exists(config / kConfigFolderName, error) && fs::is_directory(earlier, error))
+        return earlier;
+    return createdFolder(config / kConfigFolderName);
 }
 
-fs::path settingsFilePath()
+fs::path settingsFilePath() { return settingsFilePathFor(programDirectory()); }
+
+fs::path settingsFilePathFor(const fs::path& program)
 {
     // No usable home: no file, rather than one in whatever folder the program was started from.
-    const fs::path home = homeDirectory();
-    return home.empty() ? fs::path() : home / (std::string(kAppBaseName) + ".INI");
+    const fs::path home = homeDirectoryFor(program);
+    if (home.empty())
+        return {};
+    const std::string name = std::string(kAppBaseName) + ".INI";
+    const fs::path file = home / name;
+    std::error_code error;
+    if (isInstalledProgram(program) && home != program && !fs::exists(fs::symlink_status(file, error))) {
+        // Taken over whole or not at all; the old file stays for an earlier version still installed there.
+        if (const FileBytes earlier = readRegularFile(program / name, kMaxEarlierSettingsBytes); earlier.ok())
+            writeNewFile(file, earlier.bytes, error);
+    }
+    return file;
 }
 
 fs::path informationLogPath()

@@ -80,6 +80,43 @@ bool replaceFile(const fs::path& path, std::string_view data)
     return replaceFile(path, data, ignored);
 }
 
+bool canReplace(const fs::path& path, std::error_code& error)
+{
+    error.clear();
+    if (path.empty()) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    struct stat existing {};
+    const bool exists = ::lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return false;
+    }
+    errno = 0;
+    if (exists && S_ISREG(existing.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+        error = lastError(EACCES);
+        return false;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path probe = folder / ("." + path.filename().string().substr(0, 64) + ".probe." + unforeseeableSuffix());
+        errno = 0;
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = lastError();
+            return false;
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return false;
+}
+
 bool replaceFile(const fs::path& path, std::string_view data, std::error_code& error)
 {
     error.clear();

@@ -19,6 +19,12 @@ namespace k2d::platform {
 bool replaceFile(const std::filesystem::path& path, std::string_view data, std::error_code& error);
 bool replaceFile(const std::filesystem::path& path, std::string_view data);
 
+// Whether replaceFile (or a writer that renames a temporary into place the same way) could write `path`
+// now: it is no folder and no file its owner made read-only, and a new file can be made in its folder (one
+// is made there and removed at once). For checking an output before the work that makes it starts; false
+// with the system's reason in `error` otherwise.
+bool canReplace(const std::filesystem::path& path, std::error_code& error);
+
 // Creates the file `path`, which must not exist yet (not even as a link), with `mode` and writes `data`
 // to it; every write and the close are checked. On failure nothing is left at `path` and `error` holds
 // the system's reason. For files of the program's own, in a folder of its own.

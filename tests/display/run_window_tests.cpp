@@ -562,3 +562,32 @@ TEST_F(RunWindow, NoOutputOfARunIsWrittenOverItsModelOrMovie)
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
     EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandSaveRun);
 }
+
+// A model whose movie cannot be written (here a folder holds the movie's name, as a read-only examples
+// folder would refuse it) is said at the start in a box, not by a warning in the message window later: No
+// leaves everything as it was, Yes runs without a movie.
+TEST_F(RunWindow, AMovieThatCannotBeWrittenIsSaidInABoxBeforeTheRun)
+{
+    const std::filesystem::path model = home.path() / "blocked.dat";
+    k2d::testing::writeFile(model, "TITLE\nscripted\n");
+    std::filesystem::create_directory(home.path() / "blocked.mvi");
+    const std::string question = "The movie " + (home.path() / "blocked.mvi").string() +
+                                 " cannot be written (Is a directory), so this run would record no movie. To keep one, "
+                                 "copy the model to a folder you can write to and open it there.\n\nRun without a movie?";
+    const QString caption = form->windowTitle();
+    responder.enqueue(PromptAnswer::file(model.string()));
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDNO));
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.kind, PromptKind::MessageBox);
+    EXPECT_EQ(responder.last().request.text, question);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_FALSE(form->isRunActive());
+    EXPECT_EQ(ScriptedEngine::callCount(), 0);
+
+    responder.enqueue(PromptAnswer::file(model.string()));
+    responder.enqueue(PromptAnswer::button(k2d::platform::IDYES));
+    form->DataMovieFiles1Click();
+    EXPECT_EQ(responder.last().request.text, question);
+    ASSERT_TRUE(waitUntil([] { return !ScriptedEngine::lastPath1().empty(); }));
+    EXPECT_TRUE(form->isRunActive());
+}

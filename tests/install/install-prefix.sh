@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix gives programs that run from there on the prefix's libraries, never on
-# the build tree's, with the help, examples and desktop files in place.
+# the build tree's, with the help, the listed examples (nothing else of that folder) and desktop files in
+# place; the installed program keeps its information log in the user's configuration folder.
 set -euo pipefail
 build="$1"
+source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
 prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+# What a run of an example leaves in the source folder (a movie beside the model) is not installed.
+stray="$source_dir/examples/.install-test-$$.mvi"
+trap 'rm -rf "$prefix"; rm -f "$stray"' EXIT
+: > "$stray" 2>/dev/null || stray=""
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/Kelvor2D bin/k2dplot bin/help/Kelvor2D.qhc bin/help/Kelvor2D.qch \
+expected="./README.md
+./borehole-half.dat
+./borehole.dat
+./cluster/make-cases.sh
+./cluster/parallel-cases.sh
+./cluster/slurm-cases.sbatch
+./tunnel-joints.dat
+./tunnel.dat"
+installed="$(cd "$prefix/share/kelvor2d/examples" && find . \( -type f -o -type l \) | LC_ALL=C sort)"
+if [ "$installed" != "$expected" ]; then
+  echo "the examples installed are not the listed ones:"; diff <(echo "$expected") <(echo "$installed") || true; exit 1
+fi
+[ -x "$prefix/share/kelvor2d/examples/cluster/make-cases.sh" ] || { echo "the cluster scripts lost their mode"; exit 1; }
+
+for f in bin/Kelvor2D bin/k2dplot bin/help/Kelvor2D.qhc bin/help/Kelvor2D.qch share/kelvor2d/installed \
          share/kelvor2d/examples/tunnel.dat share/applications/kelvor2d.desktop \
          share/icons/hicolor/scalable/apps/kelvor2d.svg share/icons/hicolor/128x128/apps/kelvor2d.png \
          share/mime/packages/kelvor2d.xml; do
@@ -46,4 +65,19 @@ env -u LD_LIBRARY_PATH "$prefix/bin/k2dplot" run "$prefix/case/tunnel.dat" --cyc
 env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$prefix/bin/k2dplot" render "$prefix/case/tunnel.mvi" \
   --out "$prefix/case/tunnel.png" >/dev/null
 [ -s "$prefix/case/tunnel.png" ] || { echo "no figure rendered"; exit 1; }
+
+# The installed program writes its information log into the user's configuration folder, not into the
+# shared bin folder (the log is made when the frame is; the program is ended once it is there).
+mkdir "$prefix/home"
+env -u LD_LIBRARY_PATH -u KELVOR2D_HOME -u XDG_CONFIG_HOME HOME="$prefix/home" QT_QPA_PLATFORM=offscreen \
+  KELVOR2D_NO_SPLASH=1 "$prefix/bin/Kelvor2D" >/dev/null 2>&1 &
+program=$!
+for _ in $(seq 100); do
+  [ -f "$prefix/home/.config/kelvor2d/Kelvor2D_Info.TXT" ] && break
+  sleep 0.1
+done
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+[ -f "$prefix/home/.config/kelvor2d/Kelvor2D_Info.TXT" ] || { echo "no information log in ~/.config/kelvor2d"; exit 1; }
+if ls "$prefix/bin" | grep -q 'Kelvor2D_Info\|Kelvor2D\.INI'; then echo "settings or log written into PREFIX/bin"; exit 1; fi
 echo "installed into $prefix and ran from there"

@@ -99,7 +99,7 @@ TEST_F(K2dplotFields, GridsAPlaneThenTracesItsContours)
     EXPECT_GT(rows, 4);
 }
 
-TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
+TEST_F(K2dplotFields, BadInputExitsWithOneBadUsageWithTwoAndSaysWhy)
 {
     {
         std::ofstream csv(file("bad.csv"));
@@ -110,25 +110,27 @@ TEST_F(K2dplotFields, BadInputExitsWithOneAndSaysWhy)
         std::ofstream raw(file("short.f32"), std::ios::binary);
         raw << "12345";
     }
+    // Bad data exits 1; a wrong command line (a malformed or out-of-range option) exits 2.
     struct Case {
         std::string arguments, message;
+        int status;
     } cases[] = {
-        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2"},
-        {"grid " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "multiple of 12"},
-        {"grid " + q(file("none.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "cannot open"},
-        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds"},
-        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 0 --ny 3 --out " + q(file("o.f32")), "--nx"},
-        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --method 5 --out " + q(file("o.f32")), "--method"},
-        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1,2 --out " + q(file("l.csv")), "bytes"},
-        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1 --out " + q(file("l.csv")), "--levels"},
-        {"grid " + q(file("huge.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2"},
-        {"grid " + q(file("huge.csv")) + " --bounds 0,1e300,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds"},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2", 1},
+        {"grid " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "multiple of 12", 1},
+        {"grid " + q(file("none.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "cannot open", 1},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds", 2},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 0 --ny 3 --out " + q(file("o.f32")), "--nx", 2},
+        {"grid " + q(file("bad.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --method 5 --out " + q(file("o.f32")), "--method", 2},
+        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1,2 --out " + q(file("l.csv")), "bytes", 1},
+        {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 0,1 --out " + q(file("l.csv")), "--levels", 2},
+        {"grid " + q(file("huge.csv")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "line 2", 1},
+        {"grid " + q(file("huge.csv")) + " --bounds 0,1e300,0,1 --nx 3 --ny 3 --out " + q(file("o.f32")), "--bounds", 2},
         {"contour " + q(file("short.f32")) + " --bounds 0,1,0,1 --nx 3 --ny 3 --levels 3e38,3e38,3 --out " + q(file("l.csv")),
-         "beyond the float range"},
+         "beyond the float range", 2},
     };
     for (const Case& c : cases) {
         std::string err;
-        EXPECT_EQ(run(c.arguments, &err), 1) << c.arguments;
+        EXPECT_EQ(run(c.arguments, &err), c.status) << c.arguments;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
     }
 }

@@ -70,7 +70,6 @@ TEST_F(K2dplotRun, RunsTheExampleAndWritesTheMovie)
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("Kelvor model"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("completed 3 cycles"), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("cycle 3 of 3"), std::string::npos) << result.err;
     EXPECT_GT(fs::file_size(movie), 1000u);
     // The model file itself is left as it was.
     k2d::model::PropertyParams read;
@@ -294,8 +293,9 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
         bool unprivileged = false;
     };
     const Case cases[] = {
+        // Refused before the run, no longer after it.
         {"run " + shellWord(model) + " --cycles 1 --movie " + shellWord(readOnly / "tunnel.mvi"), 1,
-         "the movie could not be written to", true},
+         "tunnel.mvi cannot be written: Permission denied; choose another --movie", true},
         {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(readOnly / "bild.png"), 1, "cannot write",
          true},
         {"run " + shellWord(deep / "tunnel.dat"), 1, "is too long for the engine"},
@@ -305,7 +305,7 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
         {"run " + shellWord(model) + " --cycles 1x", 2, "--cycles takes a whole number"},
         {"render " + shellWord(m_home.path()) + " --out p.png", 1, "does not exist or is not a file"},
         {"render " + shellWord(model) + " " + shellWord(model) + " --out p.png", 2, "usage: k2dplot render"},
-        {"render " + shellWord(model) + " --out p.png --colour", 2, "usage: k2dplot render"},
+        {"render " + shellWord(model) + " --out p.png --colour", 2, "unknown option '--colour'"},
         {"render " + shellWord(model) + " --out p.png --frame abc", 2, "--frame takes a frame number"},
         {"render " + shellWord(model) + " --out p.png --frame -1", 2, "--frame takes a frame number"},
         {"render " + shellWord(model) + " --out p.png --size 800x", 2, "--size takes WIDTHxHEIGHT"},
@@ -351,7 +351,8 @@ TEST_F(K2dplotRun, AModelBeyondTheMemoryBudgetIsRefusedWithItsNeed)
     else
         ::unsetenv("KELVOR2D_MEMORY_BUDGET");
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-    EXPECT_NE(result.out.find("Error: the model needs 8.4 GB of memory for its 16000 elements; the memory budget "
+    // The engine's errors go to stderr (its other log lines to stdout).
+    EXPECT_NE(result.err.find("Error: the model needs 8.4 GB of memory for its 16000 elements; the memory budget "
                               "is 4.0 GB (KELVOR2D_MEMORY_BUDGET)"),
               std::string::npos)
         << result.out << result.err;
@@ -522,8 +523,10 @@ TEST_F(K2dplotRun, TheTemporaryFolderIsPrivateAndGoesEvenWhenTheRunIsEnded)
             EXPECT_TRUE(fs::is_directory(folder));
             EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
             // Ended once the engine is at work on the copy.
-            ASSERT_TRUE(waitFor([&] { return k2d::testing::readFile(err).find("] cycle ") != std::string::npos; }))
-                << k2d::testing::readFile(err);
+            // (The engine's first log line; off a terminal there is no progress bar to wait for.)
+            ASSERT_TRUE(waitFor([&] {
+                return k2d::testing::readFile(m_home.path() / "stdout.txt").find("Kelvor model") != std::string::npos;
+            })) << k2d::testing::readFile(err);
             EXPECT_TRUE(fs::is_regular_file(folder / "tunnel.dat"));
             ::kill(program.pid(), signal);
         }

@@ -1,4 +1,5 @@
 #include "FieldCommands.h"
+#include "CommandLine.h"
 
 #include "fields/Contour.h"
 #include "fields/Grd.h"
@@ -132,13 +133,10 @@ struct GridOptions {
 
 std::optional<std::string> parse(int argc, char** argv, GridOptions& o, bool contour)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return std::string(argv[++i]);
-        };
+    k2dplot::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string a = arguments.current();
+        auto value = [&]() { return arguments.value(); };
         if (a == "--bounds" || a == "--nx" || a == "--ny" || a == "--out" || (!contour && a == "--method") ||
             (contour && a == "--levels")) {
             const auto v = value();
@@ -170,7 +168,7 @@ std::optional<std::string> parse(int argc, char** argv, GridOptions& o, bool con
             } else {
                 o.output = *v;
             }
-        } else if (a.size() > 1 && a[0] == '-') {
+        } else if (arguments.isOption()) {
             return "unknown option '" + a + "'";
         } else if (o.input.empty()) {
             o.input = a;
@@ -244,11 +242,34 @@ std::optional<std::string> readPoints(const std::string& path, std::vector<GRD_P
 
 } // namespace
 
+const k2dplot::CommandHelp kGridHelp{
+    "grid",
+    "usage: k2dplot grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32\n"
+    "\n"
+    "Grids scattered samples onto a regular grid, as the display window grids a field.\n"
+    "  POINTS             x,y,value lines (a header line and # comments allowed), or float32 triples in a .f32 file\n"
+    "  --bounds x0,x1,y0,y1  the grid's extent\n"
+    "  --nx N, --ny M     nodes along x and y (1 to 20000 each)\n"
+    "  --method 0-4       the gridding method (default 4)\n"
+    "  --out GRID.f32     the grid as float32 values, node (i, j) at i*M + j\n"
+    "Exit status: 0 done, 1 POINTS cannot be read or GRID cannot be written, 2 a wrong command line.\n"};
+
+const k2dplot::CommandHelp kContourHelp{
+    "contour",
+    "usage: k2dplot contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count --out LINES.csv\n"
+    "\n"
+    "Traces the contour lines of a grid written by 'k2dplot grid'.\n"
+    "  --bounds x0,x1,y0,y1  the grid's extent\n"
+    "  --nx N, --ny M     the grid's nodes along x and y, as it was gridded\n"
+    "  --levels first,step,count  the contour levels\n"
+    "  --out LINES.csv    level,line,x,y rows, one per point of each line\n"
+    "Exit status: 0 done, 1 GRID cannot be read or LINES cannot be written, 2 a wrong command line.\n"};
+
 int runGridCommand(int argc, char** argv)
 {
     GridOptions o;
     if (const auto error = parse(argc, argv, o, false))
-        return fail("grid", *error + "\nusage: k2dplot grid POINTS --bounds x0,x1,y0,y1 --nx N --ny M [--method 0-4] --out GRID.f32");
+        return k2dplot::usageError(kGridHelp, *error);
     if (outputIsInput("grid", o.input, o.output))
         return 2;
     std::vector<GRD_POINT> points;
@@ -292,7 +313,7 @@ int runContourCommand(int argc, char** argv)
 {
     GridOptions o;
     if (const auto error = parse(argc, argv, o, true))
-        return fail("contour", *error + "\nusage: k2dplot contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count --out LINES.csv");
+        return k2dplot::usageError(kContourHelp, *error);
     if (outputIsInput("contour", o.input, o.output))
         return 2;
     const auto parts = split(o.levels, ',');
@@ -304,10 +325,10 @@ int runContourCommand(int argc, char** argv)
         count = integer(trimmed(parts[2]), 1, static_cast<long>(k2d::fields::kMaxContourLevels));
     }
     if (!first || !step || !count)
-        return fail("contour", "--levels takes first,step,count (count 1 to " +
-                                   std::to_string(k2d::fields::kMaxContourLevels) + ")");
+        return k2dplot::usageError(kContourHelp, "--levels takes first,step,count (count 1 to " +
+                                                     std::to_string(k2d::fields::kMaxContourLevels) + ")");
     if (std::fabs(*first + (*count - 1) * *step) > FLT_MAX)
-        return fail("contour", "--levels: the last level is beyond the float range");
+        return k2dplot::usageError(kContourHelp, "--levels: the last level is beyond the float range");
     // The grid is read exactly as gridded: nx and ny are not raised here.
     const std::size_t nodes = static_cast<std::size_t>(o.nx) * static_cast<std::size_t>(o.ny);
     std::string problem;

@@ -6,3 +6,8 @@
 int runGridCommand(int argc, char** argv);
 // contour GRID.f32 --bounds x0,x1,y0,y1 --nx N --ny M --levels first,step,count --out LINES.csv.
 int runContourCommand(int argc, char** argv);
+
+#include "CommandLine.h"
+
+extern const k2dplot::CommandHelp kGridHelp;
+extern const k2dplot::CommandHelp kContourHelp;

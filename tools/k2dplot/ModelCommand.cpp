@@ -4,48 +4,47 @@
 #include "model/ModelJson.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-namespace {
-
-int modelUsage()
-{
-    std::fputs("usage: k2dplot model IN [--write OUT] [--json]\n"
-               "  --write OUT  write the model read from IN to OUT in the model file format\n"
-               "  --json       print the model read from IN as JSON\n",
-               stderr);
-    return 2;
-}
-
-} // namespace
+const k2dplot::CommandHelp kModelHelp{
+    "model",
+    "usage: k2dplot model IN [--write OUT] [--json]\n"
+    "\n"
+    "Reads a model input file and writes it back or prints it.\n"
+    "  --write OUT  write the model read from IN to OUT in the model file format\n"
+    "  --json       print the model read from IN as JSON on stdout\n"
+    "Exit status: 0 done, 1 IN cannot be read or is not a model or OUT cannot be written, 2 a wrong command line.\n"};
 
 int runModelCommand(int argc, char** argv)
 {
     std::string input;
     std::string output;
     bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    k2dplot::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string argument = arguments.current();
         if (argument == "--json") {
+            if (arguments.hasInlineValue())
+                return k2dplot::usageError(kModelHelp, "--json takes no value");
             json = true;
         } else if (argument == "--write") {
-            if (i + 1 >= argc || !output.empty()) {
-                std::fputs("k2dplot model: --write needs one output file\n", stderr);
-                return modelUsage();
-            }
-            output = argv[++i];
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "k2dplot model: unknown option '%s'\n", argument.c_str());
-            return modelUsage();
+            const std::optional<std::string> value = arguments.value();
+            if (!value || !output.empty())
+                return k2dplot::usageError(kModelHelp, "--write needs one output file");
+            output = *value;
+        } else if (arguments.isOption()) {
+            return k2dplot::usageError(kModelHelp, "unknown option '" + argument + "'");
         } else if (input.empty()) {
             input = argument;
         } else {
-            std::fprintf(stderr, "k2dplot model: unexpected argument '%s'\n", argument.c_str());
-            return modelUsage();
+            return k2dplot::usageError(kModelHelp, "unexpected argument '" + argument + "'");
         }
     }
-    if (input.empty() || (output.empty() && !json))
-        return modelUsage();
+    if (input.empty())
+        return k2dplot::usageError(kModelHelp, "no model file IN given");
+    if (output.empty() && !json)
+        return k2dplot::usageError(kModelHelp, "say what to do with the model: --write OUT, --json or both");
 
     k2d::model::PropertyParams model;
     const k2d::model::ReadResult result = k2d::model::readModel(input, model);

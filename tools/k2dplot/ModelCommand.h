@@ -4,3 +4,7 @@
 // Runs "model IN [--write OUT] [--json]"; argv[0] is the word "model". Returns the process exit code:
 // 0 done, 1 a file that cannot be read or written or is not a model input file, 2 wrong usage.
 int runModelCommand(int argc, char** argv);
+
+#include "CommandLine.h"
+
+extern const k2dplot::CommandHelp kModelHelp;

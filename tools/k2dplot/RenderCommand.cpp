@@ -1,4 +1,5 @@
 #include "RenderCommand.h"
+#include "CommandLine.h"
 #include "RunCommand.h"
 
 #include "movie/MovieKind.h"
@@ -43,19 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using k2d::plot::ViewSwitch;
-
-int usage()
-{
-    std::fputs("usage: k2dplot render IN --out FILE.png|.svg|.pdf|.emf|.wmf [--frame N|last] [--size WxH] [--view LIST]\n"
-               "                      [--field NAME] [--image] [--contours] [--legend] [--colorbar]\n"
-               "  IN: a movie, or a model or saved run that is run first\n"
-               "  LIST: comma-separated switches, each turned on, or off with a leading '-':\n"
-               "        boundary fractures emission principal maxshear displacement sheardisp normaldisp aperture\n"
-               "        symbols materials\n"
-               "  NAME: smax smin disp dx dy shear fss fst fos cx cy cr cs\n",
-               stderr);
-    return 2;
-}
 
 struct ViewName {
     const char* name;
@@ -245,6 +233,28 @@ bool knownExtension(const std::string& out)
 
 } // namespace
 
+const k2dplot::CommandHelp kRenderHelp{
+    "render",
+    "usage: k2dplot render IN --out FILE.png|.svg|.pdf|.emf|.wmf [--frame N|last] [--size WxH] [--view LIST]\n"
+    "                      [--field NAME] [--image] [--contours] [--legend] [--colorbar] [--quiet]\n"
+    "\n"
+    "Draws a movie frame as the display window shows it. A model or saved run is run first (as 'k2dplot run'\n"
+    "does, into a movie of its own that is removed after).\n"
+    "  IN            a movie, or a model or saved run\n"
+    "  --out FILE    the figure; its extension picks the format\n"
+    "  --frame N     the frame to draw, from 1, or 'last' (the default)\n"
+    "  --size WxH    the figure's size in pixels, 100 to 20000 each (default 1600x1000)\n"
+    "  --view LIST   comma-separated switches, each turned on, or off with a leading '-':\n"
+    "                boundary fractures emission principal maxshear displacement sheardisp normaldisp aperture\n"
+    "                symbols materials\n"
+    "  --field NAME  the field to draw: smax smin disp dx dy shear fss fst fos cx cy cr cs\n"
+    "  --image       the field as an image (the default for a field)\n"
+    "  --contours    the field's contour lines\n"
+    "  --legend      the legend\n"
+    "  --colorbar    the colour bar\n"
+    "  --quiet       no engine log or progress bar while a model is run\n"
+    "Exit status: 0 written, 1 IN cannot be read or run or FILE cannot be written, 2 a wrong command line.\n"};
+
 int runRenderCommand(int argc, char** argv)
 {
     std::string input;
@@ -255,54 +265,57 @@ int runRenderCommand(int argc, char** argv)
     bool contours = false;
     bool legend = false;
     bool colourBar = false;
+    bool quiet = false;
     int frame = 0; // last
     int width = 1600;
     int height = 1000;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (arg == "--frame" && i + 1 < argc) {
-            const char* text = argv[++i];
-            if (std::strcmp(text, "last") != 0) {
-                const auto [end, error] = std::from_chars(text, text + std::strlen(text), frame);
-                if (error != std::errc() || *end != '\0' || frame < 1) {
-                    std::fprintf(stderr, "k2dplot render: --frame takes a frame number of at least 1 or 'last', not '%s'\n",
-                                 text);
-                    return 2;
+    k2dplot::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string arg = arguments.current();
+        if (arg == "--out" || arg == "--frame" || arg == "--size" || arg == "--view" || arg == "--field") {
+            const std::optional<std::string> value = arguments.value();
+            if (!value)
+                return k2dplot::usageError(kRenderHelp, arg + " needs a value");
+            const char* text = value->c_str();
+            if (arg == "--out") {
+                out = *value;
+            } else if (arg == "--frame") {
+                frame = 0;
+                if (*value != "last") {
+                    const auto [end, error] = std::from_chars(text, text + value->size(), frame);
+                    if (error != std::errc() || *end != '\0' || frame < 1)
+                        return k2dplot::usageError(kRenderHelp, "--frame takes a frame number of at least 1 or 'last', not '" +
+                                                                    *value + "'");
                 }
+            } else if (arg == "--size") {
+                if (!parseSize(text, width, height))
+                    return k2dplot::usageError(kRenderHelp, "--size takes WIDTHxHEIGHT in pixels (100 to 20000), not '" +
+                                                                *value + "'");
+            } else if (arg == "--view") {
+                viewList += (viewList.empty() ? "" : ",") + *value;
+            } else {
+                field = *value;
+                if (k2d::plot::fieldOfShortName(field) < 0)
+                    return k2dplot::usageError(kRenderHelp, "unknown field '" + field + "'");
             }
-        } else if (arg == "--size" && i + 1 < argc) {
-            const char* text = argv[++i];
-            if (!parseSize(text, width, height)) {
-                std::fprintf(stderr, "k2dplot render: --size takes WIDTHxHEIGHT in pixels (100 to 20000), not '%s'\n",
-                             text);
-                return 2;
-            }
-        } else if (arg == "--view" && i + 1 < argc) {
-            viewList += std::string(viewList.empty() ? "" : ",") + argv[++i];
-        } else if (arg == "--field" && i + 1 < argc) {
-            field = argv[++i];
-            if (k2d::plot::fieldOfShortName(field) < 0) {
-                std::fprintf(stderr, "k2dplot render: unknown field '%s'\n", field.c_str());
-                return 2;
-            }
-        } else if (arg == "--image") {
-            image = true;
-        } else if (arg == "--contours") {
-            contours = true;
-        } else if (arg == "--legend") {
-            legend = true;
-        } else if (arg == "--colorbar") {
-            colourBar = true;
-        } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
-            input = arg;
+        } else if (arg == "--image" || arg == "--contours" || arg == "--legend" || arg == "--colorbar" || arg == "--quiet" ||
+                   arg == "-q") {
+            if (arguments.hasInlineValue())
+                return k2dplot::usageError(kRenderHelp, arg + " takes no value");
+            (arg == "--image" ? image : arg == "--contours" ? contours : arg == "--legend" ? legend
+                                         : arg == "--colorbar" ? colourBar : quiet) = true;
+        } else if (arguments.isOption()) {
+            return k2dplot::usageError(kRenderHelp, "unknown option '" + arg + "'");
+        } else if (!input.empty()) {
+            return k2dplot::usageError(kRenderHelp, "unexpected argument '" + arg + "' (one input file only)");
         } else {
-            return usage();
+            input = arg;
         }
     }
-    if (input.empty() || out.empty())
-        return usage();
+    if (input.empty())
+        return k2dplot::usageError(kRenderHelp, "no input file IN given");
+    if (out.empty())
+        return k2dplot::usageError(kRenderHelp, "--out FILE is required");
     if (!knownExtension(out)) {
         std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
@@ -323,18 +336,29 @@ int runRenderCommand(int argc, char** argv)
                      out.c_str());
         return 2;
     }
+    // Mistakes found before a model is run for the figure, not after.
+    if (k2d::plot::ViewSwitches probe; !applyViewList(viewList, probe))
+        return 2;
+    if (!k2d::platform::canReplace(out, ec)) {
+        std::fprintf(stderr, "k2dplot render: cannot write %s: %s\n", out.c_str(), k2d::platform::reasonText(ec).c_str());
+        return 1;
+    }
     // A model or saved run is run first into a movie of its own, which is drawn and removed.
     std::string movie = input;
     k2d::movie::MovieKind kind = k2d::movie::movieTest(input);
-    // The run's movie goes in a folder of this process's own, removed on every way out.
+    // The run's movie goes in a folder of this process's own, removed on every way out. Qt is given the
+    // same folder as its runtime folder when the session has none, rather than warning about it on every
+    // figure.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool needRuntime = runtime == nullptr || *runtime == '\0';
     std::optional<k2d::platform::TemporaryFolder> folder;
-    if (!kind.isMovie) {
+    fs::path moviePath;
+    if (!kind.isMovie || needRuntime) {
         std::string warning;
         const fs::path base = k2d::platform::temporaryBase(warning);
         if (!warning.empty())
             std::fprintf(stderr, "k2dplot render: warning: %s\n", warning.c_str());
         folder.emplace(base, "k2dplot-render-", ec);
-        fs::path moviePath;
         if (folder->valid()) {
             moviePath = folder->file("run.mvi");
             // The movie is written as its part file first and renamed at its first frame.
@@ -347,10 +371,14 @@ int runRenderCommand(int argc, char** argv)
                          k2d::platform::reasonText(ec).c_str());
             return 1;
         }
+        if (needRuntime)
+            ::setenv("XDG_RUNTIME_DIR", folder->path().c_str(), 1);
+    }
+    if (!kind.isMovie) {
         movie = moviePath.string();
-        std::string runArg = "run", inArg = input, movieArg = "--movie", movieOut = movie;
-        char* runArgv[] = {runArg.data(), inArg.data(), movieArg.data(), movieOut.data(), nullptr};
-        if (runRunCommand(4, runArgv) != 0) {
+        std::string runArg = "run", inArg = input, movieArg = "--movie", movieOut = movie, quietArg = "--quiet";
+        char* runArgv[] = {runArg.data(), inArg.data(), movieArg.data(), movieOut.data(), quietArg.data(), nullptr};
+        if (runRunCommand(quiet ? 5 : 4, runArgv) != 0) {
             std::fprintf(stderr, "k2dplot render: %s could not be run (see the lines above)\n", input.c_str());
             return 1;
         }
@@ -383,8 +411,7 @@ int runRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot render: %s\n", shown.error.c_str());
         return 1;
     }
-    if (!applyViewList(viewList, plot.view()))
-        return 2;
+    applyViewList(viewList, plot.view());
     if (!field.empty() || image || contours) {
         if (!field.empty())
             plot.selectField(k2d::plot::fieldOfShortName(field));

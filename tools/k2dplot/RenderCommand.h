@@ -4,3 +4,7 @@
 
 // argv[0] is "render". Returns the process exit status: 0 written, 1 bad input, 2 bad arguments.
 int runRenderCommand(int argc, char** argv);
+
+#include "CommandLine.h"
+
+extern const k2dplot::CommandHelp kRenderHelp;

@@ -1,4 +1,5 @@
 #include "RunCommand.h"
+#include "CommandLine.h"
 
 #include "bridge/Sabrel.h"
 #include "engine/EngineLink.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -34,50 +36,85 @@ std::atomic<bool> movieLost{false};
 
 bool startsWith(const char* line, const char* start) { return std::strncmp(line, start, std::strlen(start)) == 0; }
 
-void printLogLine(const char* line, void*)
+// One line of progress redrawn in place, for a person watching a terminal; a log file or a pipe gets none
+// (a line per cycle would bury the engine's log) unless a script asks for those lines (--progress). A log
+// line written to the same terminal first takes the bar away and then has it drawn again below, so the
+// two never share a line.
+class ProgressBar {
+public:
+    enum class Mode { Off, Auto, Lines };
+    explicit ProgressBar(Mode mode)
+        : m_terminal(::isatty(fileno(stderr)) == 1),
+          m_shown(mode == Mode::Lines || (mode == Mode::Auto && m_terminal))
+    {
+    }
+    void show(int cycle, int total)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_shown || (cycle == m_cycle && total == m_total))
+            return;
+        m_cycle = cycle;
+        m_total = total;
+        draw();
+    }
+    // Writes a log line to `out` on a line of its own.
+    void print(FILE* out, const char* line)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const bool drawn = m_shown && m_terminal && m_cycle >= 0;
+        if (drawn) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+        std::fprintf(out, "%s\n", line);
+        std::fflush(out);
+        if (drawn)
+            draw();
+    }
+    void finish()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_shown && m_terminal && m_cycle >= 0)
+            std::fputs("\n", stderr);
+        m_shown = false;
+    }
+
+private:
+    void draw()
+    {
+        const int width = 30;
+        const int filled = m_total > 0 ? std::clamp(m_cycle * width / m_total, 0, width) : 0;
+        std::fprintf(stderr, m_terminal ? "\r[%s%s] cycle %d of %d\033[K" : "[%s%s] cycle %d of %d\n",
+                     std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(), m_cycle, m_total);
+        std::fflush(stderr);
+    }
+
+    std::mutex m_mutex; // log lines come from the engine's thread, the bar from this one
+    bool m_terminal;
+    bool m_shown;
+    int m_cycle = -1;
+    int m_total = -1;
+};
+
+struct LogTarget {
+    ProgressBar* bar = nullptr;
+    bool quiet = false;
+};
+
+// The engine's log is the command's output, on stdout; its errors go to stderr, as they end the run with
+// status 1, so they are seen when stdout goes to a file and with --quiet.
+void printLogLine(const char* line, void* context)
 {
-    if (startsWith(line, "Error: "))
+    const LogTarget& target = *static_cast<const LogTarget*>(context);
+    const bool error = startsWith(line, "Error: ");
+    if (error)
         ++engineErrors;
     // The engine runs on without its movie; here the movie is the result, so the run has failed.
     if (startsWith(line, "Warning: cannot write the movie file") || startsWith(line, "Warning: the movie file could not"))
         movieLost = true;
-    std::fprintf(stdout, "%s\n", line);
-    std::fflush(stdout);
+    if (error || !target.quiet)
+        target.bar->print(error ? stderr : stdout, line);
 }
-
-int usage()
-{
-    std::fputs("usage: k2dplot run MODEL|SAVED_RUN [--cycles N] [--movie OUT]\n", stderr);
-    return 2;
-}
-
-// One line of progress, redrawn in place on a terminal.
-class ProgressBar {
-public:
-    ProgressBar() : m_terminal(isatty(fileno(stderr))) {}
-    void show(int cycle, int total)
-    {
-        if (cycle == m_cycle && total == m_total)
-            return;
-        m_cycle = cycle;
-        m_total = total;
-        const int width = 30;
-        const int filled = total > 0 ? std::clamp(cycle * width / total, 0, width) : 0;
-        std::fprintf(stderr, "%s[%s%s] cycle %d of %d%s", m_terminal ? "\r" : "", std::string(filled, '#').c_str(),
-                     std::string(width - filled, ' ').c_str(), cycle, total, m_terminal ? "" : "\n");
-        std::fflush(stderr);
-    }
-    void finish()
-    {
-        if (m_terminal && m_cycle >= 0)
-            std::fputs("\n", stderr);
-    }
-
-private:
-    bool m_terminal;
-    int m_cycle = -1;
-    int m_total = -1;
-};
 
 } // namespace
 
@@ -89,30 +126,61 @@ static bool isSavedRun(const std::string& path)
     return k2d::platform::readRegularFileStart(path, sizeof magic - 1).bytes == magic;
 }
 
+const k2dplot::CommandHelp kRunHelp{
+    "run",
+    "usage: k2dplot run MODEL|SAVED_RUN [--cycles N] [--movie OUT.mvi] [--quiet | --progress]\n"
+    "\n"
+    "Runs a model (or resumes a saved run) through the engine and records its movie.\n"
+    "  --cycles N      run N cycles (a saved run: N more) in place of the model's own count\n"
+    "  --movie OUT     the movie to write; default: the input's name with .mvi, beside it\n"
+    "  --quiet         neither the engine's log nor the progress bar; errors are still shown\n"
+    "  --progress      the progress also when stderr is no terminal, one line per cycle (for scripts)\n"
+    "The engine's log goes to stdout; the progress bar to stderr, only when stderr is a terminal.\n"
+    "A movie that cannot be written is refused before the first cycle.\n"
+    "Exit status: 0 done, 1 the run failed or its movie could not be written, 2 a wrong command line.\n"};
+
 int runRunCommand(int argc, char** argv)
 {
     std::string input;
     std::string movie;
     int cycles = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--cycles" && i + 1 < argc) {
-            const char* text = argv[++i];
-            const auto [end, error] = std::from_chars(text, text + std::strlen(text), cycles);
-            if (error != std::errc() || *end != '\0' || cycles < 1) {
-                std::fprintf(stderr, "k2dplot run: --cycles takes a whole number of at least 1, not '%s'\n", text);
-                return 2;
+    bool quiet = false;
+    bool progressLines = false;
+    k2dplot::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string arg = arguments.current();
+        if (arg == "--cycles" || arg == "--movie") {
+            const std::optional<std::string> value = arguments.value();
+            if (!value)
+                return k2dplot::usageError(kRunHelp, arg + " needs a value");
+            if (arg == "--movie") {
+                movie = *value;
+                continue;
             }
-        } else if (arg == "--movie" && i + 1 < argc) {
-            movie = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
-            input = arg;
+            const char* text = value->c_str();
+            const auto [end, error] = std::from_chars(text, text + value->size(), cycles);
+            if (error != std::errc() || *end != '\0' || cycles < 1)
+                return k2dplot::usageError(kRunHelp, "--cycles takes a whole number of at least 1, not '" + *value + "'");
+        } else if (arg == "--quiet" || arg == "-q") {
+            if (arguments.hasInlineValue())
+                return k2dplot::usageError(kRunHelp, arg + " takes no value");
+            quiet = true;
+        } else if (arg == "--progress") {
+            if (arguments.hasInlineValue())
+                return k2dplot::usageError(kRunHelp, arg + " takes no value");
+            progressLines = true;
+        } else if (arguments.isOption()) {
+            return k2dplot::usageError(kRunHelp, "unknown option '" + arg + "'");
+        } else if (!input.empty()) {
+            return k2dplot::usageError(kRunHelp, "unexpected argument '" + arg + "' (one input file only)");
         } else {
-            return usage();
+            input = arg;
         }
     }
     if (input.empty())
-        return usage();
+        return k2dplot::usageError(kRunHelp, "no MODEL or SAVED_RUN given");
+    if (quiet && progressLines)
+        return k2dplot::usageError(kRunHelp, "--quiet and --progress ask for opposite things; give one");
     std::error_code error;
     if (fs::status(input, error).type() == fs::file_type::not_found) {
         std::fprintf(stderr, "k2dplot run: %s does not exist\n", input.c_str());
@@ -129,6 +197,12 @@ int runRunCommand(int argc, char** argv)
         std::fprintf(stderr, "k2dplot run: the movie %s would replace the input file itself; choose another --movie\n",
                      movie.c_str());
         return 2;
+    }
+    // Found now, not after the run: the engine would compute on without its movie, the result of this command.
+    if (std::error_code unwritable; !k2d::platform::canReplace(movie, unwritable)) {
+        std::fprintf(stderr, "k2dplot run: the movie %s cannot be written: %s; choose another --movie\n", movie.c_str(),
+                     k2d::platform::reasonText(unwritable).c_str());
+        return 1;
     }
 
     // Another cycle count means a copy of the model with that count; the original stays untouched. A saved
@@ -184,7 +258,9 @@ int runRunCommand(int argc, char** argv)
     char* appArgv[] = {appName, nullptr};
     QCoreApplication application(appArgc, appArgv);
 
-    SabrelSetLogHandler(&printLogLine, nullptr);
+    ProgressBar progress(quiet ? ProgressBar::Mode::Off : progressLines ? ProgressBar::Mode::Lines : ProgressBar::Mode::Auto);
+    LogTarget logTarget{&progress, quiet};
+    SabrelSetLogHandler(&printLogLine, &logTarget);
     k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities::fromSettings());
     SetKelvorText(runInput.c_str(), movie.c_str());
     int32_t start = k2d::engine::CommandStart;
@@ -195,7 +271,6 @@ int runRunCommand(int argc, char** argv)
         k2d::engine::callEngine(&KELVOR, arrays);
         finished = true;
     });
-    ProgressBar progress;
     bool answeredPause = false;
     while (!finished) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -227,6 +302,7 @@ int runRunCommand(int argc, char** argv)
                      movie.c_str());
         return 1;
     }
-    std::fprintf(stderr, "k2dplot run: movie written to %s\n", movie.c_str());
+    if (!quiet)
+        std::fprintf(stderr, "k2dplot run: movie written to %s\n", movie.c_str());
     return 0;
 }

@@ -3,3 +3,7 @@
 
 // argv[0] is "run". Returns the process exit status: 0 when the run ended without an engine error.
 int runRunCommand(int argc, char** argv);
+
+#include "CommandLine.h"
+
+extern const k2dplot::CommandHelp kRunHelp;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace k2d::platform {
@@ -69,6 +71,75 @@ TEST_F(SettingsTest, WithoutAHomeTheFolderInTheSharedTemporaryFolderIsTheUsersOw
         c.plant(mine, shared);
         EXPECT_EQ(privateFolderIn(shared), c.used ? mine : fs::path());
     }
+}
+
+// An environment variable set (or unset, with nullptr) for a scope and put back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// An installed program (the install's marker under PREFIX/share) keeps its settings and information log in
+// the user's configuration folder, never in the shared PREFIX/bin; one in the build tree keeps them beside
+// itself. The folder and the settings file of earlier versions stay in use.
+TEST_F(SettingsTest, AnInstalledProgramKeepsItsFilesInTheUsersConfigurationFolder)
+{
+    const fs::path user = m_home.path() / "user", bin = m_home.path() / "prefix" / "bin";
+    fs::create_directories(user);
+    fs::create_directories(bin);
+    ScopedVariable noHome("KELVOR2D_HOME", nullptr);
+    ScopedVariable home("HOME", user.c_str());
+    ScopedVariable noConfig("XDG_CONFIG_HOME", nullptr);
+
+    EXPECT_FALSE(isInstalledProgram(bin));
+    EXPECT_EQ(homeDirectoryFor(bin), bin) << "a program in the build tree keeps its files beside itself";
+
+    fs::create_directories(installMarkerFor(bin).parent_path());
+    writeFile(installMarkerFor(bin), "installed\n");
+    EXPECT_EQ(installMarkerFor(bin).lexically_normal(), (m_home.path() / "prefix/share/kelvor2d/installed").lexically_normal());
+    ASSERT_TRUE(isInstalledProgram(bin));
+    EXPECT_EQ(homeDirectoryFor(bin), user / ".config" / "kelvor2d");
+    EXPECT_TRUE(fs::is_directory(user / ".config" / "kelvor2d"));
+    {
+        const fs::path config = m_home.path() / "config";
+        ScopedVariable xdg("XDG_CONFIG_HOME", config.c_str());
+        EXPECT_EQ(homeDirectoryFor(bin), config / "kelvor2d");
+    }
+    {
+        // Only the folder an earlier version made: that one, as it is.
+        const fs::path config = m_home.path() / "earlier config";
+        fs::create_directories(config / "Kelvor2D");
+        ScopedVariable xdg("XDG_CONFIG_HOME", config.c_str());
+        EXPECT_EQ(homeDirectoryFor(bin), config / "Kelvor2D");
+        EXPECT_FALSE(fs::exists(config / "kelvor2d"));
+    }
+
+    // The settings an earlier version kept in PREFIX/bin are taken over once; the old file stays.
+    const fs::path config = m_home.path() / "fresh config";
+    ScopedVariable xdg("XDG_CONFIG_HOME", config.c_str());
+    const std::string earlier = "[Axis Settings]\nXTitle=Distance (m)\n";
+    writeFile(bin / "Kelvor2D.INI", earlier);
+    EXPECT_EQ(settingsFilePathFor(bin), config / "kelvor2d" / "Kelvor2D.INI");
+    EXPECT_EQ(readFile(config / "kelvor2d" / "Kelvor2D.INI"), earlier);
+    writeFile(config / "kelvor2d" / "Kelvor2D.INI", "[Axis Settings]\nXTitle=Depth\n");
+    EXPECT_EQ(settingsFilePathFor(bin), config / "kelvor2d" / "Kelvor2D.INI");
+    EXPECT_EQ(readFile(config / "kelvor2d" / "Kelvor2D.INI"), "[Axis Settings]\nXTitle=Depth\n") << "taken over twice";
+    EXPECT_EQ(readFile(bin / "Kelvor2D.INI"), earlier);
+    // The build tree's program goes on with the file beside itself.
+    fs::remove(installMarkerFor(bin));
+    EXPECT_EQ(settingsFilePathFor(bin), bin / "Kelvor2D.INI");
 }
 
 TEST_F(SettingsTest, WithoutFileEverySettingHasItsDefault)
