@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -363,4 +365,67 @@ TEST(ModelWindowCommands, OddNamesSaveAndOpenAndAFailedSaveKeepsWhatIsThere)
     EXPECT_FALSE(form.Save1Click());
     EXPECT_EQ(responder.last().request.text, "The model could not be written to " + taken + ".");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
+}
+
+namespace {
+
+// Clicks the upper (up) or lower (down) arrow of an up-down control.
+void clickArrow(designer::UpDown* upDown, bool up)
+{
+    QStyleOptionSlider option;
+    option.initFrom(upDown);
+    option.orientation = Qt::Vertical;
+    option.minimum = upDown->minimum();
+    option.maximum = upDown->maximum();
+    option.sliderPosition = option.sliderValue = upDown->value();
+    option.singleStep = upDown->singleStep();
+    option.pageStep = upDown->pageStep();
+    option.upsideDown = upDown->invertedAppearance();
+    const QRect arrow = upDown->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, up ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, upDown);
+    QTest::mouseClick(upDown, Qt::LeftButton, Qt::NoModifier, arrow.center());
+}
+
+} // namespace
+
+// The upper arrow and the Up key count up in both dialogs; with one fracture set the upper arrow makes
+// set 2, the way a second set is added.
+TEST(UpDownControls, TheUpperArrowAndTheUpKeyCountUp)
+{
+    model::PropertyParams m;
+    plot::DATAPARAS view;
+    designer::applyModelToView(m, view);
+    designer::TModelSetupDialog setup(m, view);
+    designer::TFracturePropertyDlg sets(1, {model::FractureProperty{}});
+    struct Case {
+        designer::UpDown* upDown;
+        int start;
+    };
+    for (const Case& c : {Case{setup.interXUpDown(), 30}, Case{setup.interYUpDown(), 30}, Case{sets.upDown(), 1}}) {
+        c.upDown->resize(c.upDown->sizeHint().width(), 40);
+        c.upDown->show();
+        const std::string name = c.upDown->objectName().toStdString();
+        ASSERT_EQ(c.upDown->position(), c.start) << name;
+        clickArrow(c.upDown, true);
+        EXPECT_EQ(c.upDown->position(), c.start + 1) << name;
+        EXPECT_EQ(c.upDown->buddy()->text().toInt(), c.start + 1) << name;
+        clickArrow(c.upDown, false);
+        EXPECT_EQ(c.upDown->position(), c.start) << name;
+        QTest::keyClick(c.upDown, Qt::Key_Up);
+        EXPECT_EQ(c.upDown->position(), c.start + 1) << name;
+        QTest::keyClick(c.upDown, Qt::Key_Down);
+        EXPECT_EQ(c.upDown->position(), c.start) << name;
+    }
+    // Set 2 of one: the edits keep the values on show, and OK appends them as material 2.
+    clickArrow(sets.upDown(), true);
+    sets.edit("frictionEdit")->setText("41");
+    sets.accept();
+    ASSERT_EQ(sets.sets().size(), 2u);
+    EXPECT_EQ(sets.mat(), 2);
+    EXPECT_FLOAT_EQ(sets.sets()[1].phi, 41);
+    // The upper arrow at the top of the range stays there.
+    designer::UpDown* grid = setup.interXUpDown();
+    grid->setPosition(100);
+    clickArrow(grid, true);
+    EXPECT_EQ(grid->position(), 100);
 }
