@@ -97,6 +97,7 @@ TModelForm::TModelForm(DesignFrame* frame, QWidget* parent)
     g_designWindowOpen = true;
     synchroniseSymmetryControls();
     m_actions.ChangeColor1->setEnabled(false);
+    m_savedText = model::modelFileText(Model);
 }
 
 TModelForm::~TModelForm()
@@ -356,7 +357,26 @@ bool TModelForm::Save1Click()
         platform::Prompts::showMessage("The model could not be written to " + path + ".", this);
         return false;
     }
+    m_savedText = model::modelFileText(Model);
+    setWindowTitle(QString::fromStdString("Kelvor2D Model Design - " + FileName));
     return true;
+}
+
+bool TModelForm::hasUnsavedObjects() const
+{
+    return !Model.Objects.empty() && model::modelFileText(Model) != m_savedText;
+}
+
+bool TModelForm::askToSaveChanges()
+{
+    if (!hasUnsavedObjects())
+        return true;
+    const int answer = platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
+                                                     platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, this);
+    if (answer == platform::IDNO)
+        return true;
+    // Yes goes on only when the model was written: a cancelled or failed save keeps it on screen.
+    return answer == platform::IDYES && Save1Click();
 }
 
 void TModelForm::Close1Click()
@@ -370,6 +390,8 @@ void TModelForm::Close1Click()
 
 void TModelForm::New1Click()
 {
+    if (!askToSaveChanges())
+        return;
     Model.clearObjects();
     m_rules.resetSelection();
     Model.Title = "New Model";
@@ -378,10 +400,15 @@ void TModelForm::New1Click()
     pictureChanged();
     RefreshCommands();
     showObjectCount();
+    m_savedText = model::modelFileText(Model);
 }
 
 void TModelForm::Load1Click()
 {
+    if (!askToSaveChanges()) {
+        pictureChanged();
+        return;
+    }
     const std::string name = std::filesystem::path(FileName).filename().string();
     int filterIndex = g_openFilterIndex;
     const std::optional<std::string> chosen =
@@ -402,6 +429,7 @@ void TModelForm::Load1Click()
     }
     Model = std::move(read);
     FileName = *chosen;
+    m_savedText = model::modelFileText(Model);
     m_rules.resetSelection();
     for (model::ModelInfo& object : Model.Objects)
         object.Selected = 0;
@@ -671,15 +699,11 @@ void TModelForm::keyPressEvent(QKeyEvent* event)
 
 void TModelForm::closeEvent(QCloseEvent* event)
 {
-    if (!Model.Objects.empty() && !m_closing) {
-        const int answer = platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
-                                                         platform::MB_YESNO | platform::MB_ICONQUESTION, this);
-        // A save that was asked for and did not happen (cancelled, or the file could not be written)
-        // keeps the window and its model.
-        if (answer == platform::IDYES && !Save1Click()) {
-            event->ignore();
-            return;
-        }
+    // Cancel, or a save that was asked for and did not happen (cancelled, or the file could not be
+    // written), keeps the window and its model.
+    if (!m_closing && !askToSaveChanges()) {
+        event->ignore();
+        return;
     }
     m_closing = true; // the question comes once, however the window is closed
     event->accept();

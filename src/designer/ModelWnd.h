@@ -102,16 +102,22 @@ public:
     void SymmetricLines1Click();
     // With a selection: the colour dialog, then the object's colour. Repaints in every case.
     void ChangeColor1Click();
-    // The save dialog, then the model file; false when cancelled or not written (which is said).
+    // The save dialog, then the model file; false when cancelled or not written (which is said). The
+    // caption then names the file.
     bool Save1Click();
-    // Closes the window (asking to save when there are objects; a save that does not happen keeps the
-    // window open).
+    // Closes the window (asking to save unsaved objects; Cancel, or a save that does not happen, keeps
+    // the window open).
     void Close1Click();
-    // New: no objects, title "New Model"; everything else stays.
+    // New: no objects, title "New Model"; everything else stays. Unsaved objects are asked about first.
     void New1Click();
-    // Open: the open dialog, then the model file. A file that cannot be read is reported and the model
-    // on screen stays as it was.
+    // Open: the open dialog, then the model file. Unsaved objects are asked about first. A file that
+    // cannot be read is reported and the model on screen stays as it was.
     void Load1Click();
+    // Objects that the last Open or Save As did not leave as they are (what a save would change).
+    bool hasUnsavedObjects() const;
+    // "Do you want to save the model?" with Yes, No and Cancel when there are unsaved objects; true
+    // when the command may go on (No, or Yes and the model saved).
+    bool askToSaveChanges();
     // Print: the shared print dialog, then the picture on the printer.
     void Print1Click();
     void CopyToClipboardEMF1Click();
@@ -184,6 +190,8 @@ private:
     bool m_dirty = true;
     DesignCursor m_cursor = DesignCursor::Default;
     bool m_closing = false; // the close question was answered and the window is going
+    // The model file text of the last Open, Save As or New: objects that differ from it are unsaved.
+    std::string m_savedText;
 };
 
 } // namespace k2d::designer

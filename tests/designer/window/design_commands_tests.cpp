@@ -208,6 +208,9 @@ TEST(ModelWindowCommands, EditCommandsFollowTheStateAndUndoRestoresOnTop)
     EXPECT_FALSE(a.UndoAction->isEnabled());
     EXPECT_TRUE(a.ChangeColor1->isEnabled());
 
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    responder.enqueue(platform::PromptAnswer::button(platform::IDNO)); // the unsaved objects go
     a.New1->trigger();
     EXPECT_TRUE(form.Model.Objects.empty());
     EXPECT_EQ(form.Model.Title, "New Model");
@@ -272,14 +275,16 @@ TEST(ModelWindowCommands, SaveAsOpenAndTheCloseQuestion)
     EXPECT_EQ(other->Model.Objects.size(), 1u);
     EXPECT_EQ(other->FileName, folder.file("plain.dat"));
 
-    // Yes to the close question, then the save cancelled: the window and its model stay.
+    // Yes to the close question, then the save cancelled: the window and its model stay. (An object drawn
+    // since the last save makes the question come.)
+    form->Model.addObject(edgeObject());
     form->show();
     responder.clear();
     responder.enqueue(platform::PromptAnswer::button(platform::IDYES));
     responder.enqueue(platform::PromptAnswer{}); // the save dialog cancelled
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Model.Objects.size(), 1u);
+    EXPECT_EQ(form->Model.Objects.size(), 2u);
     // No: it closes without saving; the question is not asked twice.
     responder.clear();
     responder.enqueue(platform::PromptAnswer::button(platform::IDNO));
@@ -428,4 +433,77 @@ TEST(UpDownControls, TheUpperArrowAndTheUpKeyCountUp)
     grid->setPosition(100);
     clickArrow(grid, true);
     EXPECT_EQ(grid->position(), 100);
+}
+
+// New, Open and Close ask to save unsaved objects with Yes, No and Cancel: Cancel keeps the model, No goes
+// on without saving, Yes saves first (and the caption then names the file). A model just saved or opened
+// is not asked about.
+TEST(ModelWindowCommands, NewOpenAndCloseAskToSaveUnsavedObjectsWithCancel)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    model::PropertyParams other;
+    for (int i = 0; i < 3; ++i)
+        other.addObject(edgeObject());
+    ASSERT_TRUE(model::writeModel(folder.file("other.dat"), other));
+
+    enum class Command { New, Open, Close };
+    for (const Command command : {Command::New, Command::Open, Command::Close}) {
+        for (const int answer : {platform::IDCANCEL, platform::IDNO, platform::IDYES}) {
+            const std::string label = std::to_string(int(command)) + "/" + std::to_string(answer);
+            auto form = std::make_unique<TModelForm>();
+            form->show();
+            form->Model.addObject(edgeObject());
+            responder.clear();
+            responder.enqueue(platform::PromptAnswer::button(answer));
+            const std::string saved = folder.file("saved" + std::to_string(int(command)) + ".dat");
+            if (answer == platform::IDYES)
+                responder.enqueue(platform::PromptAnswer::file(saved));
+            if (command == Command::Open && answer != platform::IDCANCEL)
+                responder.enqueue(platform::PromptAnswer::file(folder.file("other.dat")));
+            bool closed = false;
+            switch (command) {
+            case Command::New: form->New1Click(); break;
+            case Command::Open: form->Load1Click(); break;
+            case Command::Close: closed = form->close(); break;
+            }
+            ASSERT_GE(responder.count(), 1u) << label;
+            const platform::PromptRequest question = responder.records().front().request;
+            EXPECT_EQ(question.text, "Do you want to save the model?") << label;
+            EXPECT_EQ(question.caption, "Model Design") << label;
+            EXPECT_EQ(question.flags & platform::MB_TYPEMASK, platform::MB_YESNOCANCEL) << label;
+            const std::size_t expected = answer == platform::IDCANCEL ? 1
+                                         : command == Command::New ? 0
+                                         : command == Command::Open ? 3
+                                                                    : 1;
+            EXPECT_EQ(form->Model.Objects.size(), expected) << label;
+            EXPECT_EQ(closed, command == Command::Close && answer != platform::IDCANCEL) << label;
+            EXPECT_EQ(std::filesystem::exists(saved), answer == platform::IDYES) << label;
+            if (answer == platform::IDYES && command != Command::Open) {
+                EXPECT_EQ(form->windowTitle().toStdString(),
+                          "Kelvor2D Model Design - " + std::filesystem::path(saved).filename().string())
+                    << label;
+            }
+            std::filesystem::remove(saved);
+        }
+    }
+
+    // Just saved, or just opened: nothing is asked; a change afterwards is asked about again.
+    TModelForm form;
+    form.Model.addObject(edgeObject());
+    responder.clear();
+    responder.enqueue(platform::PromptAnswer::file(folder.file("kept.dat")));
+    ASSERT_TRUE(form.Save1Click());
+    EXPECT_EQ(form.windowTitle(), "Kelvor2D Model Design - kept.dat");
+    EXPECT_FALSE(form.hasUnsavedObjects());
+    responder.enqueue(platform::PromptAnswer::file(folder.file("other.dat")));
+    form.Load1Click();
+    EXPECT_EQ(responder.count(), 2u); // the two file dialogs only
+    EXPECT_EQ(form.Model.Objects.size(), 3u);
+    form.Model.Objects[0].X1 += 1;
+    EXPECT_TRUE(form.hasUnsavedObjects());
+    responder.enqueue(platform::PromptAnswer::button(platform::IDCANCEL));
+    form.New1Click();
+    EXPECT_EQ(form.Model.Objects.size(), 3u);
 }
