@@ -341,6 +341,7 @@ bool TModelForm::Save1Click()
     request.kind = platform::PromptKind::SaveFile;
     request.filter = kSaveFilter;
     request.fileName = name;
+    request.initialDir = ModelFolder;
     request.filterIndex = g_saveFilterIndex;
     request.flags = platform::OverwritePrompt;
     request.owner = this;
@@ -358,6 +359,7 @@ bool TModelForm::Save1Click()
         return false;
     }
     m_savedText = model::modelFileText(Model);
+    ModelFolder = std::filesystem::path(path).parent_path().string();
     setWindowTitle(QString::fromStdString("Kelvor2D Model Design - " + FileName));
     return true;
 }
@@ -410,14 +412,22 @@ void TModelForm::Load1Click()
         return;
     }
     const std::string name = std::filesystem::path(FileName).filename().string();
-    int filterIndex = g_openFilterIndex;
-    const std::optional<std::string> chosen =
-        platform::Prompts::openFile(kOpenFilter, name, filterIndex, platform::FileMustExist, this);
-    if (!chosen) {
+    platform::PromptRequest request;
+    request.kind = platform::PromptKind::OpenFile;
+    request.filter = kOpenFilter;
+    request.fileName = name;
+    request.initialDir = ModelFolder;
+    request.filterIndex = g_openFilterIndex;
+    request.flags = platform::FileMustExist;
+    request.owner = this;
+    const platform::PromptAnswer answer = platform::Prompts::ask(request);
+    if (answer.result != platform::IDOK || answer.fileName.empty()) {
         pictureChanged();
         return;
     }
-    g_openFilterIndex = filterIndex;
+    const std::optional<std::string> chosen = answer.fileName;
+    if (answer.filterIndex > 0)
+        g_openFilterIndex = answer.filterIndex;
     // Read into a copy: a file that cannot be read must not cost the model on screen.
     model::PropertyParams read = Model;
     read.clearObjects();
@@ -429,6 +439,7 @@ void TModelForm::Load1Click()
     }
     Model = std::move(read);
     FileName = *chosen;
+    ModelFolder = std::filesystem::path(*chosen).parent_path().string();
     m_savedText = model::modelFileText(Model);
     m_rules.resetSelection();
     for (model::ModelInfo& object : Model.Objects)

@@ -41,6 +41,8 @@ public:
     platform::Rect PlotRect;
     // Model file last opened (full path) or saved (name only).
     std::string FileName;
+    // Folder of the model file last opened or saved (where the file dialogs open); empty before either.
+    std::string ModelFolder;
 
     DesignInteraction& interaction() { return m_rules; }
     const DesignInteraction& interaction() const { return m_rules; }

@@ -507,3 +507,35 @@ TEST(ModelWindowCommands, NewOpenAndCloseAskToSaveUnsavedObjectsWithCancel)
     form.New1Click();
     EXPECT_EQ(form.Model.Objects.size(), 3u);
 }
+
+// The save and open dialogs open in the folder of the model last opened or saved.
+TEST(ModelWindowCommands, SaveAsAndOpenStartInTheFolderOfTheLastModel)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    const std::filesystem::path first = std::filesystem::path(folder.file("first"));
+    const std::filesystem::path second = std::filesystem::path(folder.file("second"));
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(second);
+    model::PropertyParams other;
+    other.addObject(edgeObject());
+    ASSERT_TRUE(model::writeModel((second / "other.dat").string(), other));
+
+    TModelForm form;
+    form.Model.addObject(edgeObject());
+    responder.enqueue(platform::PromptAnswer::file((first / "a.dat").string()));
+    ASSERT_TRUE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.initialDir, ""); // nothing opened or saved yet
+    responder.enqueue(platform::PromptAnswer{});
+    EXPECT_FALSE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.fileName, "a.dat");
+    EXPECT_EQ(responder.last().request.initialDir, first.string());
+    responder.enqueue(platform::PromptAnswer::file((second / "other.dat").string()));
+    form.Load1Click();
+    EXPECT_EQ(responder.last().request.initialDir, first.string());
+    responder.enqueue(platform::PromptAnswer{});
+    EXPECT_FALSE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.fileName, "other.dat");
+    EXPECT_EQ(responder.last().request.initialDir, second.string());
+}
