@@ -3,6 +3,7 @@
 #include "designer/DesignDialogRunner.h"
 #include "designer/UpDown.h"
 #include "model/ModelKinds.h"
+#include "records/ResultCapacities.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/qt/CRegGeometry.h"
@@ -284,7 +285,8 @@ void TModelPropertyForm::accept()
     model::ModelInfo copy = m_object;
     const ObjectPropertyEdits edits{s(edit("cenxEdit")),     s(edit("cenyEdit")), s(edit("strAngleEdit")),
                                     s(edit("endAngleEdit")), s(edit("radEdit")),  s(edit("numEdit"))};
-    if (const std::optional<std::string> error = readObjectProperty(edits, copy)) {
+    if (const std::optional<std::string> error =
+            readObjectProperty(edits, copy, engine::ResultCapacities::fromSettings().MaxElements)) {
         platform::Prompts::showMessage(*error, this);
         return;
     }

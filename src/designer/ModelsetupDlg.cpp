@@ -240,6 +240,8 @@ SetupTexts TModelSetupDialog::texts() const
     t.yMax = text(this, "maxynew");
     t.gridX = m_upDownX->position();
     t.gridY = m_upDownY->position();
+    t.gridXText = text(this, "internew");
+    t.gridYText = text(this, "interynew");
     t.young = text(this, "Youngs");
     t.poisson = text(this, "Poissons");
     t.gic = text(this, "gic1");
@@ -259,6 +261,14 @@ void TModelSetupDialog::accept()
     const SetupReadBack back = readBack();
     if (!back.ok) {
         platform::Prompts::showMessage(back.error, this);
+        // The field named in the message is put in front of the user, ready to be typed over.
+        if (QLineEdit* bad = edit(back.control.c_str())) {
+            for (int page = 0; page < m_pages->count(); ++page)
+                if (m_pages->widget(page)->isAncestorOf(bad))
+                    m_pages->setCurrentIndex(page);
+            bad->setFocus();
+            bad->selectAll();
+        }
         return;
     }
     QDialog::accept();

@@ -72,7 +72,28 @@ TEST(ModelSetupDialog, OpensOnTheInitiationPageAndKeepsTheLastValidGridNumber)
     emit dialog.edit("internew")->editingFinished();
     type(dialog.edit("internew"), "150");
     EXPECT_EQ(dialog.interXUpDown()->position(), 45);
+    // A grid number out of range is refused with its range, not replaced by the last valid one.
+    EXPECT_FALSE(dialog.readBack().ok);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "XY-Ranges page, X Axis(m), Grid Number: 150 is out of range (1 to 100)");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "XY-Ranges");
+    type(dialog.edit("internew"), "45");
     EXPECT_EQ(dialog.readBack().values.gridX, 45);
+
+    // A reversed range is refused and its page comes to the front.
+    dialog.pages()->setCurrentIndex(0);
+    dialog.edit("minxnew")->setText("8");
+    dialog.edit("maxxnew")->setText("-8");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(responder.last().request.text,
+              "XY-Ranges page, X Axis(m): the Min Value (8) must be less than the Max Value (-8)");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "XY-Ranges");
+    dialog.edit("minxnew")->setText("-8");
+    dialog.edit("maxxnew")->setText("8");
+    responder.clear();
 
     // Symmetry edits follow the radio items; "against point" after "No sysmmetry" leaves both off.
     dialog.chooseSymmetry(0);
@@ -88,7 +109,9 @@ TEST(ModelSetupDialog, OpensOnTheInitiationPageAndKeepsTheLastValidGridNumber)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ASSERT_EQ(responder.count(), 1u);
-    EXPECT_EQ(responder.last().request.text, "'-' is not a valid floating point value");
+    EXPECT_EQ(responder.last().request.text,
+              "Properties page, Far-Field Stresses (Pa), Sxx: '-' is not a valid floating point value");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "Properties");
 }
 
 TEST(ModelSetupDialog, OkAppliesToTheWindowAndCancelChangesNothing)
