@@ -1,12 +1,12 @@
 #include "designer/ModelPropertyDlg.h"
 
 #include "designer/DesignDialogRunner.h"
+#include "designer/DialogPlacement.h"
 #include "designer/UpDown.h"
 #include "model/ModelKinds.h"
 #include "records/ResultCapacities.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
-#include "platform/qt/CRegGeometry.h"
 #include "platform/qt/KeyFilter.h"
 #include "platform/qt/Prompts.h"
 
@@ -58,7 +58,8 @@ QHBoxLayout* buttonRow(QDialog* dialog, const char* okText, const char* cancelTe
 
 // ---------------------------------------------------------------- TEdgeDlg
 
-TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent) : QDialog(parent), m_object(object)
+TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent)
+    : QDialog(parent), m_object(object), m_placement(std::make_unique<DialogPlacement>(this, kEdgePositionSection))
 {
     setObjectName("EdgeDlg");
     const EdgeTexts t = edgeDialogTexts(object);
@@ -95,7 +96,7 @@ TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent) : QDialog(pa
     layout->addLayout(buttonRow(this, "Ok", "Cancel", "&Help", platform::HelpTopics::boundaryConditions));
 }
 
-TEdgeDlg::~TEdgeDlg() { platform::CRegGeometry(this, {}, kEdgePositionSection).savePosition(); }
+TEdgeDlg::~TEdgeDlg() { m_placement->save(); }
 
 void TEdgeDlg::showLabels(int kode)
 {
@@ -124,11 +125,8 @@ void TEdgeDlg::accept()
 
 void TEdgeDlg::showEvent(QShowEvent* event)
 {
-    if (!m_positionRestored) {
-        m_positionRestored = true;
-        platform::CRegGeometry(this, {}, kEdgePositionSection).restorePosition();
-    }
-    QDialog::showEvent(event);
+    QDialog::showEvent(event); // centres the dialog on its owner the first time
+    m_placement->restore();
 }
 
 // ---------------------------------------------------------------- TFracturePropertyDlg

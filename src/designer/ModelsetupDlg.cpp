@@ -1,10 +1,10 @@
 #include "designer/ModelsetupDlg.h"
 
 #include "designer/DesignDialogRunner.h"
+#include "designer/DialogPlacement.h"
 #include "designer/UpDown.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
-#include "platform/qt/CRegGeometry.h"
 #include "platform/qt/KeyFilter.h"
 #include "platform/qt/Prompts.h"
 
@@ -72,7 +72,7 @@ std::string text(const QDialog* dialog, const char* name)
 } // namespace
 
 TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const plot::DATAPARAS& view, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), m_placement(std::make_unique<DialogPlacement>(this, kPositionSection))
 {
     setObjectName("ModelSetupDialog");
     setWindowTitle("Model Setup Dialog");
@@ -203,7 +203,7 @@ TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const p
     layout->addLayout(buttons);
 }
 
-TModelSetupDialog::~TModelSetupDialog() { platform::CRegGeometry(this, {}, kPositionSection).savePosition(); }
+TModelSetupDialog::~TModelSetupDialog() { m_placement->save(); }
 
 QLineEdit* TModelSetupDialog::edit(const char* name) const { return findChild<QLineEdit*>(name); }
 
@@ -276,11 +276,8 @@ void TModelSetupDialog::accept()
 
 void TModelSetupDialog::showEvent(QShowEvent* event)
 {
-    if (!m_positionRestored) {
-        m_positionRestored = true;
-        platform::CRegGeometry(this, {}, kPositionSection).restorePosition();
-    }
-    QDialog::showEvent(event);
+    QDialog::showEvent(event); // centres the dialog on its owner the first time
+    m_placement->restore();
 }
 
 bool TModelSetupDialog::ask(model::PropertyParams& model, plot::DATAPARAS& view, QWidget* owner)

@@ -2,6 +2,7 @@
 // runner (never exec()), message boxes and file dialogs by the scripted responder.
 #include "EngineHarness.h"
 #include "ScriptedResponder.h"
+#include "TempHome.h"
 #include "designer/DesignDialogRunner.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelWnd.h"
@@ -9,6 +10,7 @@
 #include "designer/UpDown.h"
 #include "display/DolmWinPrintDlg.h"
 #include "model/ModelFile.h"
+#include "platform/Settings.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
@@ -22,11 +24,14 @@
 #include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 using namespace k2d;
 using designer::TModelForm;
@@ -561,4 +566,50 @@ TEST(ModelWindowCommands, SaveAsAndOpenStartInTheFolderOfTheLastModel)
     EXPECT_FALSE(form.Save1Click());
     EXPECT_EQ(responder.last().request.fileName, "other.dat");
     EXPECT_EQ(responder.last().request.initialDir, second.string());
+}
+
+// The setup and boundary condition dialogs open centred on their owner until the user has put them
+// somewhere; a place the program chose is not remembered, one the user chose is.
+TEST(DesignDialogs, OpenCentredOnTheirOwnerUntilMovedAndThenWhereLeft)
+{
+    k2d::testing::TempHome home;
+    TModelForm owner;
+    // Inside the screen, so that centring needs no correction at its edges.
+    owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(30, 40, -50, -20));
+    owner.show();
+    QApplication::processEvents();
+    const model::ModelInfo edge = edgeObject();
+    struct Case {
+        const char* section;
+        std::function<std::unique_ptr<QDialog>()> make;
+    };
+    const Case cases[] = {
+        {"ModelSetupDialog",
+         [&] { return std::make_unique<designer::TModelSetupDialog>(owner.Model, owner.View, &owner); }},
+        {"EdgeDlg", [&] { return std::make_unique<designer::TEdgeDlg>(edge, &owner); }},
+    };
+    for (const Case& c : cases) {
+        {
+            std::unique_ptr<QDialog> never = c.make(); // made and dropped without a show: nothing saved
+        }
+        for (int time = 0; time < 2; ++time) {
+            std::unique_ptr<QDialog> dialog = c.make();
+            dialog->show();
+            QApplication::processEvents();
+            const QPoint offset = dialog->frameGeometry().center() - owner.frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 4) << c.section << " " << time;
+            EXPECT_GT(dialog->frameGeometry().top(), 0) << c.section;
+        }
+        EXPECT_EQ(platform::settings::readString(c.section, "Left", ""), "") << c.section;
+        {
+            std::unique_ptr<QDialog> dialog = c.make();
+            dialog->show();
+            QApplication::processEvents();
+            dialog->move(40, 60); // the user puts it elsewhere
+        }
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->pos(), QPoint(40, 60)) << c.section;
+    }
 }
