@@ -152,6 +152,14 @@ TFracturePropertyDlg::TFracturePropertyDlg(int mat, const std::vector<model::Fra
     grid->addWidget(new QLabel("(degree)", group), 2, 2);
     grid->addWidget(new QLabel("Cohesion", group), 3, 0);
     grid->addWidget(floatEdit(group, "cohesionEdit", t.cohesion), 3, 1);
+    // The units, which only the friction angle shows beside its field.
+    const std::pair<const char*, const char*> tips[] = {
+        {"nsEdit", "Normal stiffness: stress per unit closure (Pa/m)"},
+        {"ssEdit", "Shear stiffness: shear stress per unit slip (Pa/m)"},
+        {"frictionEdit", "Friction angle of the fracture faces (degrees)"},
+        {"cohesionEdit", "Cohesion of the fracture (Pa)"}};
+    for (const auto& [name, tip] : tips)
+        group->findChild<QLineEdit*>(name)->setToolTip(tip);
 
     auto* number = new QLineEdit(this);
     number->setObjectName("numEdit");

@@ -218,6 +218,35 @@ void TModelForm::createActions()
         {a.SendToBackAction, "go-bottom"}, {a.BringForwardAction, "go-up"}, {a.SendBackwardAction, "go-down"}};
     for (const auto& [action, name] : icons)
         action->setIcon(QIcon::fromTheme(name, editIcon(action->text())));
+    // The buttons show icons or letters only: the tool tip names the command (and its key), the status
+    // bar says what it does, as the frame's own buttons do.
+    const std::pair<QAction*, const char*> hints[] = {
+        {a.UndoAction, "Bring back the object deleted last, on top of the others"},
+        {a.RedoAction, "Redo (not available in the design window)"},
+        {a.CopyAction, "Copy the selected object to the design window's clipboard"},
+        {a.PasteAction, "Paste a copy of the copied object, a little lower and to the right"},
+        {a.DeleteAction, "Delete the selected object"},
+        {a.BringToFrontAction, "Bring the selected object to the front (drawn last)"},
+        {a.SendToBackAction, "Send the selected object to the back (drawn first)"},
+        {a.BringForwardAction, "Bring the selected object one place forward"},
+        {a.SendBackwardAction, "Send the selected object one place backward"},
+        {a.Arc1, "Draw an arc hole: drag from a corner, the drag's smaller side is the radius"},
+        {a.PieDisc1, "Draw an arc disc: drag from a corner, the drag's smaller side is the radius"},
+        {a.Edge1, "Draw an edge: drag from its start to its end, the rock on the right-hand side"},
+        {a.Fracture1, "Draw a fracture: drag from its start to its end"},
+        {a.NoneSymmetryAction, "No symmetry"},
+        {a.AgainstXAxisSymmetryAction, "Symmetry against the line y = SymY (parallel to the x axis)"},
+        {a.AgainstYAxisSymmetryAction, "Symmetry against the line x = SymX (parallel to the y axis)"},
+        {a.AgainstPointSymmetryAction, "Symmetry against the point (SymX, SymY)"},
+        {a.AgainstXYAxesSymmetryAction, "Symmetry against both lines x = SymX and y = SymY"},
+        {a.ChangeColor1, "Change the colour of the selected object on screen"}};
+    for (const auto& [action, hint] : hints) {
+        QString name = action->text().remove('&').trimmed();
+        if (!action->shortcut().isEmpty())
+            name += " (" + action->shortcut().toString(QKeySequence::NativeText) + ")";
+        action->setToolTip(action == a.ChangeColor1 ? "Change Plot Color" : name);
+        action->setStatusTip(hint);
+    }
     RefreshCommands();
 }
 

@@ -613,3 +613,30 @@ TEST(DesignDialogs, OpenCentredOnTheirOwnerUntilMovedAndThenWhereLeft)
         EXPECT_EQ(dialog->pos(), QPoint(40, 60)) << c.section;
     }
 }
+
+// The edit and drawing buttons show icons or letters only: each names its command in its tool tip and
+// says what it does in the status bar; the fracture fields' tool tips give their units.
+TEST(ModelWindowCommands, ToolButtonsNameTheirCommandAndFractureFieldsTheirUnits)
+{
+    TModelForm form;
+    QList<QAction*> buttons = form.toolBar5Actions();
+    buttons += form.toolBar4Actions();
+    for (QAction* action : buttons) {
+        if (action->isSeparator())
+            continue;
+        const QString name = action->text().remove('&').trimmed();
+        EXPECT_FALSE(action->statusTip().isEmpty()) << name.toStdString();
+        if (action != form.actions().ChangeColor1) {
+            EXPECT_TRUE(action->toolTip().startsWith(name)) << action->toolTip().toStdString();
+        }
+    }
+    EXPECT_EQ(form.actions().UndoAction->toolTip().toStdString(), "Undo (Ctrl+Z)");
+    EXPECT_EQ(form.actions().BringToFrontAction->toolTip().toStdString(), "Bring to Front");
+    EXPECT_EQ(form.actions().DeleteAction->statusTip().toStdString(), "Delete the selected object");
+    EXPECT_EQ(form.actions().ChangeColor1->toolTip().toStdString(), "Change Plot Color");
+
+    designer::TFracturePropertyDlg sets(1, {model::FractureProperty{}});
+    for (const auto& [name, unit] : {std::pair{"nsEdit", "(Pa/m)"}, std::pair{"ssEdit", "(Pa/m)"},
+                                     std::pair{"frictionEdit", "(degrees)"}, std::pair{"cohesionEdit", "(Pa)"}})
+        EXPECT_TRUE(sets.edit(name)->toolTip().endsWith(unit)) << name;
+}
