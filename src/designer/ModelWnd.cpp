@@ -69,6 +69,43 @@ void scaleFont(platform::LogFont& font, double sx, double sy)
     font.lfWidth = static_cast<std::int32_t>(font.lfWidth * sx);
 }
 
+// The print size offered for a model of modelWidth x modelHeight: on the first print, the largest size of
+// the model's shape inside the first-print box with "Change both scale" on; later, while it is on, the
+// height that keeps the shape at the width last chosen (the model may have changed since). A circle prints
+// as a circle unless the user asks for another shape.
+void keepPrintAspect(display::PrintSettings& settings, bool firstPrint)
+{
+    const double w = settings.modelWidth, h = settings.modelHeight;
+    if (!(w > 0) || !(h > 0))
+        return;
+    if (firstPrint) {
+        settings.changeBoth = true;
+        if (w / h > settings.width / settings.height)
+            settings.height = settings.width * h / w;
+        else
+            settings.width = settings.height * w / h;
+    } else if (settings.changeBoth) {
+        settings.height = settings.width * h / w;
+    }
+}
+
+// A printed rectangle that was cut to the page on one side only gets the model's shape back, centred
+// where it was.
+platform::Rect fitToAspect(platform::Rect rect, double modelWidth, double modelHeight)
+{
+    if (!(modelWidth > 0) || !(modelHeight > 0) || rect.width() <= 0 || rect.height() <= 0)
+        return rect;
+    const double ratio = modelWidth / modelHeight;
+    int w = rect.width(), h = rect.height();
+    if (w > h * ratio)
+        w = static_cast<int>(h * ratio);
+    else
+        h = static_cast<int>(w / ratio);
+    const int left = rect.left + (rect.width() - w) / 2;
+    const int top = rect.top + (rect.height() - h) / 2;
+    return platform::Rect{left, top, left + w, top + h};
+}
+
 QImage measuringImage()
 {
     return platform::screenImage(1, 1);
@@ -492,9 +529,11 @@ void TModelForm::Print1Click()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Kelvor2D Model Design");
     const QRectF page = printer.pageLayout().fullRectPoints();
+    const bool firstPrint = !g_printSettings.taken;
     display::takeFirstPrintSettings(g_printSettings, page.width() > page.height(), View.ImageResolution);
     g_printSettings.modelWidth = std::fabs(double(View.XMax) - View.XMin);
     g_printSettings.modelHeight = std::fabs(double(View.YMax) - View.YMin);
+    keepPrintAspect(g_printSettings, firstPrint);
     display::PrintSettings edited = g_printSettings;
     {
         display::TDolmWinPrintDlg dialog(edited, printer, this);
@@ -525,9 +564,13 @@ void TModelForm::Print1Click()
     View.FrameWidth = static_cast<std::int32_t>(View.FrameWidth * std::max(sx, sy));
     PlotRect = display::printedPlotRect(edited.width, edited.height, printerX, printerY, printer.width(),
                                         printer.height());
+    if (edited.changeBoth)
+        PlotRect = fitToAspect(PlotRect, edited.modelWidth, edited.modelHeight);
+    m_lastPrintRect = PlotRect;
     {
         platform::PainterDC dc(painter);
-        PaintDesign(dc);
+        // Bands, ticks and pens at the size they have on the screen, not a printer pixel wide.
+        PaintDesign(dc, std::max(sx, sy));
     }
     painter.end();
     View = savedView;
@@ -546,7 +589,7 @@ void TModelForm::CopyToClipboardEMF1Click()
         font->lfHeight *= f;
         font->lfWidth *= f;
     }
-    display::metafileToClipboard(this, std::nullopt, [this](platform::DeviceContext& dc) { PaintDesign(dc); });
+    display::metafileToClipboard(this, std::nullopt, [this, f](platform::DeviceContext& dc) { PaintDesign(dc, f); });
     PlotRect = savedRect;
     View = savedView;
 }
@@ -634,9 +677,9 @@ void TModelForm::FormResize()
     pictureChanged();
 }
 
-void TModelForm::PaintDesign(platform::DeviceContext& dc)
+void TModelForm::PaintDesign(platform::DeviceContext& dc, double scale)
 {
-    paintDesign(dc, Model, View, PlotRect, m_actions.SymmetricLines1->isChecked());
+    paintDesign(dc, Model, View, PlotRect, m_actions.SymmetricLines1->isChecked(), scale);
 }
 
 void TModelForm::renderBuffer()

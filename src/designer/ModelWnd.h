@@ -144,10 +144,12 @@ public:
     void applyModelToView();
     // Lays out PlotRect for the client size and repaints.
     void FormResize();
-    // Draws the whole picture into dc with the current PlotRect.
-    void PaintDesign(platform::DeviceContext& dc);
+    // Draws the whole picture into dc with the current PlotRect; `scale` = device pixels per screen pixel.
+    void PaintDesign(platform::DeviceContext& dc, double scale = 1);
     // The picture of the last paint (without the rubber band).
     const QImage& image() const { return m_buffer; }
+    // The plot rectangle of the last print (printer pixels).
+    const platform::Rect& lastPrintRect() const { return m_lastPrintRect; }
     // The cursor last set by the rules.
     DesignCursor designCursorShape() const { return m_cursor; }
 
@@ -194,6 +196,7 @@ private:
     bool m_closing = false; // the close question was answered and the window is going
     // The model file text of the last Open, Save As or New: objects that differ from it are unsaved.
     std::string m_savedText;
+    platform::Rect m_lastPrintRect;
 };
 
 } // namespace k2d::designer

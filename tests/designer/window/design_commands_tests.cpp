@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QComboBox>
@@ -639,4 +640,41 @@ TEST(ModelWindowCommands, ToolButtonsNameTheirCommandAndFractureFieldsTheirUnits
     for (const auto& [name, unit] : {std::pair{"nsEdit", "(Pa/m)"}, std::pair{"ssEdit", "(Pa/m)"},
                                      std::pair{"frictionEdit", "(degrees)"}, std::pair{"cohesionEdit", "(Pa)"}})
         EXPECT_TRUE(sets.edit(name)->toolTip().endsWith(unit)) << name;
+}
+
+// The print of a design keeps the model's shape: "Change both scale" is on and the offered size has the
+// model's aspect (a model three times wider than high prints three times wider than high), and the
+// printed plot has it too.
+TEST(ModelWindowCommands, PrintKeepsTheModelsAspectByDefault)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.xll = -6, form.Model.xur = 6, form.Model.yll = -2, form.Model.yur = 2;
+    form.applyModelToView();
+    form.Model.addObject(edgeObject());
+    bool changeBoth = false;
+    double width = 0, height = 0;
+    Runner runner([&](QDialog& d) {
+        auto& print = dynamic_cast<display::TDolmWinPrintDlg&>(d);
+        changeBoth = print.changeBothBox()->isChecked();
+        width = print.widthEdit()->text().toDouble();
+        height = print.heightEdit()->text().toDouble();
+        print.printerList()->setCurrentText(display::TDolmWinPrintDlg::kPrintToPdf);
+        print.accept();
+        return print.result();
+    });
+    responder.enqueue(platform::PromptAnswer::file(folder.file("wide.pdf")));
+    form.Print1Click();
+    EXPECT_TRUE(changeBoth);
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(width / height, 3, 0.01);
+    const platform::Rect printed = form.lastPrintRect();
+    ASSERT_GT(printed.height(), 0);
+    EXPECT_NEAR(double(printed.width()) / printed.height(), 3, 0.01);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("wide.pdf")));
 }
