@@ -151,6 +151,8 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     // Prepare help: a missing help is reported once, here, and the program goes on without it.
     m_help = std::make_unique<HelpAccess>();
     m_help->prepare();
+    // Help opens inside the workspace, clear of the menus and tool bars.
+    m_help->setPlacement([this](const QSize& size) { return firstPosition(size, Qt::TopRightCorner); });
     new ContextHelp(this); // F1 in every window and dialog
     connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
     const std::filesystem::path logPath = platform::informationLogPath();
