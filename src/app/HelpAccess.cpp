@@ -50,18 +50,20 @@ public:
     {
         dialog->installEventFilter(this);
     }
-    ~ModalWatch() override
+    ~ModalWatch() override { detach(); }
+    QWidget* dialog() const { return m_dialog; }
+    void detach()
     {
         if (m_dialog)
             m_dialog->removeEventFilter(this);
+        m_dialog = nullptr;
     }
-    QWidget* dialog() const { return m_dialog; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_dialog && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
-            m_access.releaseFromDialog(); // deletes this watch: nothing below may touch it
+            m_access.releaseFromDialog(); // detaches this watch and frees it once the event is done
         return false;
     }
 
@@ -212,10 +214,13 @@ void HelpAccess::followModalDialog()
 
 void HelpAccess::releaseFromDialog()
 {
-    if (!m_window || !m_window->parentWidget()) {
-        m_watch.reset();
-        return;
+    // Called from the watch's own event filter: it stops watching now and is freed after the event.
+    if (m_watch) {
+        m_watch->detach();
+        m_watch.release()->deleteLater();
     }
+    if (!m_window || !m_window->parentWidget())
+        return;
     // The dialog's hide event comes before its windows would go with it: the window is open exactly
     // when the user has not closed it.
     const bool open = m_window->isVisible();
@@ -226,7 +231,6 @@ void HelpAccess::releaseFromDialog()
     m_window->move(at);
     if (open)
         m_window->show();
-    m_watch.reset();
 }
 
 void HelpAccess::Help1Click(QWidget* owner)
