@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -89,6 +90,38 @@ private:
     int m_width;
 };
 
+// The standard window list below the arrangement commands of "Windows": one item per child window, the
+// active one checked; choosing one brings it back (from minimised too) and makes it the active child.
+void listChildWindows(QMenu* menu, QMdiArea* area)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->property("k2dWindowListItem").toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow*> children = area->subWindowList(QMdiArea::CreationOrder);
+    int number = 0;
+    for (QMdiSubWindow* child : children) {
+        if (number == 0)
+            menu->addSeparator()->setProperty("k2dWindowListItem", true);
+        ++number;
+        QString title = child->widget() ? child->widget()->windowTitle() : child->windowTitle();
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(title.replace('&', "&&")));
+        item->setProperty("k2dWindowListItem", true);
+        item->setCheckable(true);
+        item->setChecked(child == area->activeSubWindow());
+        QObject::connect(item, &QAction::triggered, area, [area, target = QPointer<QMdiSubWindow>(child)] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            area->setActiveSubWindow(target);
+            target->raise();
+        });
+    }
+}
+
 const platform::SettingKey<bool> kViewInfoWindow{"MessageWindow", "ViewInfoWindow", false};
 const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWindowStaysontop", true};
 
@@ -118,6 +151,8 @@ TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindo
     // Prepare help: a missing help is reported once, here, and the program goes on without it.
     m_help = std::make_unique<HelpAccess>();
     m_help->prepare();
+    // Help opens inside the workspace, clear of the menus and tool bars.
+    m_help->setPlacement([this](const QSize& size) { return firstPosition(size, Qt::TopRightCorner); });
     new ContextHelp(this); // F1 in every window and dialog
     connect(m_actions.Help1, &QAction::triggered, this, [this] { m_help->Help1Click(this); });
     const std::filesystem::path logPath = platform::informationLogPath();
@@ -238,6 +273,7 @@ void TFrameForm::createMenus()
     windows->addAction("Tile &Vertically", this, &TFrameForm::TileVerticallyClick);
     windows->addAction("&Cascade", this, &TFrameForm::CascadeClick);
     windows->addAction("&Arrange Icons", this, &TFrameForm::ArrangeIconsClick);
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { listChildWindows(windows, m_mdiArea); });
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(m_actions.Help1);

@@ -6,8 +6,13 @@
 #include "platform/ReadWholeFile.h"
 #include "platform/qt/Prompts.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHelpEngine>
 #include <QHelpEngineCore>
+#include <QPointer>
+#include <QScreen>
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,6 +41,36 @@ bool isFile(const fs::path& path)
 }
 
 } // namespace
+
+// Watches the dialog the help window is lent to: when it hides, the window becomes a window of its own
+// again (staying open unless the user closed it), before the dialog can take it along when it is freed.
+class HelpAccess::ModalWatch : public QObject {
+public:
+    ModalWatch(HelpAccess& access, QWidget* dialog) : m_access(access), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+    ~ModalWatch() override { detach(); }
+    QWidget* dialog() const { return m_dialog; }
+    void detach()
+    {
+        if (m_dialog)
+            m_dialog->removeEventFilter(this);
+        m_dialog = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+            m_access.releaseFromDialog(); // detaches this watch and frees it once the event is done
+        return false;
+    }
+
+private:
+    HelpAccess& m_access;
+    QPointer<QWidget> m_dialog;
+};
 
 HelpLocations HelpLocations::standard()
 {
@@ -137,8 +172,65 @@ void HelpAccess::showTopic(const std::string& topic, const std::string& anchor)
         m_viewerEngine->setReadOnly(true);
         m_viewerEngine->setupData();
         m_window = std::make_unique<HelpWindow>(*m_viewerEngine);
+        placeFirst();
     }
+    followModalDialog();
     m_window->showUrl(topicUrl(topic, anchor));
+}
+
+void HelpAccess::placeFirst()
+{
+    const QSize size = m_window->size();
+    if (m_placement) {
+        m_window->move(m_placement(size));
+        return;
+    }
+    QWidget* near = QApplication::activeWindow();
+    QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    m_window->move(std::max(area.left(), area.center().x() - size.width() / 2),
+                   std::max(area.top(), area.center().y() - size.height() / 2));
+}
+
+void HelpAccess::followModalDialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_window.get() || (m_watch && m_watch->dialog() == modal))
+        return;
+    if (m_watch)
+        releaseFromDialog();
+    if (!modal)
+        return;
+    // A window of the dialog's stays above it and is not blocked by it; its place on the screen stays.
+    const QPoint at = m_window->pos();
+    const QSize size = m_window->size();
+    m_window->setParent(modal, Qt::Window);
+    m_window->resize(size);
+    m_window->move(at);
+    m_watch = std::make_unique<ModalWatch>(*this, modal);
+}
+
+void HelpAccess::releaseFromDialog()
+{
+    // Called from the watch's own event filter: it stops watching now and is freed after the event.
+    if (m_watch) {
+        m_watch->detach();
+        m_watch.release()->deleteLater();
+    }
+    if (!m_window || !m_window->parentWidget())
+        return;
+    // The dialog's hide event comes before its windows would go with it: the window is open exactly
+    // when the user has not closed it.
+    const bool open = m_window->isVisible();
+    const QPoint at = m_window->pos();
+    const QSize size = m_window->size();
+    m_window->setParent(nullptr, Qt::Window);
+    m_window->resize(size);
+    m_window->move(at);
+    if (open)
+        m_window->show();
 }
 
 void HelpAccess::Help1Click(QWidget* owner)
@@ -151,6 +243,7 @@ void HelpAccess::closeHelp()
 {
     if (platform::helpViewer() == this)
         platform::setHelpViewer(nullptr);
+    m_watch.reset();
     m_window.reset();
     m_viewerEngine.reset();
     m_core.reset();

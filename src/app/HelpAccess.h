@@ -7,12 +7,15 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QHelpEngine;
 class QHelpEngineCore;
+class QPoint;
+class QSize;
 class QWidget;
 
 namespace k2d::app {
@@ -59,8 +62,12 @@ public:
     const std::filesystem::path& collectionPath() const { return m_collectionPath; }
 
     // Show topic: opens the help window at `topic` (a page path such as "printing.html") and its
-    // optional anchor ("#Name" or "Name"); does nothing while help is unavailable.
+    // optional anchor ("#Name" or "Name"); does nothing while help is unavailable. Asked for from a modal
+    // dialog, the window is shown above that dialog and takes input beside it until the dialog closes.
     void showTopic(const std::string& topic, const std::string& anchor = {}) override;
+    // Where the help window first opens for its size (the frame puts it inside its workspace, clear of
+    // the menus); without one, centred on the screen's free area.
+    void setPlacement(std::function<QPoint(const QSize&)> placement) { m_placement = std::move(placement); }
     // "&Kelvor2D Help": first the message "For the latest update, please refer to the User's Manual",
     // then, once it is closed, the welcome topic.
     void Help1Click(QWidget* owner = nullptr);
@@ -75,7 +82,13 @@ public:
     QHelpEngineCore* engine() const { return m_core.get(); }
 
 private:
+    class ModalWatch;
     bool open(const std::filesystem::path& collection);
+    void placeFirst();
+    // Makes the window one of the active modal dialog's (so that dialog neither hides nor blocks it), or
+    // a window of its own again once no dialog is up.
+    void followModalDialog();
+    void releaseFromDialog();
 
     HelpLocations m_locations;
     bool m_prepared = false;
@@ -85,6 +98,8 @@ private:
     // the window. The window takes its contents and index widgets and must go before it.
     std::unique_ptr<QHelpEngine> m_viewerEngine;
     std::unique_ptr<HelpWindow> m_window;
+    std::function<QPoint(const QSize&)> m_placement;
+    std::unique_ptr<ModalWatch> m_watch;
 };
 
 } // namespace k2d::app

@@ -21,46 +21,80 @@ std::string fixed(double value) { return platform::formatFloat(kFixed, value); }
 
 std::string trimmed(const std::string& text) { return std::string(platform::trimBlanks(text)); }
 
-// Reads edits in order and remembers the first failure; later reads are skipped.
+// Reads edits in order and remembers the first failure, named by its field; later reads are skipped.
 class EditReader {
 public:
     // A number is required (an empty edit is an error).
-    double required(const std::string& text) { return read(text, false); }
+    double required(const std::string& text, const std::string& field, const char* control = "")
+    {
+        return read(text, false, field, control);
+    }
     // An empty edit reads as 0.
-    double optional(const std::string& text) { return read(text, true); }
-    int integer(const std::string& text)
+    double optional(const std::string& text, const std::string& field, const char* control = "")
+    {
+        return read(text, true, field, control);
+    }
+    // A whole number within [minimum, maximum].
+    int integer(const std::string& text, int minimum, int maximum, const std::string& field, const char* control = "",
+                const std::string& meaning = {})
     {
         if (!m_error.empty())
             return 0;
         const platform::ConversionResult<int> result = platform::strToInt(platform::trimBlanks(text));
-        if (!result)
-            m_error = result.error;
+        if (!result) {
+            fail(field, control, result.error);
+            return 0;
+        }
+        if (result.value < minimum || result.value > maximum) {
+            fail(field, control,
+                 std::to_string(result.value) + " is out of range (" + std::to_string(minimum) + " to " +
+                     std::to_string(maximum) + (meaning.empty() ? "" : " " + meaning) + ")");
+            return 0;
+        }
         return result.value;
     }
+    void fail(const std::string& field, const char* control, const std::string& what)
+    {
+        if (!m_error.empty())
+            return;
+        m_error = field + ": " + what;
+        m_control = control;
+    }
     const std::string& error() const { return m_error; }
+    const std::string& control() const { return m_control; }
     bool ok() const { return m_error.empty(); }
 
 private:
-    double read(const std::string& text, bool emptyIsZero)
+    double read(const std::string& text, bool emptyIsZero, const std::string& field, const char* control)
     {
         if (!m_error.empty())
             return 0;
         const platform::ConversionResult<double> result =
             emptyIsZero ? platform::readEditFloat(text) : platform::strToFloat(text);
         if (!result) {
-            m_error = result.error;
+            fail(field, control, result.error);
             return 0;
         }
         // Every value lands in a float: one beyond its range would become infinite.
         if (std::fabs(result.value) > FLT_MAX) {
-            m_error = "'" + text + "' is not a valid floating point value";
+            fail(field, control, "'" + text + "' is not a valid floating point value");
             return 0;
         }
         return result.value;
     }
 
     std::string m_error;
+    std::string m_control;
 };
+
+// A field's label as the messages name it: without the colon and the blanks around it.
+std::string fieldName(const std::string& label)
+{
+    std::string name = trimmed(label);
+    while (!name.empty() && (name.back() == ':' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
 
 float f(double value) { return static_cast<float>(value); }
 
@@ -103,32 +137,50 @@ SetupReadBack readSetupDialog(const SetupTexts& t)
 {
     EditReader r;
     SetupValues v;
-    v.cycles = r.integer(t.cycles);
-    v.xMin = r.required(t.xMin);
-    v.xMax = r.required(t.xMax);
-    v.yMin = r.required(t.yMin);
-    v.yMax = r.required(t.yMax);
-    v.gridX = std::clamp(t.gridX, 1, 100);
-    v.gridY = std::clamp(t.gridY, 1, 100);
-    v.sxx = r.optional(t.sxx);
-    v.sxy = r.optional(t.sxy);
-    v.syy = r.optional(t.syy);
+    const std::string xr = "XY-Ranges page, X Axis(m), ";
+    const std::string yr = "XY-Ranges page, Y Axis(m), ";
+    const std::string props = "Properties page, ";
+    const std::string iw = "Frac. Init. Window page, ";
+    v.cycles = r.integer(t.cycles, 1, kMaxCycles, "Calculation Cycles", "cycEdit");
+    v.xMin = r.required(t.xMin, xr + "Min Value", "minxnew");
+    v.xMax = r.required(t.xMax, xr + "Max Value", "maxxnew");
+    v.yMin = r.required(t.yMin, yr + "Min Value", "minynew");
+    v.yMax = r.required(t.yMax, yr + "Max Value", "maxynew");
+    // A typed grid number out of range is refused, not replaced by the last valid one.
+    v.gridX = t.gridXText.empty() ? std::clamp(t.gridX, 1, kMaxGridNumber)
+                                  : r.integer(t.gridXText, 1, kMaxGridNumber, xr + "Grid Number", "internew");
+    v.gridY = t.gridYText.empty() ? std::clamp(t.gridY, 1, kMaxGridNumber)
+                                  : r.integer(t.gridYText, 1, kMaxGridNumber, yr + "Grid Number", "interynew");
+    v.sxx = r.optional(t.sxx, props + "Far-Field Stresses (Pa), Sxx", "SxxEdit");
+    v.sxy = r.optional(t.sxy, props + "Far-Field Stresses (Pa), Sxy", "SxyEdit");
+    v.syy = r.optional(t.syy, props + "Far-Field Stresses (Pa), Syy", "SyyEdit");
     v.symmetry = std::clamp(t.symmetry, 0, 4);
-    v.symX = r.optional(t.symX);
-    v.symY = r.optional(t.symY);
+    v.symX = r.optional(t.symX, "Symmetry page, X line", "XSym");
+    v.symY = r.optional(t.symY, "Symmetry page, Y line", "YSym");
     v.title = trimmed(t.title);
     v.xLabel = trimmed(t.xLabel);
     v.yLabel = trimmed(t.yLabel);
+    static const char* const windowFields[4][2] = {{"X Axis(m), Min Value", "ixminnew"},
+                                                   {"X Axis(m), Max Value", "ixmaxnew"},
+                                                   {"Y Axis(m), Min Value", "iyminnew"},
+                                                   {"Y Axis(m), Max Value", "iymaxnew"}};
     for (std::size_t i = 0; i < 4; ++i)
-        v.window[i] = r.optional(t.window[i]);
-    v.rphi = r.optional(t.rphi);
-    v.rcoh = r.optional(t.rcoh);
-    v.sigt = r.optional(t.sigt);
-    v.young = r.optional(t.young);
-    v.poisson = r.optional(t.poisson);
-    v.gic = r.optional(t.gic);
-    v.giic = r.optional(t.giic);
-    return {r.ok(), v, r.error()};
+        v.window[i] = r.optional(t.window[i], iw + windowFields[i][0], windowFields[i][1]);
+    v.rphi = r.optional(t.rphi, props + "Rock Strength, rphi (deg)", "rphiEdit");
+    v.rcoh = r.optional(t.rcoh, props + "Rock Strength, rcoh (Pa)", "rcohEdit");
+    v.sigt = r.optional(t.sigt, props + "Rock Strength, sigt (Pa)", "sigtEdit");
+    v.young = r.optional(t.young, props + "Rock Modulus, Young's modulus", "Youngs");
+    v.poisson = r.optional(t.poisson, props + "Rock Modulus, Poisson's ratio", "Poissons");
+    v.gic = r.optional(t.gic, props + "Gic, Mode I", "gic1");
+    v.giic = r.optional(t.giic, props + "Gic, Mode II", "gic2");
+    // A reversed or empty range would mirror the picture or divide by its width.
+    if (r.ok() && !(f(v.xMin) < f(v.xMax)))
+        r.fail("XY-Ranges page, X Axis(m)", "minxnew",
+               "the Min Value (" + t.xMin + ") must be less than the Max Value (" + t.xMax + ")");
+    if (r.ok() && !(f(v.yMin) < f(v.yMax)))
+        r.fail("XY-Ranges page, Y Axis(m)", "minynew",
+               "the Min Value (" + t.yMin + ") must be less than the Max Value (" + t.yMax + ")");
+    return {r.ok(), v, r.error(), r.control()};
 }
 
 void applySetup(const SetupValues& v, model::PropertyParams& model, plot::DATAPARAS& view)
@@ -232,16 +284,18 @@ ObjectPropertyTexts objectPropertyTexts(const model::ModelInfo& object)
     return t;
 }
 
-std::optional<std::string> readObjectProperty(const ObjectPropertyEdits& e, model::ModelInfo& object)
+std::optional<std::string> readObjectProperty(const ObjectPropertyEdits& e, model::ModelInfo& object,
+                                              int maxElements)
 {
     EditReader r;
-    const int nume = r.integer(e.num);
-    const double a = r.required(e.cenx);
-    const double b = r.required(e.ceny);
-    const double c = r.required(e.strAngle);
-    const double d = r.required(e.endAngle);
+    const ObjectPropertyTexts labels = objectPropertyTexts(object);
+    const int nume = r.integer(e.num, 1, std::max(1, maxElements), "No. of element", "numEdit", "elements");
+    const double a = r.required(e.cenx, fieldName(labels.cenxLabel));
+    const double b = r.required(e.ceny, fieldName(labels.cenyLabel));
+    const double c = r.required(e.strAngle, fieldName(labels.strAngleLabel));
+    const double d = r.required(e.endAngle, fieldName(labels.endAngleLabel));
     const bool arc = model::isArcKind(object.Kind);
-    const double rad = arc ? std::fabs(r.required(e.rad)) : 0;
+    const double rad = arc ? std::fabs(r.required(e.rad, fieldName(labels.radLabel))) : 0;
     if (!r.ok())
         return r.error();
     // The arc is stored as its bounding box, whose corners must be numbers too.
@@ -300,8 +354,9 @@ std::optional<std::string> readEdgeDialog(const std::string& bvs, const std::str
                                           model::ModelInfo& object)
 {
     EditReader r;
-    const double n = r.required(bvn);
-    const double s = r.required(bvs);
+    const std::optional<BoundaryLabels> labels = boundaryLabels(std::clamp(comboIndex, 0, 3) + 1);
+    const double n = r.required(bvn, fieldName(labels ? labels->normal : "Normal"));
+    const double s = r.required(bvs, fieldName(labels ? labels->shear : "Shear"));
     if (!r.ok())
         return r.error();
     object.bvn = f(n);
@@ -346,10 +401,10 @@ std::optional<std::string> readFractureDialog(const FractureTexts& t, int k,
 {
     EditReader r;
     model::FractureProperty set;
-    set.kn = f(r.required(t.ns));
-    set.ks = f(r.required(t.ss));
-    set.coh = f(r.required(t.cohesion));
-    set.phi = f(r.required(t.friction));
+    set.kn = f(r.required(t.ns, "Normal Stiffness"));
+    set.ks = f(r.required(t.ss, "Shear Stiffness"));
+    set.coh = f(r.required(t.cohesion, "Cohesion"));
+    set.phi = f(r.required(t.friction, "Friction angle"));
     if (!r.ok())
         return r.error();
     const int n = static_cast<int>(sets.size());

@@ -26,6 +26,8 @@ struct SetupTexts {
     std::string xMin, xMax, yMin, yMax;
     int gridX = 1; // up-down positions, 1..100
     int gridY = 1;
+    // The grid edits as typed; an empty text stands for the position (the dialog's old form).
+    std::string gridXText, gridYText;
     std::string young, poisson, gic, giic;
     std::string sxx, sxy, syy;
     std::string rphi, rcoh, sigt;
@@ -49,14 +51,24 @@ struct SetupValues {
 struct SetupReadBack {
     bool ok = false;
     SetupValues values;
-    std::string error; // the conversion error of the first bad edit
+    // The first bad edit: its page and field, then what is wrong ("Properties page, Sxx: '-' is not a
+    // valid floating point value").
+    std::string error;
+    std::string control; // that edit's control name ("SxxEdit")
 };
+
+// Limits the dialogs hold a model to: a run of more cycles than the cycle dialog offers, or an object
+// of more elements than the display window holds by default, is a typing slip, not a model.
+inline constexpr int kMaxCycles = 32500;
+inline constexpr int kMaxGridNumber = 100;
+inline constexpr int kMaxObjectElements = 16000;
 
 // The edits as the dialog opens: the ranges are the view's full ranges, the grid positions its column and
 // row counts (kept to 1..100); reals with "###0.####" (Young's modulus "0.0###E+00"), the symmetry
 // coordinates in the general format.
 SetupTexts setupDialogTexts(const model::PropertyParams& model, const plot::DATAPARAS& view);
-// Cycles and the four ranges must be numbers; every other real edit reads as 0 when empty.
+// Cycles and the four ranges must be numbers; every other real edit reads as 0 when empty. Cycles run
+// 1..kMaxCycles, a grid number typed 1..100, and each range needs Min < Max.
 SetupReadBack readSetupDialog(const SetupTexts& texts);
 // Stores the values: cycles; ranges and grid counts into the view; stresses; symmetry; captions (model and
 // view); the model window from the view; initiation window; rock strength; rock moduli and energy release
@@ -95,10 +107,11 @@ struct ObjectPropertyEdits {
     std::string cenx, ceny, strAngle, endAngle, rad, num;
 };
 
-// OK of the property dialog on a copy of the object: the element count, then lines their end points, arcs
-// the box around the centre with |radius| and their angles (a disc in the file's order). On a bad number
-// the object is untouched and the error comes back.
-std::optional<std::string> readObjectProperty(const ObjectPropertyEdits& edits, model::ModelInfo& object);
+// OK of the property dialog on a copy of the object: the element count (1..maxElements), then lines their
+// end points, arcs the box around the centre with |radius| and their angles (a disc in the file's order).
+// On a bad number the object is untouched and the error, naming the field, comes back.
+std::optional<std::string> readObjectProperty(const ObjectPropertyEdits& edits, model::ModelInfo& object,
+                                              int maxElements = kMaxObjectElements);
 
 // ---------------------------------------------------------------- boundary conditions
 

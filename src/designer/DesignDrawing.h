@@ -24,8 +24,10 @@ inline constexpr int kMaxTicks = 10000;
 
 // The whole picture: frame, axes and title around plotRect, then (clipped to it) the symmetry lines and
 // every object in list order with its images. `symmetricLines` is the "Symmetric Lines" check mark.
+// `scale` is the device's pixels per screen pixel (a printer's): bands, ticks, marks and pen widths grow
+// with it so that they keep their size on paper (1 on the screen).
 void paintDesign(platform::DeviceContext& dc, const model::PropertyParams& model, const plot::DATAPARAS& view,
-                 const Rect& plotRect, bool symmetricLines);
+                 const Rect& plotRect, bool symmetricLines, double scale = 1);
 
 // The clip of the objects: the plot rectangle with its right and bottom edges included.
 Rect designClipRect(const Rect& plotRect);
@@ -33,14 +35,16 @@ Rect designClipRect(const Rect& plotRect);
 // The object's band or sector and its line in `lineColour` (kind as in ModelInfo::Kind); the hole's band
 // stays inside plotRect and outside the circle.
 void drawObjectBody(platform::DeviceContext& dc, int kind, const ObjectScreen& shape, platform::COLORREF lineColour,
-                    const Rect& plotRect);
+                    const Rect& plotRect, double scale = 1);
 // The four corners of the edge band on the right-hand side of the line from start to end.
-std::array<Point, 4> edgeBand(Point start, Point end);
+std::array<Point, 4> edgeBand(Point start, Point end, double scale = 1);
 // Black ticks across a line, or radial ticks of colour 7 on an arc, at the `nume` element ends.
-void drawElementTicks(platform::DeviceContext& dc, const ObjectScreen& shape, int nume);
+void drawElementTicks(platform::DeviceContext& dc, const ObjectScreen& shape, int nume, double scale = 1);
 // Squares on a line's ends, or on the handle box corners and (unless a full circle) on the radii of an arc.
-void drawSelectionMarks(platform::DeviceContext& dc, const ObjectScreen& shape);
+void drawSelectionMarks(platform::DeviceContext& dc, const ObjectScreen& shape, double scale = 1);
 // Grey dotted lines through s across the plot rectangle for symmetry codes 1 to 4.
-void drawSymmetryLines(platform::DeviceContext& dc, int code, Point s, const Rect& plotRect);
+void drawSymmetryLines(platform::DeviceContext& dc, int code, Point s, const Rect& plotRect, double scale = 1);
+// A pen width of one screen pixel at `scale`.
+int scaledPenWidth(double scale);
 
 } // namespace k2d::designer

@@ -1,11 +1,12 @@
 #include "designer/ModelPropertyDlg.h"
 
 #include "designer/DesignDialogRunner.h"
+#include "designer/DialogPlacement.h"
 #include "designer/UpDown.h"
 #include "model/ModelKinds.h"
+#include "records/ResultCapacities.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
-#include "platform/qt/CRegGeometry.h"
 #include "platform/qt/KeyFilter.h"
 #include "platform/qt/Prompts.h"
 
@@ -57,7 +58,8 @@ QHBoxLayout* buttonRow(QDialog* dialog, const char* okText, const char* cancelTe
 
 // ---------------------------------------------------------------- TEdgeDlg
 
-TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent) : QDialog(parent), m_object(object)
+TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent)
+    : QDialog(parent), m_object(object), m_placement(std::make_unique<DialogPlacement>(this, kEdgePositionSection))
 {
     setObjectName("EdgeDlg");
     const EdgeTexts t = edgeDialogTexts(object);
@@ -94,7 +96,7 @@ TEdgeDlg::TEdgeDlg(const model::ModelInfo& object, QWidget* parent) : QDialog(pa
     layout->addLayout(buttonRow(this, "Ok", "Cancel", "&Help", platform::HelpTopics::boundaryConditions));
 }
 
-TEdgeDlg::~TEdgeDlg() { platform::CRegGeometry(this, {}, kEdgePositionSection).savePosition(); }
+TEdgeDlg::~TEdgeDlg() { m_placement->save(); }
 
 void TEdgeDlg::showLabels(int kode)
 {
@@ -123,11 +125,8 @@ void TEdgeDlg::accept()
 
 void TEdgeDlg::showEvent(QShowEvent* event)
 {
-    if (!m_positionRestored) {
-        m_positionRestored = true;
-        platform::CRegGeometry(this, {}, kEdgePositionSection).restorePosition();
-    }
-    QDialog::showEvent(event);
+    QDialog::showEvent(event); // centres the dialog on its owner the first time
+    m_placement->restore();
 }
 
 // ---------------------------------------------------------------- TFracturePropertyDlg
@@ -153,6 +152,14 @@ TFracturePropertyDlg::TFracturePropertyDlg(int mat, const std::vector<model::Fra
     grid->addWidget(new QLabel("(degree)", group), 2, 2);
     grid->addWidget(new QLabel("Cohesion", group), 3, 0);
     grid->addWidget(floatEdit(group, "cohesionEdit", t.cohesion), 3, 1);
+    // The units, which only the friction angle shows beside its field.
+    const std::pair<const char*, const char*> tips[] = {
+        {"nsEdit", "Normal stiffness: stress per unit closure (Pa/m)"},
+        {"ssEdit", "Shear stiffness: shear stress per unit slip (Pa/m)"},
+        {"frictionEdit", "Friction angle of the fracture faces (degrees)"},
+        {"cohesionEdit", "Cohesion of the fracture (Pa)"}};
+    for (const auto& [name, tip] : tips)
+        group->findChild<QLineEdit*>(name)->setToolTip(tip);
 
     auto* number = new QLineEdit(this);
     number->setObjectName("numEdit");
@@ -284,7 +291,8 @@ void TModelPropertyForm::accept()
     model::ModelInfo copy = m_object;
     const ObjectPropertyEdits edits{s(edit("cenxEdit")),     s(edit("cenyEdit")), s(edit("strAngleEdit")),
                                     s(edit("endAngleEdit")), s(edit("radEdit")),  s(edit("numEdit"))};
-    if (const std::optional<std::string> error = readObjectProperty(edits, copy)) {
+    if (const std::optional<std::string> error =
+            readObjectProperty(edits, copy, engine::ResultCapacities::fromSettings().MaxElements)) {
         platform::Prompts::showMessage(*error, this);
         return;
     }

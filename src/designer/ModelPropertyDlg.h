@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,6 +18,7 @@ class QPushButton;
 
 namespace k2d::designer {
 
+class DialogPlacement;
 class UpDown;
 
 class TEdgeDlg : public QDialog {
@@ -48,7 +51,7 @@ private:
     QLineEdit* m_bvn = nullptr;
     QLineEdit* m_code = nullptr;
     QComboBox* m_combo = nullptr;
-    bool m_positionRestored = false;
+    std::unique_ptr<DialogPlacement> m_placement;
 };
 
 class TFracturePropertyDlg : public QDialog {

@@ -69,6 +69,43 @@ void scaleFont(platform::LogFont& font, double sx, double sy)
     font.lfWidth = static_cast<std::int32_t>(font.lfWidth * sx);
 }
 
+// The print size offered for a model of modelWidth x modelHeight: on the first print, the largest size of
+// the model's shape inside the first-print box with "Change both scale" on; later, while it is on, the
+// height that keeps the shape at the width last chosen (the model may have changed since). A circle prints
+// as a circle unless the user asks for another shape.
+void keepPrintAspect(display::PrintSettings& settings, bool firstPrint)
+{
+    const double w = settings.modelWidth, h = settings.modelHeight;
+    if (!(w > 0) || !(h > 0))
+        return;
+    if (firstPrint) {
+        settings.changeBoth = true;
+        if (w / h > settings.width / settings.height)
+            settings.height = settings.width * h / w;
+        else
+            settings.width = settings.height * w / h;
+    } else if (settings.changeBoth) {
+        settings.height = settings.width * h / w;
+    }
+}
+
+// A printed rectangle that was cut to the page on one side only gets the model's shape back, centred
+// where it was.
+platform::Rect fitToAspect(platform::Rect rect, double modelWidth, double modelHeight)
+{
+    if (!(modelWidth > 0) || !(modelHeight > 0) || rect.width() <= 0 || rect.height() <= 0)
+        return rect;
+    const double ratio = modelWidth / modelHeight;
+    int w = rect.width(), h = rect.height();
+    if (w > h * ratio)
+        w = static_cast<int>(h * ratio);
+    else
+        h = static_cast<int>(w / ratio);
+    const int left = rect.left + (rect.width() - w) / 2;
+    const int top = rect.top + (rect.height() - h) / 2;
+    return platform::Rect{left, top, left + w, top + h};
+}
+
 QImage measuringImage()
 {
     return platform::screenImage(1, 1);
@@ -97,6 +134,7 @@ TModelForm::TModelForm(DesignFrame* frame, QWidget* parent)
     g_designWindowOpen = true;
     synchroniseSymmetryControls();
     m_actions.ChangeColor1->setEnabled(false);
+    m_savedText = model::modelFileText(Model);
 }
 
 TModelForm::~TModelForm()
@@ -217,6 +255,35 @@ void TModelForm::createActions()
         {a.SendToBackAction, "go-bottom"}, {a.BringForwardAction, "go-up"}, {a.SendBackwardAction, "go-down"}};
     for (const auto& [action, name] : icons)
         action->setIcon(QIcon::fromTheme(name, editIcon(action->text())));
+    // The buttons show icons or letters only: the tool tip names the command (and its key), the status
+    // bar says what it does, as the frame's own buttons do.
+    const std::pair<QAction*, const char*> hints[] = {
+        {a.UndoAction, "Bring back the object deleted last, on top of the others"},
+        {a.RedoAction, "Redo (not available in the design window)"},
+        {a.CopyAction, "Copy the selected object to the design window's clipboard"},
+        {a.PasteAction, "Paste a copy of the copied object, a little lower and to the right"},
+        {a.DeleteAction, "Delete the selected object"},
+        {a.BringToFrontAction, "Bring the selected object to the front (drawn last)"},
+        {a.SendToBackAction, "Send the selected object to the back (drawn first)"},
+        {a.BringForwardAction, "Bring the selected object one place forward"},
+        {a.SendBackwardAction, "Send the selected object one place backward"},
+        {a.Arc1, "Draw an arc hole: drag from a corner, the drag's smaller side is the radius"},
+        {a.PieDisc1, "Draw an arc disc: drag from a corner, the drag's smaller side is the radius"},
+        {a.Edge1, "Draw an edge: drag from its start to its end, the rock on the right-hand side"},
+        {a.Fracture1, "Draw a fracture: drag from its start to its end"},
+        {a.NoneSymmetryAction, "No symmetry"},
+        {a.AgainstXAxisSymmetryAction, "Symmetry against the line y = SymY (parallel to the x axis)"},
+        {a.AgainstYAxisSymmetryAction, "Symmetry against the line x = SymX (parallel to the y axis)"},
+        {a.AgainstPointSymmetryAction, "Symmetry against the point (SymX, SymY)"},
+        {a.AgainstXYAxesSymmetryAction, "Symmetry against both lines x = SymX and y = SymY"},
+        {a.ChangeColor1, "Change the colour of the selected object on screen"}};
+    for (const auto& [action, hint] : hints) {
+        QString name = action->text().remove('&').trimmed();
+        if (!action->shortcut().isEmpty())
+            name += " (" + action->shortcut().toString(QKeySequence::NativeText) + ")";
+        action->setToolTip(action == a.ChangeColor1 ? "Change Plot Color" : name);
+        action->setStatusTip(hint);
+    }
     RefreshCommands();
 }
 
@@ -340,6 +407,7 @@ bool TModelForm::Save1Click()
     request.kind = platform::PromptKind::SaveFile;
     request.filter = kSaveFilter;
     request.fileName = name;
+    request.initialDir = ModelFolder;
     request.filterIndex = g_saveFilterIndex;
     request.flags = platform::OverwritePrompt;
     request.owner = this;
@@ -356,7 +424,27 @@ bool TModelForm::Save1Click()
         platform::Prompts::showMessage("The model could not be written to " + path + ".", this);
         return false;
     }
+    m_savedText = model::modelFileText(Model);
+    ModelFolder = std::filesystem::path(path).parent_path().string();
+    setWindowTitle(QString::fromStdString("Kelvor2D Model Design - " + FileName));
     return true;
+}
+
+bool TModelForm::hasUnsavedObjects() const
+{
+    return !Model.Objects.empty() && model::modelFileText(Model) != m_savedText;
+}
+
+bool TModelForm::askToSaveChanges()
+{
+    if (!hasUnsavedObjects())
+        return true;
+    const int answer = platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
+                                                     platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, this);
+    if (answer == platform::IDNO)
+        return true;
+    // Yes goes on only when the model was written: a cancelled or failed save keeps it on screen.
+    return answer == platform::IDYES && Save1Click();
 }
 
 void TModelForm::Close1Click()
@@ -370,6 +458,8 @@ void TModelForm::Close1Click()
 
 void TModelForm::New1Click()
 {
+    if (!askToSaveChanges())
+        return;
     Model.clearObjects();
     m_rules.resetSelection();
     Model.Title = "New Model";
@@ -378,19 +468,32 @@ void TModelForm::New1Click()
     pictureChanged();
     RefreshCommands();
     showObjectCount();
+    m_savedText = model::modelFileText(Model);
 }
 
 void TModelForm::Load1Click()
 {
-    const std::string name = std::filesystem::path(FileName).filename().string();
-    int filterIndex = g_openFilterIndex;
-    const std::optional<std::string> chosen =
-        platform::Prompts::openFile(kOpenFilter, name, filterIndex, platform::FileMustExist, this);
-    if (!chosen) {
+    if (!askToSaveChanges()) {
         pictureChanged();
         return;
     }
-    g_openFilterIndex = filterIndex;
+    const std::string name = std::filesystem::path(FileName).filename().string();
+    platform::PromptRequest request;
+    request.kind = platform::PromptKind::OpenFile;
+    request.filter = kOpenFilter;
+    request.fileName = name;
+    request.initialDir = ModelFolder;
+    request.filterIndex = g_openFilterIndex;
+    request.flags = platform::FileMustExist;
+    request.owner = this;
+    const platform::PromptAnswer answer = platform::Prompts::ask(request);
+    if (answer.result != platform::IDOK || answer.fileName.empty()) {
+        pictureChanged();
+        return;
+    }
+    const std::optional<std::string> chosen = answer.fileName;
+    if (answer.filterIndex > 0)
+        g_openFilterIndex = answer.filterIndex;
     // Read into a copy: a file that cannot be read must not cost the model on screen.
     model::PropertyParams read = Model;
     read.clearObjects();
@@ -402,6 +505,8 @@ void TModelForm::Load1Click()
     }
     Model = std::move(read);
     FileName = *chosen;
+    ModelFolder = std::filesystem::path(*chosen).parent_path().string();
+    m_savedText = model::modelFileText(Model);
     m_rules.resetSelection();
     for (model::ModelInfo& object : Model.Objects)
         object.Selected = 0;
@@ -424,9 +529,11 @@ void TModelForm::Print1Click()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Kelvor2D Model Design");
     const QRectF page = printer.pageLayout().fullRectPoints();
+    const bool firstPrint = !g_printSettings.taken;
     display::takeFirstPrintSettings(g_printSettings, page.width() > page.height(), View.ImageResolution);
     g_printSettings.modelWidth = std::fabs(double(View.XMax) - View.XMin);
     g_printSettings.modelHeight = std::fabs(double(View.YMax) - View.YMin);
+    keepPrintAspect(g_printSettings, firstPrint);
     display::PrintSettings edited = g_printSettings;
     {
         display::TDolmWinPrintDlg dialog(edited, printer, this);
@@ -457,9 +564,13 @@ void TModelForm::Print1Click()
     View.FrameWidth = static_cast<std::int32_t>(View.FrameWidth * std::max(sx, sy));
     PlotRect = display::printedPlotRect(edited.width, edited.height, printerX, printerY, printer.width(),
                                         printer.height());
+    if (edited.changeBoth)
+        PlotRect = fitToAspect(PlotRect, edited.modelWidth, edited.modelHeight);
+    m_lastPrintRect = PlotRect;
     {
         platform::PainterDC dc(painter);
-        PaintDesign(dc);
+        // Bands, ticks and pens at the size they have on the screen, not a printer pixel wide.
+        PaintDesign(dc, std::max(sx, sy));
     }
     painter.end();
     View = savedView;
@@ -478,7 +589,7 @@ void TModelForm::CopyToClipboardEMF1Click()
         font->lfHeight *= f;
         font->lfWidth *= f;
     }
-    display::metafileToClipboard(this, std::nullopt, [this](platform::DeviceContext& dc) { PaintDesign(dc); });
+    display::metafileToClipboard(this, std::nullopt, [this, f](platform::DeviceContext& dc) { PaintDesign(dc, f); });
     PlotRect = savedRect;
     View = savedView;
 }
@@ -566,9 +677,9 @@ void TModelForm::FormResize()
     pictureChanged();
 }
 
-void TModelForm::PaintDesign(platform::DeviceContext& dc)
+void TModelForm::PaintDesign(platform::DeviceContext& dc, double scale)
 {
-    paintDesign(dc, Model, View, PlotRect, m_actions.SymmetricLines1->isChecked());
+    paintDesign(dc, Model, View, PlotRect, m_actions.SymmetricLines1->isChecked(), scale);
 }
 
 void TModelForm::renderBuffer()
@@ -671,15 +782,11 @@ void TModelForm::keyPressEvent(QKeyEvent* event)
 
 void TModelForm::closeEvent(QCloseEvent* event)
 {
-    if (!Model.Objects.empty() && !m_closing) {
-        const int answer = platform::Prompts::messageBox("Do you want to save the model?", "Model Design",
-                                                         platform::MB_YESNO | platform::MB_ICONQUESTION, this);
-        // A save that was asked for and did not happen (cancelled, or the file could not be written)
-        // keeps the window and its model.
-        if (answer == platform::IDYES && !Save1Click()) {
-            event->ignore();
-            return;
-        }
+    // Cancel, or a save that was asked for and did not happen (cancelled, or the file could not be
+    // written), keeps the window and its model.
+    if (!m_closing && !askToSaveChanges()) {
+        event->ignore();
+        return;
     }
     m_closing = true; // the question comes once, however the window is closed
     event->accept();

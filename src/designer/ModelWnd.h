@@ -41,6 +41,8 @@ public:
     platform::Rect PlotRect;
     // Model file last opened (full path) or saved (name only).
     std::string FileName;
+    // Folder of the model file last opened or saved (where the file dialogs open); empty before either.
+    std::string ModelFolder;
 
     DesignInteraction& interaction() { return m_rules; }
     const DesignInteraction& interaction() const { return m_rules; }
@@ -102,16 +104,22 @@ public:
     void SymmetricLines1Click();
     // With a selection: the colour dialog, then the object's colour. Repaints in every case.
     void ChangeColor1Click();
-    // The save dialog, then the model file; false when cancelled or not written (which is said).
+    // The save dialog, then the model file; false when cancelled or not written (which is said). The
+    // caption then names the file.
     bool Save1Click();
-    // Closes the window (asking to save when there are objects; a save that does not happen keeps the
-    // window open).
+    // Closes the window (asking to save unsaved objects; Cancel, or a save that does not happen, keeps
+    // the window open).
     void Close1Click();
-    // New: no objects, title "New Model"; everything else stays.
+    // New: no objects, title "New Model"; everything else stays. Unsaved objects are asked about first.
     void New1Click();
-    // Open: the open dialog, then the model file. A file that cannot be read is reported and the model
-    // on screen stays as it was.
+    // Open: the open dialog, then the model file. Unsaved objects are asked about first. A file that
+    // cannot be read is reported and the model on screen stays as it was.
     void Load1Click();
+    // Objects that the last Open or Save As did not leave as they are (what a save would change).
+    bool hasUnsavedObjects() const;
+    // "Do you want to save the model?" with Yes, No and Cancel when there are unsaved objects; true
+    // when the command may go on (No, or Yes and the model saved).
+    bool askToSaveChanges();
     // Print: the shared print dialog, then the picture on the printer.
     void Print1Click();
     void CopyToClipboardEMF1Click();
@@ -136,10 +144,12 @@ public:
     void applyModelToView();
     // Lays out PlotRect for the client size and repaints.
     void FormResize();
-    // Draws the whole picture into dc with the current PlotRect.
-    void PaintDesign(platform::DeviceContext& dc);
+    // Draws the whole picture into dc with the current PlotRect; `scale` = device pixels per screen pixel.
+    void PaintDesign(platform::DeviceContext& dc, double scale = 1);
     // The picture of the last paint (without the rubber band).
     const QImage& image() const { return m_buffer; }
+    // The plot rectangle of the last print (printer pixels).
+    const platform::Rect& lastPrintRect() const { return m_lastPrintRect; }
     // The cursor last set by the rules.
     DesignCursor designCursorShape() const { return m_cursor; }
 
@@ -184,6 +194,9 @@ private:
     bool m_dirty = true;
     DesignCursor m_cursor = DesignCursor::Default;
     bool m_closing = false; // the close question was answered and the window is going
+    // The model file text of the last Open, Save As or New: objects that differ from it are unsaved.
+    std::string m_savedText;
+    platform::Rect m_lastPrintRect;
 };
 
 } // namespace k2d::designer

@@ -1,10 +1,10 @@
 #include "designer/ModelsetupDlg.h"
 
 #include "designer/DesignDialogRunner.h"
+#include "designer/DialogPlacement.h"
 #include "designer/UpDown.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
-#include "platform/qt/CRegGeometry.h"
 #include "platform/qt/KeyFilter.h"
 #include "platform/qt/Prompts.h"
 
@@ -72,7 +72,7 @@ std::string text(const QDialog* dialog, const char* name)
 } // namespace
 
 TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const plot::DATAPARAS& view, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), m_placement(std::make_unique<DialogPlacement>(this, kPositionSection))
 {
     setObjectName("ModelSetupDialog");
     setWindowTitle("Model Setup Dialog");
@@ -203,7 +203,7 @@ TModelSetupDialog::TModelSetupDialog(const model::PropertyParams& model, const p
     layout->addLayout(buttons);
 }
 
-TModelSetupDialog::~TModelSetupDialog() { platform::CRegGeometry(this, {}, kPositionSection).savePosition(); }
+TModelSetupDialog::~TModelSetupDialog() { m_placement->save(); }
 
 QLineEdit* TModelSetupDialog::edit(const char* name) const { return findChild<QLineEdit*>(name); }
 
@@ -240,6 +240,8 @@ SetupTexts TModelSetupDialog::texts() const
     t.yMax = text(this, "maxynew");
     t.gridX = m_upDownX->position();
     t.gridY = m_upDownY->position();
+    t.gridXText = text(this, "internew");
+    t.gridYText = text(this, "interynew");
     t.young = text(this, "Youngs");
     t.poisson = text(this, "Poissons");
     t.gic = text(this, "gic1");
@@ -259,6 +261,14 @@ void TModelSetupDialog::accept()
     const SetupReadBack back = readBack();
     if (!back.ok) {
         platform::Prompts::showMessage(back.error, this);
+        // The field named in the message is put in front of the user, ready to be typed over.
+        if (QLineEdit* bad = edit(back.control.c_str())) {
+            for (int page = 0; page < m_pages->count(); ++page)
+                if (m_pages->widget(page)->isAncestorOf(bad))
+                    m_pages->setCurrentIndex(page);
+            bad->setFocus();
+            bad->selectAll();
+        }
         return;
     }
     QDialog::accept();
@@ -266,11 +276,8 @@ void TModelSetupDialog::accept()
 
 void TModelSetupDialog::showEvent(QShowEvent* event)
 {
-    if (!m_positionRestored) {
-        m_positionRestored = true;
-        platform::CRegGeometry(this, {}, kPositionSection).restorePosition();
-    }
-    QDialog::showEvent(event);
+    QDialog::showEvent(event); // centres the dialog on its owner the first time
+    m_placement->restore();
 }
 
 bool TModelSetupDialog::ask(model::PropertyParams& model, plot::DATAPARAS& view, QWidget* owner)

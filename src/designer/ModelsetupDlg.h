@@ -6,12 +6,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
 class QLineEdit;
 class QTabWidget;
 
 namespace k2d::designer {
 
+class DialogPlacement;
 class UpDown;
 
 class TModelSetupDialog : public QDialog {
@@ -47,7 +50,7 @@ private:
     QButtonGroup* m_symmetry = nullptr;
     UpDown* m_upDownX = nullptr;
     UpDown* m_upDownY = nullptr;
-    bool m_positionRestored = false;
+    std::unique_ptr<DialogPlacement> m_placement;
 };
 
 } // namespace k2d::designer

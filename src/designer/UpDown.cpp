@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace k2d::designer {
 
 UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent)
@@ -12,28 +14,28 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget
     setRange(minimum, maximum);
     setPageStep(1);
     setSingleStep(1);
-    setInvertedAppearance(true); // the upper arrow counts up
-    setInvertedControls(true);
     setFixedHeight(buddy->sizeHint().height());
-    setValue(position);
-    buddy->setText(QString::number(value()));
+    setPosition(position);
+    buddy->setText(QString::number(stepPosition()));
     connect(this, &QScrollBar::valueChanged, this, [this](int v) {
         if (!m_fromEdit)
-            m_buddy->setText(QString::number(v));
+            m_buddy->setText(QString::number(toPosition(v)));
     });
     connect(buddy, &QLineEdit::editingFinished, this, [this] {
         m_fromEdit = true;
-        setValue(this->position());
+        setPosition(this->position());
         m_fromEdit = false;
     });
 }
+
+void UpDown::setPosition(int position) { setValue(toPosition(std::clamp(position, minimum(), maximum()))); }
 
 int UpDown::position() const
 {
     const std::optional<int> typed = platform::tryStrToInt(m_buddy->text().trimmed().toStdString());
     if (typed && *typed >= minimum() && *typed <= maximum())
         return *typed;
-    return value();
+    return stepPosition();
 }
 
 } // namespace k2d::designer

@@ -161,7 +161,9 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
         }
         EXPECT_EQ(onCircle, 24);
         EXPECT_EQ(onFracture, 8);
-        // Leaving the program: Yes to the question, then the save cancelled, keeps the program and the model.
+        // Leaving the program with a change made since the save: Yes to the question, then the save
+        // cancelled, keeps the program and the model.
+        design->Model.Objects[1].nume += 1;
         prompts.enqueue(platform::PromptAnswer::button(platform::IDYES));
         prompts.enqueue(platform::PromptAnswer{});
         EXPECT_FALSE(frame.close());

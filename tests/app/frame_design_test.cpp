@@ -95,3 +95,50 @@ TEST(FrameForm, ModelDesignOpensOneDesignWindowWithItsToolBar)
     EXPECT_NE(frame.designWindow(), nullptr);
     InitDllApp(nullptr, "no such window");
 }
+
+// "Windows" lists the open windows below its arrangement commands; choosing one brings it back from
+// minimised and makes it the active child.
+TEST(FrameForm, TheWindowsMenuListsTheOpenWindowsAndBringsOneBack)
+{
+    k2d::testing::TempHome home;
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    TFrameForm frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.createDisplayWindow();
+    frame.actions().ModelDesign1->trigger();
+    auto* designSub = qobject_cast<QMdiSubWindow*>(frame.designWindow()->parentWidget());
+    auto* displaySub = qobject_cast<QMdiSubWindow*>(frame.displayWindow()->parentWidget());
+    ASSERT_TRUE(designSub && displaySub);
+    designSub->showMinimized();
+    frame.mdiArea()->setActiveSubWindow(displaySub);
+
+    QMenu* windows = nullptr;
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == "Windows")
+            windows = action->menu();
+    ASSERT_NE(windows, nullptr);
+    auto items = [&] {
+        emit windows->aboutToShow();
+        QList<QAction*> list;
+        for (QAction* action : windows->actions())
+            if (!action->isSeparator() && action->text().startsWith('&') && action->text().at(1).isDigit())
+                list.push_back(action);
+        return list;
+    };
+    QList<QAction*> list = items();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0]->text(), "&1 " + frame.displayWindow()->windowTitle());
+    EXPECT_EQ(list[1]->text(), "&2 " + frame.designWindow()->windowTitle());
+    EXPECT_TRUE(list[0]->isChecked());
+    EXPECT_FALSE(list[1]->isChecked());
+
+    list[1]->trigger();
+    EXPECT_FALSE(designSub->isMinimized());
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), designSub);
+    // Shown again, the list is built anew (no doubled items) with the design window checked.
+    list = items();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(list[1]->isChecked());
+}

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QWindow>
+
+#include <QApplication>
 
 #include <filesystem>
 #include <string>
@@ -227,4 +231,41 @@ TEST(HelpCommands, WindowsReachTheirTopicAndAnchorThroughTheInstalledViewer)
     k2d::platform::showHelpTopic(HelpTopics::welcome); // after close: nothing happens
     EXPECT_EQ(help.window(), nullptr);
     EXPECT_EQ(prompts.count(), 0u);
+}
+
+// Help asked for from a modal dialog is a window of that dialog's while it is up (above it and not
+// blocked by it) and a window of its own again when it closes; it first opens where it is placed, not at
+// the screen's top left.
+TEST(HelpCommands, HelpFromAModalDialogIsShownAboveItAndPlacedClearOfTheMenus)
+{
+    HelpFolders folders;
+    folders.installInto(folders.locations.programDirectory / "help");
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    HelpAccess help(folders.locations);
+    help.setPlacement([](const QSize&) { return QPoint(120, 90); });
+    ASSERT_TRUE(help.prepare());
+
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    help.showTopic(HelpTopics::modelSetup);
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_EQ(help.window()->parentWidget(), &dialog); // so the dialog neither blocks nor covers it
+    ASSERT_TRUE(help.window()->windowHandle());
+    EXPECT_EQ(help.window()->windowHandle()->transientParent(), dialog.windowHandle());
+    EXPECT_EQ(help.window()->pos(), QPoint(120, 90));
+
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(help.window()->parentWidget(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_EQ(help.window()->pos(), QPoint(120, 90));
+
+    // Without a dialog it stays a window of its own.
+    help.showTopic(HelpTopics::welcome);
+    EXPECT_EQ(help.window()->parentWidget(), nullptr);
 }

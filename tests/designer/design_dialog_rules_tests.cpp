@@ -167,7 +167,7 @@ TEST(ObjectPropertyRules, FillAndOkByKind)
     const model::ModelInfo before = fracture;
     const std::optional<std::string> error = readObjectProperty({"1", "x", "2", "2", "", "9"}, fracture);
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, "'x' is not a valid floating point value");
+    EXPECT_EQ(*error, "Start_y: 'x' is not a valid floating point value");
     EXPECT_EQ(fracture.nume, before.nume); // nothing stored
 
     // Centre and radius each within range, but the arc's box beyond it: refused, nothing stored.
@@ -267,4 +267,88 @@ TEST(SaveAsRules, ExtensionsOfTheChosenNameAndOfATypeChange)
     EXPECT_EQ(saveTypeChangedName(1, "model"), std::optional<std::string>("model.dat"));
     EXPECT_EQ(saveTypeChangedName(2, "model.dat"), std::nullopt);
     EXPECT_EQ(saveTypeChangedName(1, ""), std::nullopt);
+}
+
+// Values a model cannot mean are refused in the dialog, each message naming the page and the field.
+TEST(ModelSetupRules, RefusesReversedRangesAbsurdCountsAndNamesTheField)
+{
+    struct Case {
+        void (*edit)(SetupTexts&);
+        const char* error;
+        const char* control;
+    };
+    const Case cases[] = {
+        {[](SetupTexts& t) { t.xMin = "8"; t.xMax = "-8"; },
+         "XY-Ranges page, X Axis(m): the Min Value (8) must be less than the Max Value (-8)", "minxnew"},
+        {[](SetupTexts& t) { t.yMin = "2"; t.yMax = "2"; },
+         "XY-Ranges page, Y Axis(m): the Min Value (2) must be less than the Max Value (2)", "minynew"},
+        {[](SetupTexts& t) { t.cycles = "0"; }, "Calculation Cycles: 0 is out of range (1 to 32500)", "cycEdit"},
+        {[](SetupTexts& t) { t.cycles = "100000"; }, "Calculation Cycles: 100000 is out of range (1 to 32500)",
+         "cycEdit"},
+        {[](SetupTexts& t) { t.cycles = ""; }, "Calculation Cycles: '' is not a valid integer value", "cycEdit"},
+        {[](SetupTexts& t) { t.gridXText = "150"; },
+         "XY-Ranges page, X Axis(m), Grid Number: 150 is out of range (1 to 100)", "internew"},
+        {[](SetupTexts& t) { t.gridYText = "0"; },
+         "XY-Ranges page, Y Axis(m), Grid Number: 0 is out of range (1 to 100)", "interynew"},
+        {[](SetupTexts& t) { t.sxx = "-"; },
+         "Properties page, Far-Field Stresses (Pa), Sxx: '-' is not a valid floating point value", "SxxEdit"},
+        {[](SetupTexts& t) { t.window[1] = "abc"; },
+         "Frac. Init. Window page, X Axis(m), Max Value: 'abc' is not a valid floating point value", "ixmaxnew"},
+        {[](SetupTexts& t) { t.xMax = ""; },
+         "XY-Ranges page, X Axis(m), Max Value: '' is not a valid floating point value", "maxxnew"},
+    };
+    for (const Case& c : cases) {
+        model::PropertyParams m;
+        const plot::DATAPARAS view = k2d::testing::designView(m);
+        SetupTexts texts = setupDialogTexts(m, view);
+        c.edit(texts);
+        const SetupReadBack back = readSetupDialog(texts);
+        EXPECT_FALSE(back.ok) << c.error;
+        EXPECT_EQ(back.error, c.error);
+        EXPECT_EQ(back.control, c.control) << c.error;
+    }
+    // The grid numbers typed in range are taken as typed.
+    model::PropertyParams m;
+    SetupTexts texts = setupDialogTexts(m, k2d::testing::designView(m));
+    texts.gridXText = "100";
+    texts.gridYText = " 1";
+    const SetupReadBack back = readSetupDialog(texts);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.values.gridX, 100);
+    EXPECT_EQ(back.values.gridY, 1);
+}
+
+TEST(ObjectPropertyRules, RefusesZeroOrAbsurdElementCountsAndNamesTheField)
+{
+    model::ModelInfo edge = model::makeDrawnObject(model::ModelKind::Edge);
+    edge.X2 = 1;
+    const ObjectPropertyTexts t = objectPropertyTexts(edge);
+    struct Case {
+        const char* num;
+        int maxElements;
+        const char* error;
+    };
+    for (const Case& c : {Case{"0", kMaxObjectElements, "No. of element: 0 is out of range (1 to 16000 elements)"},
+                          Case{"2000000000", kMaxObjectElements,
+                               "No. of element: 2000000000 is out of range (1 to 16000 elements)"},
+                          Case{"60", 50, "No. of element: 60 is out of range (1 to 50 elements)"}}) {
+        model::ModelInfo copy = edge;
+        const std::optional<std::string> error =
+            readObjectProperty({t.cenx, t.ceny, t.strAngle, t.endAngle, t.rad, c.num}, copy, c.maxElements);
+        ASSERT_TRUE(error) << c.num;
+        EXPECT_EQ(*error, c.error);
+        EXPECT_EQ(copy.nume, edge.nume);
+    }
+    model::ModelInfo copy = edge;
+    EXPECT_FALSE(readObjectProperty({t.cenx, t.ceny, t.strAngle, t.endAngle, t.rad, "16000"}, copy));
+    EXPECT_EQ(copy.nume, 16000);
+
+    // The inner dialogs name their fields too.
+    EXPECT_EQ(readEdgeDialog("a", "1", 0, copy), std::optional<std::string>("Shear Stress (Pa): 'a' is not a valid floating point value"));
+    EXPECT_EQ(readEdgeDialog("0", "-", 3, copy),
+              std::optional<std::string>("Normal Displacement (m): '-' is not a valid floating point value"));
+    std::vector<model::FractureProperty> sets{model::FractureProperty{}};
+    int mat = 1;
+    EXPECT_EQ(readFractureDialog({"1e13", "1e13", "x", "0"}, 1, sets, mat),
+              std::optional<std::string>("Friction angle: 'x' is not a valid floating point value"));
 }

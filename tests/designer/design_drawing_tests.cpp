@@ -283,3 +283,37 @@ TEST(DesignDrawing, SymmetricLinesCanBeHiddenButImagesStay)
     });
     EXPECT_EQ(images, 3);
 }
+
+// On a printer (4 device pixels per screen pixel here) the band, the ticks, the marks and the pens keep
+// their size on paper instead of shrinking to printer pixels; on the screen (scale 1) nothing changes.
+TEST(DesignDrawing, APrintersScaleWidensBandsTicksMarksAndPens)
+{
+    model::PropertyParams model;
+    model.addObject(lineAt({200, 300}, {400, 300}, model::ModelKind::Edge));
+    model.Objects[0].Colour = 0x008000;
+    model.Objects[0].nume = 2;
+    model.Objects[0].Selected = 1;
+    for (const double scale : {1.0, 4.0}) {
+        RecordingDC dc;
+        paintDesign(dc, model, designView(model), kPlot, true, scale);
+        const int k = static_cast<int>(scale);
+        const auto bands = silverPolygons(dc);
+        ASSERT_EQ(bands.size(), 1u);
+        EXPECT_EQ(bands[0].points, band({200, 300}, {200, 300 + 15 * k}, {400, 300 + 15 * k}, {400, 300})) << scale;
+        const auto lines = callsWith(dc, DrawKind::Line, 0x008000);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].state.pen.width, k) << scale;
+        const std::vector<Point> firstTick{{200, 300 - 5 * k}, {200, 300 + 5 * k}};
+        int ticks = 0;
+        for (const DrawCall& call : callsWith(dc, DrawKind::Line, 0))
+            if (call.points == firstTick) {
+                ++ticks;
+                EXPECT_EQ(call.state.pen.width, k) << scale;
+            }
+        EXPECT_EQ(ticks, 1) << scale;
+        bool markFound = false;
+        for (const DrawCall& call : dc.callsOf(DrawKind::Rectangle))
+            markFound |= call.box == Rect{200 - 4 * k, 300 - 4 * k, 200 + 4 * k, 300 + 4 * k};
+        EXPECT_TRUE(markFound) << scale;
+    }
+}

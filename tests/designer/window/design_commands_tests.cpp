@@ -2,6 +2,7 @@
 // runner (never exec()), message boxes and file dialogs by the scripted responder.
 #include "EngineHarness.h"
 #include "ScriptedResponder.h"
+#include "TempHome.h"
 #include "designer/DesignDialogRunner.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelWnd.h"
@@ -9,10 +10,12 @@
 #include "designer/UpDown.h"
 #include "display/DolmWinPrintDlg.h"
 #include "model/ModelFile.h"
+#include "platform/Settings.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QComboBox>
@@ -20,11 +23,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 using namespace k2d;
 using designer::TModelForm;
@@ -70,7 +78,28 @@ TEST(ModelSetupDialog, OpensOnTheInitiationPageAndKeepsTheLastValidGridNumber)
     emit dialog.edit("internew")->editingFinished();
     type(dialog.edit("internew"), "150");
     EXPECT_EQ(dialog.interXUpDown()->position(), 45);
+    // A grid number out of range is refused with its range, not replaced by the last valid one.
+    EXPECT_FALSE(dialog.readBack().ok);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "XY-Ranges page, X Axis(m), Grid Number: 150 is out of range (1 to 100)");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "XY-Ranges");
+    type(dialog.edit("internew"), "45");
     EXPECT_EQ(dialog.readBack().values.gridX, 45);
+
+    // A reversed range is refused and its page comes to the front.
+    dialog.pages()->setCurrentIndex(0);
+    dialog.edit("minxnew")->setText("8");
+    dialog.edit("maxxnew")->setText("-8");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(responder.last().request.text,
+              "XY-Ranges page, X Axis(m): the Min Value (8) must be less than the Max Value (-8)");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "XY-Ranges");
+    dialog.edit("minxnew")->setText("-8");
+    dialog.edit("maxxnew")->setText("8");
+    responder.clear();
 
     // Symmetry edits follow the radio items; "against point" after "No sysmmetry" leaves both off.
     dialog.chooseSymmetry(0);
@@ -86,7 +115,9 @@ TEST(ModelSetupDialog, OpensOnTheInitiationPageAndKeepsTheLastValidGridNumber)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ASSERT_EQ(responder.count(), 1u);
-    EXPECT_EQ(responder.last().request.text, "'-' is not a valid floating point value");
+    EXPECT_EQ(responder.last().request.text,
+              "Properties page, Far-Field Stresses (Pa), Sxx: '-' is not a valid floating point value");
+    EXPECT_EQ(dialog.pages()->tabText(dialog.pages()->currentIndex()), "Properties");
 }
 
 TEST(ModelSetupDialog, OkAppliesToTheWindowAndCancelChangesNothing)
@@ -206,6 +237,9 @@ TEST(ModelWindowCommands, EditCommandsFollowTheStateAndUndoRestoresOnTop)
     EXPECT_FALSE(a.UndoAction->isEnabled());
     EXPECT_TRUE(a.ChangeColor1->isEnabled());
 
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    responder.enqueue(platform::PromptAnswer::button(platform::IDNO)); // the unsaved objects go
     a.New1->trigger();
     EXPECT_TRUE(form.Model.Objects.empty());
     EXPECT_EQ(form.Model.Title, "New Model");
@@ -270,14 +304,16 @@ TEST(ModelWindowCommands, SaveAsOpenAndTheCloseQuestion)
     EXPECT_EQ(other->Model.Objects.size(), 1u);
     EXPECT_EQ(other->FileName, folder.file("plain.dat"));
 
-    // Yes to the close question, then the save cancelled: the window and its model stay.
+    // Yes to the close question, then the save cancelled: the window and its model stay. (An object drawn
+    // since the last save makes the question come.)
+    form->Model.addObject(edgeObject());
     form->show();
     responder.clear();
     responder.enqueue(platform::PromptAnswer::button(platform::IDYES));
     responder.enqueue(platform::PromptAnswer{}); // the save dialog cancelled
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Model.Objects.size(), 1u);
+    EXPECT_EQ(form->Model.Objects.size(), 2u);
     // No: it closes without saving; the question is not asked twice.
     responder.clear();
     responder.enqueue(platform::PromptAnswer::button(platform::IDNO));
@@ -363,4 +399,282 @@ TEST(ModelWindowCommands, OddNamesSaveAndOpenAndAFailedSaveKeepsWhatIsThere)
     EXPECT_FALSE(form.Save1Click());
     EXPECT_EQ(responder.last().request.text, "The model could not be written to " + taken + ".");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
+}
+
+namespace {
+
+// Clicks the upper (up) or lower (down) arrow of an up-down control.
+void clickArrow(designer::UpDown* upDown, bool up)
+{
+    QStyleOptionSlider option;
+    option.initFrom(upDown);
+    option.orientation = Qt::Vertical;
+    option.minimum = upDown->minimum();
+    option.maximum = upDown->maximum();
+    option.sliderPosition = option.sliderValue = upDown->value();
+    option.singleStep = upDown->singleStep();
+    option.pageStep = upDown->pageStep();
+    option.upsideDown = upDown->invertedAppearance();
+    const QRect arrow = upDown->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, up ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, upDown);
+    QTest::mouseClick(upDown, Qt::LeftButton, Qt::NoModifier, arrow.center());
+}
+
+} // namespace
+
+// The upper arrow and the Up key count up in both dialogs; with one fracture set the upper arrow makes
+// set 2, the way a second set is added.
+TEST(UpDownControls, TheUpperArrowAndTheUpKeyCountUp)
+{
+    model::PropertyParams m;
+    plot::DATAPARAS view;
+    designer::applyModelToView(m, view);
+    designer::TModelSetupDialog setup(m, view);
+    designer::TFracturePropertyDlg sets(1, {model::FractureProperty{}});
+    struct Case {
+        designer::UpDown* upDown;
+        int start;
+    };
+    for (const Case& c : {Case{setup.interXUpDown(), 30}, Case{setup.interYUpDown(), 30}, Case{sets.upDown(), 1}}) {
+        c.upDown->resize(c.upDown->sizeHint().width(), 40);
+        c.upDown->show();
+        const std::string name = c.upDown->objectName().toStdString();
+        ASSERT_EQ(c.upDown->position(), c.start) << name;
+        clickArrow(c.upDown, true);
+        EXPECT_EQ(c.upDown->position(), c.start + 1) << name;
+        EXPECT_EQ(c.upDown->buddy()->text().toInt(), c.start + 1) << name;
+        clickArrow(c.upDown, false);
+        EXPECT_EQ(c.upDown->position(), c.start) << name;
+        QTest::keyClick(c.upDown, Qt::Key_Up);
+        EXPECT_EQ(c.upDown->position(), c.start + 1) << name;
+        QTest::keyClick(c.upDown, Qt::Key_Down);
+        EXPECT_EQ(c.upDown->position(), c.start) << name;
+    }
+    // Set 2 of one: the edits keep the values on show, and OK appends them as material 2.
+    clickArrow(sets.upDown(), true);
+    sets.edit("frictionEdit")->setText("41");
+    sets.accept();
+    ASSERT_EQ(sets.sets().size(), 2u);
+    EXPECT_EQ(sets.mat(), 2);
+    EXPECT_FLOAT_EQ(sets.sets()[1].phi, 41);
+    // The upper arrow at the top of the range stays there.
+    designer::UpDown* grid = setup.interXUpDown();
+    grid->setPosition(100);
+    clickArrow(grid, true);
+    EXPECT_EQ(grid->position(), 100);
+}
+
+// New, Open and Close ask to save unsaved objects with Yes, No and Cancel: Cancel keeps the model, No goes
+// on without saving, Yes saves first (and the caption then names the file). A model just saved or opened
+// is not asked about.
+TEST(ModelWindowCommands, NewOpenAndCloseAskToSaveUnsavedObjectsWithCancel)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    model::PropertyParams other;
+    for (int i = 0; i < 3; ++i)
+        other.addObject(edgeObject());
+    ASSERT_TRUE(model::writeModel(folder.file("other.dat"), other));
+
+    enum class Command { New, Open, Close };
+    for (const Command command : {Command::New, Command::Open, Command::Close}) {
+        for (const int answer : {platform::IDCANCEL, platform::IDNO, platform::IDYES}) {
+            const std::string label = std::to_string(int(command)) + "/" + std::to_string(answer);
+            auto form = std::make_unique<TModelForm>();
+            form->show();
+            form->Model.addObject(edgeObject());
+            responder.clear();
+            responder.enqueue(platform::PromptAnswer::button(answer));
+            const std::string saved = folder.file("saved" + std::to_string(int(command)) + ".dat");
+            if (answer == platform::IDYES)
+                responder.enqueue(platform::PromptAnswer::file(saved));
+            if (command == Command::Open && answer != platform::IDCANCEL)
+                responder.enqueue(platform::PromptAnswer::file(folder.file("other.dat")));
+            bool closed = false;
+            switch (command) {
+            case Command::New: form->New1Click(); break;
+            case Command::Open: form->Load1Click(); break;
+            case Command::Close: closed = form->close(); break;
+            }
+            ASSERT_GE(responder.count(), 1u) << label;
+            const platform::PromptRequest question = responder.records().front().request;
+            EXPECT_EQ(question.text, "Do you want to save the model?") << label;
+            EXPECT_EQ(question.caption, "Model Design") << label;
+            EXPECT_EQ(question.flags & platform::MB_TYPEMASK, platform::MB_YESNOCANCEL) << label;
+            const std::size_t expected = answer == platform::IDCANCEL ? 1
+                                         : command == Command::New ? 0
+                                         : command == Command::Open ? 3
+                                                                    : 1;
+            EXPECT_EQ(form->Model.Objects.size(), expected) << label;
+            EXPECT_EQ(closed, command == Command::Close && answer != platform::IDCANCEL) << label;
+            EXPECT_EQ(std::filesystem::exists(saved), answer == platform::IDYES) << label;
+            if (answer == platform::IDYES && command != Command::Open) {
+                EXPECT_EQ(form->windowTitle().toStdString(),
+                          "Kelvor2D Model Design - " + std::filesystem::path(saved).filename().string())
+                    << label;
+            }
+            std::filesystem::remove(saved);
+        }
+    }
+
+    // Just saved, or just opened: nothing is asked; a change afterwards is asked about again.
+    TModelForm form;
+    form.Model.addObject(edgeObject());
+    responder.clear();
+    responder.enqueue(platform::PromptAnswer::file(folder.file("kept.dat")));
+    ASSERT_TRUE(form.Save1Click());
+    EXPECT_EQ(form.windowTitle(), "Kelvor2D Model Design - kept.dat");
+    EXPECT_FALSE(form.hasUnsavedObjects());
+    responder.enqueue(platform::PromptAnswer::file(folder.file("other.dat")));
+    form.Load1Click();
+    EXPECT_EQ(responder.count(), 2u); // the two file dialogs only
+    EXPECT_EQ(form.Model.Objects.size(), 3u);
+    form.Model.Objects[0].X1 += 1;
+    EXPECT_TRUE(form.hasUnsavedObjects());
+    responder.enqueue(platform::PromptAnswer::button(platform::IDCANCEL));
+    form.New1Click();
+    EXPECT_EQ(form.Model.Objects.size(), 3u);
+}
+
+// The save and open dialogs open in the folder of the model last opened or saved.
+TEST(ModelWindowCommands, SaveAsAndOpenStartInTheFolderOfTheLastModel)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    const std::filesystem::path first = std::filesystem::path(folder.file("first"));
+    const std::filesystem::path second = std::filesystem::path(folder.file("second"));
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(second);
+    model::PropertyParams other;
+    other.addObject(edgeObject());
+    ASSERT_TRUE(model::writeModel((second / "other.dat").string(), other));
+
+    TModelForm form;
+    form.Model.addObject(edgeObject());
+    responder.enqueue(platform::PromptAnswer::file((first / "a.dat").string()));
+    ASSERT_TRUE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.initialDir, ""); // nothing opened or saved yet
+    responder.enqueue(platform::PromptAnswer{});
+    EXPECT_FALSE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.fileName, "a.dat");
+    EXPECT_EQ(responder.last().request.initialDir, first.string());
+    responder.enqueue(platform::PromptAnswer::file((second / "other.dat").string()));
+    form.Load1Click();
+    EXPECT_EQ(responder.last().request.initialDir, first.string());
+    responder.enqueue(platform::PromptAnswer{});
+    EXPECT_FALSE(form.Save1Click());
+    EXPECT_EQ(responder.last().request.fileName, "other.dat");
+    EXPECT_EQ(responder.last().request.initialDir, second.string());
+}
+
+// The setup and boundary condition dialogs open centred on their owner until the user has put them
+// somewhere; a place the program chose is not remembered, one the user chose is.
+TEST(DesignDialogs, OpenCentredOnTheirOwnerUntilMovedAndThenWhereLeft)
+{
+    k2d::testing::TempHome home;
+    TModelForm owner;
+    // Inside the screen, so that centring needs no correction at its edges.
+    owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(30, 40, -50, -20));
+    owner.show();
+    QApplication::processEvents();
+    const model::ModelInfo edge = edgeObject();
+    struct Case {
+        const char* section;
+        std::function<std::unique_ptr<QDialog>()> make;
+    };
+    const Case cases[] = {
+        {"ModelSetupDialog",
+         [&] { return std::make_unique<designer::TModelSetupDialog>(owner.Model, owner.View, &owner); }},
+        {"EdgeDlg", [&] { return std::make_unique<designer::TEdgeDlg>(edge, &owner); }},
+    };
+    for (const Case& c : cases) {
+        {
+            std::unique_ptr<QDialog> never = c.make(); // made and dropped without a show: nothing saved
+        }
+        for (int time = 0; time < 2; ++time) {
+            std::unique_ptr<QDialog> dialog = c.make();
+            dialog->show();
+            QApplication::processEvents();
+            const QPoint offset = dialog->frameGeometry().center() - owner.frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 4) << c.section << " " << time;
+            EXPECT_GT(dialog->frameGeometry().top(), 0) << c.section;
+        }
+        EXPECT_EQ(platform::settings::readString(c.section, "Left", ""), "") << c.section;
+        {
+            std::unique_ptr<QDialog> dialog = c.make();
+            dialog->show();
+            QApplication::processEvents();
+            dialog->move(40, 60); // the user puts it elsewhere
+        }
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->pos(), QPoint(40, 60)) << c.section;
+    }
+}
+
+// The edit and drawing buttons show icons or letters only: each names its command in its tool tip and
+// says what it does in the status bar; the fracture fields' tool tips give their units.
+TEST(ModelWindowCommands, ToolButtonsNameTheirCommandAndFractureFieldsTheirUnits)
+{
+    TModelForm form;
+    QList<QAction*> buttons = form.toolBar5Actions();
+    buttons += form.toolBar4Actions();
+    for (QAction* action : buttons) {
+        if (action->isSeparator())
+            continue;
+        const QString name = action->text().remove('&').trimmed();
+        EXPECT_FALSE(action->statusTip().isEmpty()) << name.toStdString();
+        if (action != form.actions().ChangeColor1) {
+            EXPECT_TRUE(action->toolTip().startsWith(name)) << action->toolTip().toStdString();
+        }
+    }
+    EXPECT_EQ(form.actions().UndoAction->toolTip().toStdString(), "Undo (Ctrl+Z)");
+    EXPECT_EQ(form.actions().BringToFrontAction->toolTip().toStdString(), "Bring to Front");
+    EXPECT_EQ(form.actions().DeleteAction->statusTip().toStdString(), "Delete the selected object");
+    EXPECT_EQ(form.actions().ChangeColor1->toolTip().toStdString(), "Change Plot Color");
+
+    designer::TFracturePropertyDlg sets(1, {model::FractureProperty{}});
+    for (const auto& [name, unit] : {std::pair{"nsEdit", "(Pa/m)"}, std::pair{"ssEdit", "(Pa/m)"},
+                                     std::pair{"frictionEdit", "(degrees)"}, std::pair{"cohesionEdit", "(Pa)"}})
+        EXPECT_TRUE(sets.edit(name)->toolTip().endsWith(unit)) << name;
+}
+
+// The print of a design keeps the model's shape: "Change both scale" is on and the offered size has the
+// model's aspect (a model three times wider than high prints three times wider than high), and the
+// printed plot has it too.
+TEST(ModelWindowCommands, PrintKeepsTheModelsAspectByDefault)
+{
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.xll = -6, form.Model.xur = 6, form.Model.yll = -2, form.Model.yur = 2;
+    form.applyModelToView();
+    form.Model.addObject(edgeObject());
+    bool changeBoth = false;
+    double width = 0, height = 0;
+    Runner runner([&](QDialog& d) {
+        auto& print = dynamic_cast<display::TDolmWinPrintDlg&>(d);
+        changeBoth = print.changeBothBox()->isChecked();
+        width = print.widthEdit()->text().toDouble();
+        height = print.heightEdit()->text().toDouble();
+        print.printerList()->setCurrentText(display::TDolmWinPrintDlg::kPrintToPdf);
+        print.accept();
+        return print.result();
+    });
+    responder.enqueue(platform::PromptAnswer::file(folder.file("wide.pdf")));
+    form.Print1Click();
+    EXPECT_TRUE(changeBoth);
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(width / height, 3, 0.01);
+    const platform::Rect printed = form.lastPrintRect();
+    ASSERT_GT(printed.height(), 0);
+    EXPECT_NEAR(double(printed.width()) / printed.height(), 3, 0.01);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("wide.pdf")));
 }
