@@ -74,7 +74,11 @@ std::optional<double> nodeValue(const DATAPARAS& p, const DISPDATA& grid, int fi
     if (row < 1 || column < 1 || index < 0 || index >= static_cast<long long>(grid.values.size()))
         return std::nullopt;
     const double value = grid.values[std::size_t(index)];
-    return field >= kConductivityX && field <= kConductivityS ? std::pow(10.0, value) : value;
+    if (field >= kConductivityX && field <= kConductivityS)
+        return std::isnan(value) ? 0.0 : std::pow(10.0, value); // a node without a value is intact rock
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
 }
 
 StatusTexts statusReadout(const ReadoutInputs& in, const DATAPARAS& paras, const ViewSwitches& view,

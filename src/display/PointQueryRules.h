@@ -22,7 +22,8 @@ int readoutField(const plot::ViewSwitches& view, const plot::FieldButtons& butto
                  const std::array<plot::DISPDATA, plot::kFieldCount>& fields);
 
 // The value of `field` at the grid node nearest (x, y), inside the view's node window; conductivity
-// grids hold log10, so 10 raised to the node value is returned. None when the grid lacks the node.
+// grids hold log10, so 10 raised to the node value is returned (0 in intact rock, which has no value
+// there). None when the grid lacks the node.
 std::optional<double> nodeValue(const plot::DATAPARAS& paras, const plot::DISPDATA& grid, int field, double x,
                                 double y);
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAction>
 #include <QTest>
 
@@ -75,6 +77,10 @@ TEST(PointQueryRules, NearestNodeRowIsYColumnIsXAndConductivityAsPowerOfTen)
     for (const Case& c : cases)
         EXPECT_EQ(display::nodeValue(p, d, plot::kMajorStress, c.x, c.y), c.value) << c.x << "," << c.y;
     EXPECT_NEAR(*display::nodeValue(p, d, plot::kConductivityX, 0, 1), 10.0, 1e-9);
+    // Intact rock has no value in a conductivity grid: its conductivity is 0, not 10^0 = 1.
+    plot::DISPDATA intact = d;
+    intact.values[0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(display::nodeValue(p, intact, plot::kConductivityX, 0, 0), 0.0);
     plot::DISPDATA empty;
     EXPECT_FALSE(display::nodeValue(p, empty, plot::kMajorStress, 0, 0));
     plot::DISPDATA stale = d; // a grid of other node counts than the view's
