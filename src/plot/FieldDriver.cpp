@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <span>
 
 namespace k2d::plot {
@@ -83,6 +84,17 @@ bool makeGrid(fields::CGrd& grd, DISPDATA& field)
     if (grd.points().size() < 3)
         return false;
     return grd.MakeGrid(field.values);
+}
+
+// The display range of a field whose nodes all hold `value`, for quantities with limits of their own:
+// factors of safety lie in 0 ... 5, so the range is one either side of the value inside those.
+std::optional<fields::ValueRange> constantFieldRange(int index, float value)
+{
+    if (index != kShearFos && index != kTensileFos && index != kTotalFos)
+        return std::nullopt;
+    const float v = std::clamp(value, 0.0f, kFosCap);
+    fields::ValueRange r{std::max(v - 1, 0.0f), std::min(v + 1, kFosCap)};
+    return r;
 }
 
 struct ConductivitySample {
@@ -235,6 +247,16 @@ void FieldDriver::scale(int index)
     s.range = {f.rangeMin, f.rangeMax};
     s.clipPercentile = f.clipPercentile;
     fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+    if (!s.userRange && static_cast<double>(s.data.max) - s.data.min < 1e-10) {
+        // A constant field: the widening by 127 either side would reach far outside what the quantity
+        // can be (a factor of safety of 5 everywhere read -122 ... 132); the range goes round the value
+        // inside the quantity's own limits instead.
+        if (const std::optional<fields::ValueRange> own = constantFieldRange(index, s.data.min)) {
+            s.userRange = true;
+            s.range = *own;
+            fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+        }
+    }
     f.dataMin = s.data.min;
     f.dataMax = s.data.max;
     f.rangeMin = s.range.min;

@@ -118,6 +118,15 @@ TEST(FieldDriver, PrincipalStressFieldsAndFactorsOfSafety)
     EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kMajorStress);
     driver.buttons().press(kTensileFos);
     EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kTensileFos);
+    // No tension anywhere: the tensile factor of safety is 5 throughout, and its range goes round that
+    // value inside a factor of safety's own limits (not 5 - 127 ... 5 + 127).
+    const DISPDATA& tensile = driver.field(kTensileFos);
+    EXPECT_FLOAT_EQ(tensile.dataMin, 5);
+    EXPECT_FLOAT_EQ(tensile.dataMax, 5);
+    EXPECT_FLOAT_EQ(tensile.rangeMin, 4);
+    EXPECT_FLOAT_EQ(tensile.rangeMax, 5);
+    EXPECT_FALSE(tensile.userRange) << "the range is still the program's, recomputed at the next gridding";
+    EXPECT_EQ(tensile.bytes.front(), 255);
 }
 
 TEST(FieldDriver, DisplacementComponentsAndTheirMagnitude)
