@@ -200,6 +200,23 @@ TEST(PointQueryRules, NearestStressPointByCityBlockEarlierWinsTies)
     const KELVOR2DSTRESSDATA turned[] = {stressAt(0, 1), stressAt(1, 0)};
     EXPECT_EQ(display::nearestStressPoint(turned, quarter, 0, 1), 1);
     EXPECT_EQ(display::nearestStressPoint({}, none, 0, 0), -1);
+
+    // A record without values (a sampling point in a hole or on its wall) answers no query in rock,
+    // however near it is; the test sees the rotated position.
+    KELVOR2DSTRESSDATA wall = stressAt(0.1f, 0), rock = stressAt(0.4f, 0);
+    rock.sigma1 = -2e6f;
+    const KELVOR2DSTRESSDATA beside[] = {wall, rock};
+    EXPECT_FALSE(display::holdsValues(wall));
+    const display::RockSampleTest valued = [](const KELVOR2DSTRESSDATA& r, plot::WorldPoint) { return display::holdsValues(r); };
+    EXPECT_EQ(display::nearestStressPoint(beside, none, 0, 0), 0);
+    EXPECT_EQ(display::nearestStressPoint(beside, none, 0, 0, valued), 1);
+    std::vector<plot::WorldPoint> seen;
+    display::nearestStressPoint(turned, quarter, 0, 1, [&](const KELVOR2DSTRESSDATA&, plot::WorldPoint at) {
+        seen.push_back(at);
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1].y, 1, 1e-6);
 }
 
 TEST(PointQueryRules, QueryLines)
