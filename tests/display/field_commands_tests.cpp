@@ -19,9 +19,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -177,6 +180,42 @@ TEST_F(FieldWindow, ColourMapCommands)
     EXPECT_EQ(p.Red[0], 255);
     EXPECT_EQ(p.Red[63], 255);
     EXPECT_EQ(p.Blue[255], 255);
+    window.hide();
+}
+
+// The colour-map window opens inside its display window's top right corner, clear of the frame's menus
+// (unplaced, it opened at the screen's top left over the menu bar and caught the menu clicks).
+TEST(ColormapWindowPlace, InsideTheOwnersTopRightAndOnTheScreen)
+{
+    const QRect owner(100, 80, 800, 600);
+    const QRect work(0, 0, 1920, 1080);
+    EXPECT_EQ(display::placeInsideTopRight(owner, QSize(300, 200), work), QPoint(100 + 800 - 8 - 300, 88));
+    EXPECT_EQ(display::placeInsideTopRight(owner, QSize(900, 200), work), QPoint(100, 88)) << "never left of the owner";
+    EXPECT_EQ(display::placeInsideTopRight(QRect(1700, 900, 400, 300), QSize(300, 300), work), QPoint(1620, 900))
+        << "kept on the screen, but never above the owner's top";
+}
+
+TEST_F(FieldWindow, ColourMapWindowOpensClearOfTheMenus)
+{
+    QMainWindow main;
+    main.menuBar()->addMenu("&File");
+    main.setCentralWidget(form.release());
+    main.resize(1000, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* shown = static_cast<TDrawForm*>(main.centralWidget());
+    QAction* set = nullptr;
+    for (QMenu* menu : shown->menus())
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "SetColormap1")
+                set = a;
+    ASSERT_NE(set, nullptr);
+    set->trigger();
+    display::TColormapWindow& window = display::TColormapWindow::instance();
+    ASSERT_TRUE(window.isVisible());
+    const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
+    EXPECT_GE(window.frameGeometry().top(), menuBottom) << "below the menu bar";
+    EXPECT_GE(window.frameGeometry().top(), shown->mapToGlobal(QPoint(0, 0)).y());
     window.hide();
 }
 
