@@ -300,6 +300,54 @@ TEST(Legend, LineCounts)
     }
 }
 
+// The legend box widens to hold its longest line: "5.44092E+7" ran over the right edge of the default
+// box. A legend whose lines fit keeps its width.
+TEST(Legend, BoxWidensToFitItsValues)
+{
+    ResultArrays arrays;
+    arrays.header.Cycle = 12;
+    arrays.header.CycleCount = 100;
+    ViewSwitches view;
+    view.displacement = false;
+    view.principalStress = true;
+    view.fractures = true;
+    const PlotAttributes attributes;
+    for (const bool wide : {false, true}) {
+        LEGENDPARAS legend;
+        legend.Company.clear();
+        legend.ShowDate = false;
+        legend.LegendFont.lfHeight = -11;
+        legend.LegendFont.lfWidth = wide ? 7 : 4;
+        legend.Pxx = -1.23456e7f;
+        legend.Pyy = -5.44092e7f;
+        legend.MaxCompressiveStress = -5.44092e7f;
+        legend.MaxTensileStress = 1.23457e6f;
+        k2d::platform::RecordingDC dc;
+        drawLegend(dc, legend, arrays, view, FieldButtons{}, attributes);
+        SCOPED_TRACE(wide ? "wide font" : "narrow font");
+        if (wide)
+            EXPECT_GT(legend.LegendRect.width(), 208);
+        else
+            EXPECT_EQ(legend.LegendRect.width(), 208) << "nothing to widen for";
+        bool sawValue = false;
+        for (const auto& t : dc.texts()) {
+            EXPECT_LT(t.box.right, legend.LegendRect.right) << t.text;
+            sawValue = sawValue || t.text == "5.44092E+7";
+        }
+        EXPECT_TRUE(sawValue);
+        // The second column (Pyy) starts after the first (Pxx) ends.
+        int pxxEnd = 0, pyyStart = 0;
+        const auto texts = dc.texts();
+        for (std::size_t k = 0; k + 1 < texts.size(); ++k) {
+            if (texts[k].text == "Pxx (Pa): ")
+                pxxEnd = texts[k + 1].box.right;
+            if (texts[k].text == "Pyy (Pa): ")
+                pyyStart = texts[k].box.left;
+        }
+        EXPECT_LT(pxxEnd, pyyStart);
+    }
+}
+
 TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
 {
     auto arrays = latticeRun(6, [](float x, float y) { return -1e6f * (3 + x * y); }, [](float, float y) { return -1e6f * (2 - y); });
