@@ -55,6 +55,24 @@ void PointTools::statusReadout(QPoint at)
     m_frame.setPanelText(1, t.x);
     m_frame.setPanelText(2, t.y);
     m_frame.setPanelText(3, t.value);
+    // The hint of a tool button ("Previous Frame") stays only while the pointer is on the button;
+    // panel 0 carries the gridding's progress meanwhile, which is its own.
+    if (!in.gridding)
+        m_frame.setPanelText(0, std::string());
+    m_pointer = at;
+}
+
+void PointTools::refreshReadout()
+{
+    if (m_pointer && m_window.rect().contains(*m_pointer))
+        statusReadout(*m_pointer);
+}
+
+void PointTools::clearReadout()
+{
+    m_pointer.reset();
+    for (int panel : {1, 2, 3})
+        m_frame.setPanelText(panel, std::string());
 }
 
 void PointTools::pointQuery(QPoint at)

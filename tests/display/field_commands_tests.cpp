@@ -159,6 +159,33 @@ TEST_F(FieldWindow, ImageRangeAndContourSetupThroughTheirDialogs)
     EXPECT_EQ(plot::kLabelFormatKey.read(), "###0.####E-0");
 }
 
+// The status bar says only what applies: a tool-bar hint goes once the pointer is over the plot, the
+// value V goes when the field it came from is cleared, and the readout goes when the pointer leaves.
+TEST_F(FieldWindow, StatusPanelsForgetWhatNoLongerApplies)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    action("PrincipalStress1Click")->trigger();
+    action("Image1")->trigger();
+    ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
+    form->repaint();
+    frame.panels[0] = "Previous Frame";
+    const platform::Rect plot = form->plot().frame().plotRect();
+    const QPoint centre((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+    QTest::mouseMove(form.get(), centre);
+    EXPECT_EQ(frame.panels[0], "") << "the hint no longer applies";
+    EXPECT_EQ(frame.panels[3].rfind("V: ", 0), 0u) << frame.panels[3];
+
+    action("ClearImageContours1")->trigger();
+    form->repaint();
+    EXPECT_EQ(frame.panels[3], "") << "the field it came from is gone";
+    EXPECT_EQ(frame.panels[1].rfind("X: ", 0), 0u) << "the coordinates still apply";
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.get(), &leave);
+    EXPECT_EQ(frame.panels[1] + frame.panels[2] + frame.panels[3], "");
+}
+
 TEST_F(FieldWindow, ColourMapCommands)
 {
     const plot::DATAPARAS& p = form->plot().frame().paras();
