@@ -518,9 +518,11 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     } else {
         m_actions.Print->setVisible(true);
     }
-    // Ctrl+M is also the display window's "&Model Boundary"; two actions on one key would leave both
-    // silent, so the active display window's menu item takes it, as a merged child menu does.
+    // Ctrl+M and Ctrl+F are also the display window's "&Model Boundary" and "&Fractures": while a display
+    // window is active its menu items own them (as a merged child menu does), and the Tools items show
+    // no key they could not fire.
     m_actions.ModelDesign1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+M"));
+    m_actions.Kelvor2D1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+F"));
     m_fileMenu->menuAction()->setVisible(form == nullptr && design == nullptr);
     if (!form && !design)
         return;

@@ -15,7 +15,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace k2d::display {
 
@@ -87,6 +90,35 @@ TColormapWindow& TColormapWindow::instance()
 }
 
 bool TColormapWindow::exists() { return theWindow != nullptr; }
+
+QPoint placeInsideTopRight(const QRect& owner, const QSize& size, const QRect& workArea, int margin)
+{
+    int x = owner.right() + 1 - margin - size.width();
+    int y = owner.top() + margin;
+    x = std::max(x, owner.left());
+    if (!workArea.isEmpty()) {
+        x = std::clamp(x, workArea.left(), std::max(workArea.left(), workArea.right() + 1 - size.width()));
+        y = std::clamp(y, workArea.top(), std::max(workArea.top(), workArea.bottom() + 1 - size.height()));
+    }
+    return {x, std::max(y, owner.top())};
+}
+
+void TColormapWindow::showFor(QWidget* owner)
+{
+    if (owner && m_placedFor != owner) {
+        adjustSize();
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        const QRect ownerRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        const QScreen* screen = owner->screen();
+        const QRect work = screen ? screen->availableGeometry() : QRect();
+        // The frame's decoration lies above the client: place the frame, not the client.
+        const QPoint frameTopLeft = placeInsideTopRight(ownerRect, frame, work);
+        move(frameTopLeft);
+        m_placedFor = owner;
+    }
+    show();
+    raise();
+}
 
 TColormapWindow::TColormapWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
 {

@@ -20,6 +20,10 @@ namespace k2d::display {
 
 class ColormapPreview;
 
+// Top left (global pixels) for a window of `size` inside the top right corner of `owner` (its global
+// rectangle), `margin` pixels in; kept inside `workArea` and never above the owner's top.
+QPoint placeInsideTopRight(const QRect& owner, const QSize& size, const QRect& workArea, int margin = 8);
+
 class TColormapWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +35,10 @@ public:
     // binding ends (and the window hides) when `owner` is destroyed.
     void bind(plot::DATAPARAS& paras, std::function<void()> changed, QWidget* owner);
     bool isBound() const { return m_paras != nullptr; }
+    // Shows and raises the window; the first time for an owner it is placed inside the owner's top right
+    // corner, clear of the frame's menus and tool bars (a window without a place opens at the screen's
+    // top left, over the menu bar, and catches its clicks).
+    void showFor(QWidget* owner);
 
     // Commands, as their controls run them.
     void setColour(bool on);
@@ -68,6 +76,7 @@ private:
     plot::DATAPARAS* m_paras = nullptr;
     std::function<void()> m_changed;
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_placedFor; // the owner the window was last placed beside
     bool m_updating = false;
 
     ColormapPreview* m_preview = nullptr;

@@ -2,6 +2,7 @@
 
 #include "display/CycleRules.h"
 #include "platform/qt/KeyFilter.h"
+#include "platform/qt/Prompts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,7 +38,7 @@ TCycleDialog::TCycleDialog(int number, QWidget* parent) : QDialog(parent)
     auto* ok = new QPushButton("&Ok", this);
     ok->setDefault(true);
     auto* cancel = new QPushButton("&Cancel", this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &TCycleDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* arrows = new QVBoxLayout;
@@ -55,6 +56,21 @@ TCycleDialog::TCycleDialog(int number, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
+    // Typing replaces the number offered.
+    m_edit->selectAll();
+    m_edit->setFocus();
+}
+
+void TCycleDialog::confirm()
+{
+    const std::string text = m_edit->text().toStdString();
+    if (cycleNumberInRange(text)) {
+        accept();
+        return;
+    }
+    platform::Prompts::messageBox(cycleRangeMessage(text), windowTitle().toStdString(), platform::MB_OK | platform::MB_ICONWARNING, this);
+    m_edit->selectAll();
+    m_edit->setFocus();
 }
 
 int TCycleDialog::number() const { return cycleNumberFromText(m_edit->text().toStdString()); }

@@ -22,6 +22,10 @@ public:
     void step(int steps);
     QLineEdit* edit() const { return m_edit; }
 
+    // "&Ok": accepts a whole number within 0..32500; anything else is refused with a message naming the
+    // range, and the dialog stays open.
+    void confirm();
+
     // Shows the dialog modally; the number is read whether or not the user confirmed.
     static CycleAnswer ask(int number, QWidget* owner);
 

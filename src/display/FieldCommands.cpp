@@ -359,8 +359,7 @@ void FieldCommands::SetColormap1Click()
         if (m_host.repaint)
             m_host.repaint();
     }, m_window);
-    window.show();
-    window.raise();
+    window.showFor(m_window);
 }
 
 void FieldCommands::DispDXSpeedButtonClick(int field)

@@ -182,6 +182,7 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
         const platform::TextMetrics metrics = dc.textMetrics();
         parts.tickHeight = std::abs(metrics.height);
         parts.tickCharWidth = std::abs(metrics.averageCharWidth);
+        parts.tickDescent = std::abs(metrics.descent);
         if (m_plot.fieldDriver().view().image) {
             dc.selectObject(platform::createFontIndirect(m_plot.colourBar().Font));
             parts.colourBar = m_plot.colourBar().BarRect;

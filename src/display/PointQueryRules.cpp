@@ -74,7 +74,11 @@ std::optional<double> nodeValue(const DATAPARAS& p, const DISPDATA& grid, int fi
     if (row < 1 || column < 1 || index < 0 || index >= static_cast<long long>(grid.values.size()))
         return std::nullopt;
     const double value = grid.values[std::size_t(index)];
-    return field >= kConductivityX && field <= kConductivityS ? std::pow(10.0, value) : value;
+    if (field >= kConductivityX && field <= kConductivityS)
+        return std::isnan(value) ? 0.0 : std::pow(10.0, value); // a node without a value is intact rock
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
 }
 
 StatusTexts statusReadout(const ReadoutInputs& in, const DATAPARAS& paras, const ViewSwitches& view,
@@ -99,12 +103,20 @@ StatusTexts statusReadout(const ReadoutInputs& in, const DATAPARAS& paras, const
     return t;
 }
 
-int nearestStressPoint(std::span<const KELVOR2DSTRESSDATA> records, const PlotRotation& rotation, double x, double y)
+bool holdsValues(const KELVOR2DSTRESSDATA& r)
+{
+    return r.sigma1 != 0 || r.sigma2 != 0 || r.tauMax != 0 || r.disp != 0;
+}
+
+int nearestStressPoint(std::span<const KELVOR2DSTRESSDATA> records, const PlotRotation& rotation, double x, double y,
+                       const RockSampleTest& usable)
 {
     int best = -1;
     double bestDistance = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const WorldPoint at = rotatePoint(rotation, {records[i].x, records[i].y});
+        if (usable && !usable(records[i], at))
+            continue;
         const double d = std::fabs(x - at.x) + std::fabs(y - at.y);
         if (best < 0 || d < bestDistance) {
             best = static_cast<int>(i);

@@ -7,6 +7,7 @@
 #include "records/KelvorRecords.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +23,8 @@ int readoutField(const plot::ViewSwitches& view, const plot::FieldButtons& butto
                  const std::array<plot::DISPDATA, plot::kFieldCount>& fields);
 
 // The value of `field` at the grid node nearest (x, y), inside the view's node window; conductivity
-// grids hold log10, so 10 raised to the node value is returned. None when the grid lacks the node.
+// grids hold log10, so 10 raised to the node value is returned (0 in intact rock, which has no value
+// there). None when the grid lacks the node.
 std::optional<double> nodeValue(const plot::DATAPARAS& paras, const plot::DISPDATA& grid, int field, double x,
                                 double y);
 
@@ -45,10 +47,16 @@ StatusTexts statusReadout(const ReadoutInputs& in, const plot::DATAPARAS& paras,
                           const plot::FieldButtons& buttons,
                           const std::array<plot::DISPDATA, plot::kFieldCount>& fields);
 
+// Whether a stress record may answer a query at a point in rock: `inRock` takes its rotated position.
+using RockSampleTest = std::function<bool(const KELVOR2DSTRESSDATA&, plot::WorldPoint)>;
+// A record with every value exactly 0 is the engine's mark of a sampling point outside the rock (in a
+// hole or on its wall): a record of a rock sample holds a value somewhere.
+bool holdsValues(const KELVOR2DSTRESSDATA& r);
+
 // Index of the stress record nearest (x, y) by city-block distance to its rotated position; the earlier
-// record wins a tie. -1 for no records.
+// record wins a tie. Records the test refuses are passed over. -1 for no records.
 int nearestStressPoint(std::span<const KELVOR2DSTRESSDATA> records, const plot::PlotRotation& rotation, double x,
-                       double y);
+                       double y, const RockSampleTest& usable = {});
 
 inline constexpr const char* kQuerySeparator = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~";
 

@@ -55,6 +55,24 @@ void PointTools::statusReadout(QPoint at)
     m_frame.setPanelText(1, t.x);
     m_frame.setPanelText(2, t.y);
     m_frame.setPanelText(3, t.value);
+    // The hint of a tool button ("Previous Frame") stays only while the pointer is on the button;
+    // panel 0 carries the gridding's progress meanwhile, which is its own.
+    if (!in.gridding)
+        m_frame.setPanelText(0, std::string());
+    m_pointer = at;
+}
+
+void PointTools::refreshReadout()
+{
+    if (m_pointer && m_window.rect().contains(*m_pointer))
+        statusReadout(*m_pointer);
+}
+
+void PointTools::clearReadout()
+{
+    m_pointer.reset();
+    for (int panel : {1, 2, 3})
+        m_frame.setPanelText(panel, std::string());
 }
 
 void PointTools::pointQuery(QPoint at)
@@ -81,7 +99,15 @@ void PointTools::pointQuery(QPoint at)
     // The engine's counts are never trusted beyond the array it wrote.
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), m_arrays.stress.size());
     const std::span<const KELVOR2DSTRESSDATA> records(m_arrays.stress.data(), n);
-    const int found = nearestStressPoint(records, m_plot.frame().rotation(), x, y);
+    // A point in rock takes its values from rock samples only: a sampling point in the hole or on its
+    // wall beside the click holds no values and would report zero stresses.
+    const auto rockSample = [this](const KELVOR2DSTRESSDATA& r, plot::WorldPoint at) {
+        if (!holdsValues(r))
+            return false;
+        const platform::Point p = m_plot.frame().toScreen(static_cast<float>(at.x), static_cast<float>(at.y));
+        return m_plot.regions().pointInRock(p);
+    };
+    const int found = nearestStressPoint(records, m_plot.frame().rotation(), x, y, rockSample);
     if (found < 0)
         return;
     for (const std::string& line : queryLines(records[std::size_t(found)], x, y))

@@ -12,6 +12,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -39,7 +40,13 @@ public:
     // Lens held with "&Magnifier" checked.
     bool lensShown() const { return m_lensActive && magnifierChecked(); }
 
+    // Panels 1 ... 3 for the pointer at `at`; a tool-bar hint in panel 0 no longer applies there.
     void statusReadout(QPoint at);
+    // The readout again at the pointer's last place, after the picture changed (fields built, cleared
+    // or switched): a value that no longer applies goes.
+    void refreshReadout();
+    // The pointer left the window: its coordinates and value no longer apply.
+    void clearReadout();
     void pointQuery(QPoint at);
     void lensStart(QPoint at);
     void lensMove(QPoint at);
@@ -63,6 +70,7 @@ private:
     QAction* m_magnifier = nullptr;
     bool m_lensActive = false;
     QPoint m_centre;
+    std::optional<QPoint> m_pointer; // where the last readout was made, while the pointer is over the window
     QImage m_snapshot;
     QImage m_lensPicture;
 };

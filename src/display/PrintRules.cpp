@@ -157,8 +157,10 @@ void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screen
 platform::Rect bitmapCopyRect(const BitmapCopyParts& p)
 {
     const int h = p.tickHeight, c = p.tickCharWidth;
-    platform::Rect r{p.plot.left - 4 * c - 2 * h, p.plot.top - 4 * h, p.plot.right + 4 * c + 2 * h,
-                     static_cast<int>(2.5 * h + p.plot.bottom)};
+    // The bottom axis title has its baseline 2h + c below the plot and its descent below that: the copy
+    // reaches past it (2.5h alone cut the title through the middle).
+    const int below = std::max(static_cast<int>(2.5 * h), 2 * h + c + p.tickDescent + 1);
+    platform::Rect r{p.plot.left - 4 * c - 2 * h, p.plot.top - 4 * h, p.plot.right + 4 * c + 2 * h, p.plot.bottom + below};
     if (p.legend) {
         r.left = std::min(r.left, p.legend->left);
         r.top = std::min(r.top, p.legend->top);

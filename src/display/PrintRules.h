@@ -72,7 +72,7 @@ void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screen
 // image is on (c2: the bar font's average character width).
 struct BitmapCopyParts {
     platform::Rect plot;
-    int tickHeight = 0, tickCharWidth = 0;
+    int tickHeight = 0, tickCharWidth = 0, tickDescent = 0;
     std::optional<platform::Rect> legend;
     std::optional<platform::Rect> colourBar;
     int barDigits = 0, barCharWidth = 0;

@@ -529,6 +529,13 @@ void TDrawForm::paintEvent(QPaintEvent*)
         return;
     }
     m_buffer.paintWidget(*this, [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+    m_points->refreshReadout();
+}
+
+void TDrawForm::leaveEvent(QEvent* event)
+{
+    m_points->clearReadout();
+    QWidget::leaveEvent(event);
 }
 
 void TDrawForm::resizeEvent(QResizeEvent* event)

@@ -67,12 +67,18 @@ void scaleToBytes(std::span<const float> values, int nx, int ny, ByteScaling& sc
             any = true;
         }
     scaling.data = {lo, hi};
+    scaling.holes = std::any_of(grid.begin(), grid.end(), [](float v) { return std::isnan(v); });
     bytes.resize(grid.size() + static_cast<std::size_t>(std::max(nx, 0)));
     const ValueRange range = scaling.range;
     const double s = 255.0 / (static_cast<double>(range.max) - range.min);
+    const std::uint8_t lowest = scaling.holes ? kNoValueByte + 1 : 0;
     for (std::size_t k = 0; k < grid.size(); ++k) {
+        if (std::isnan(grid[k])) {
+            bytes[k] = kNoValueByte;
+            continue;
+        }
         const double v = (static_cast<double>(grid[k]) - range.min) * s;
-        bytes[k] = v >= 255 ? 255 : (v > 0 ? static_cast<std::uint8_t>(v) : 0);
+        bytes[k] = v >= 255 ? 255 : std::max(lowest, v > 0 ? static_cast<std::uint8_t>(v) : std::uint8_t(0));
     }
     float zero = static_cast<double>(range.min) * range.max >= 0 ? range.min : 0.0f;
     zero = std::clamp(zero, range.min, range.max);
@@ -146,7 +152,8 @@ std::vector<Sample> samplesOf(int size, int count)
 
 } // namespace
 
-bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int w, int h, std::vector<std::uint8_t>& out)
+bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int w, int h, std::vector<std::uint8_t>& out,
+                    int holeByte)
 {
     if (width <= 0 || height <= 0 || w <= 0 || h <= 0 ||
         in.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
@@ -156,13 +163,17 @@ bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int
     const std::vector<Sample> rows = samplesOf(height, h);
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     std::vector<std::uint8_t> upper(static_cast<std::size_t>(w)), lower(static_cast<std::size_t>(w));
+    const auto blend = [&t, holeByte](std::uint8_t a, std::uint8_t b, int fraction) {
+        if (holeByte >= 0 && (a == holeByte || b == holeByte))
+            return fraction < 50 ? a : b;
+        return static_cast<std::uint8_t>(t[static_cast<std::size_t>(99 - fraction)][a] + t[static_cast<std::size_t>(fraction)][b]);
+    };
     auto resampleRow = [&](int r, std::vector<std::uint8_t>& line) {
         const std::uint8_t* src = in.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
         for (int k = 0; k < w; ++k) {
             const Sample& s = columns[static_cast<std::size_t>(k)];
             const int second = std::min(s.index + 1, width - 1);
-            line[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(
-                t[static_cast<std::size_t>(99 - s.fraction)][src[s.index]] + t[static_cast<std::size_t>(s.fraction)][src[second]]);
+            line[static_cast<std::size_t>(k)] = blend(src[s.index], src[second], s.fraction);
         }
     };
     int upperRow = -1;
@@ -175,8 +186,7 @@ bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int
         }
         std::uint8_t* dst = out.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w);
         for (int c = 0; c < w; ++c)
-            dst[c] = static_cast<std::uint8_t>(t[static_cast<std::size_t>(99 - s.fraction)][upper[static_cast<std::size_t>(c)]] +
-                                               t[static_cast<std::size_t>(s.fraction)][lower[static_cast<std::size_t>(c)]]);
+            dst[c] = blend(upper[static_cast<std::size_t>(c)], lower[static_cast<std::size_t>(c)], s.fraction);
     }
     return true;
 }

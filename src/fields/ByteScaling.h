@@ -23,7 +23,12 @@ struct ByteScaling {
     ValueRange range;          // display range (in: the user's; out: the one used)
     float clipPercentile = 0;
     ValueRange data;           // out: smallest and largest value
+    bool holes = false;        // out: some nodes have no value (NaN)
 };
+
+// A node without a value takes this byte; when there is one, the values' bytes start at 1, so the
+// colour of byte 0 can stand for "nothing here".
+inline constexpr std::uint8_t kNoValueByte = 0;
 
 // bytes = nx * ny bytes of the values, then nx bytes of the value 0 (or the nearest range end).
 void scaleToBytes(std::span<const float> values, int nx, int ny, ByteScaling& scaling, std::vector<std::uint8_t>& bytes);
@@ -37,8 +42,10 @@ bool GetSubImage(std::span<const std::uint8_t> image, int nx, int ny, int i1, in
                  int orientation, std::vector<std::uint8_t>& out, int& width, int& height);
 
 // Bilinear resampling of a width x height byte image to w x h with weights in 99ths (table lookups).
+// With a hole byte (0 ... 255), a pair that holds it is not blended: the nearer of the two is taken, so
+// the edge of a hole gets no band of made-up values.
 bool NewInterpBytes(std::span<const std::uint8_t> in, int width, int height, int w, int h,
-                    std::vector<std::uint8_t>& out);
+                    std::vector<std::uint8_t>& out, int holeByte = -1);
 
 } // namespace k2d::fields
 

@@ -179,7 +179,6 @@ void TMovieThread::stepMode(MovieReader& reader)
             break;
         if (!stepping) {
             stepping = true;
-            m_failedNextAt = -1;
             onUiThread([this] {
                 m_host.setPreviousFrameEnabled(true);
                 m_host.setNextFrameEnabled(true);
@@ -203,24 +202,18 @@ void TMovieThread::stepNext(MovieReader& reader)
 {
     const bool read = readNextFrame(reader, false);
     if (!read) {
-        // Stay at the end of the frame on show, so that a later try reads the same place again.
+        // A step past the last frame does nothing: the frame on show stays, and the request is dropped,
+        // so that it cannot fire later (after a Previous, it would jump forward again).
         reader.seek(m_frameOffsets.back());
-        // The pending request is tried again every round; the window needs telling only once.
-        if (m_failedNextAt == m_frameOffsets.back())
-            return;
-        m_failedNextAt = m_frameOffsets.back();
-    } else {
-        m_failedNextAt = -1;
     }
     const int frame = frameNumber();
     onUiThread([&] {
+        m_host.clearNextRequest();
         if (read) {
-            m_host.clearNextRequest();
             m_host.setNextFrameEnabled(true);
             m_host.recomputeMovieRanges(false);
             m_host.movieLog(frameLine(frame));
         } else {
-            // The request stays pending.
             m_host.setNextFrameEnabled(false);
         }
         m_host.setPreviousFrameEnabled(true);
@@ -229,8 +222,6 @@ void TMovieThread::stepNext(MovieReader& reader)
 
 void TMovieThread::stepPrevious(MovieReader& reader)
 {
-    // Previous turns Next Frame on again, so a failing Next must be reported anew.
-    m_failedNextAt = -1;
     const int frame = frameNumber();
     if (frame <= 2) {
         onUiThread([&] {

@@ -84,8 +84,6 @@ private:
     std::vector<int32_t> m_emissionCounts;
     Clock::time_point m_lastFrameTime;
     bool m_haveLastFrame = false;
-    // Where the last "Go to Next Frame" failed (-1: none since).
-    int64_t m_failedNextAt = -1;
     bool m_damageReported = false;
 };
 

@@ -6,7 +6,8 @@ namespace {
 
 bool isEditingKey(char32_t key)
 {
-    return key == kKeyBackspace || key == kKeyEscape || key == kKeyCtrlC || key == kKeyCtrlV;
+    return key == kKeyBackspace || key == kKeyEscape || key == kKeyCtrlA || key == kKeyCtrlC || key == kKeyCtrlX ||
+           key == kKeyCtrlV || key == kKeyCtrlZ || key == kKeyCtrlY;
 }
 
 bool isDigit(char32_t key)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <span>
 
 namespace k2d::plot {
@@ -82,6 +84,78 @@ bool makeGrid(fields::CGrd& grd, DISPDATA& field)
     if (grd.points().size() < 3)
         return false;
     return grd.MakeGrid(field.values);
+}
+
+// The display range of a field whose nodes all hold `value`, for quantities with limits of their own:
+// factors of safety lie in 0 ... 5, so the range is one either side of the value inside those.
+std::optional<fields::ValueRange> constantFieldRange(int index, float value)
+{
+    if (index != kShearFos && index != kTensileFos && index != kTotalFos)
+        return std::nullopt;
+    const float v = std::clamp(value, 0.0f, kFosCap);
+    fields::ValueRange r{std::max(v - 1, 0.0f), std::min(v + 1, kFosCap)};
+    return r;
+}
+
+struct ConductivitySample {
+    float x, y, value; // value: log10 of the conductivity
+    bool conducts;
+};
+
+// Gives every intact sample the value of a conducting sample near it (searched in buckets of about one
+// sample spacing; beyond two buckets the smallest conducting value does, as such a sample lies in intact
+// rock whatever its value). False when no sample conducts.
+bool fillIntactFromNearest(std::vector<ConductivitySample>& samples)
+{
+    float lo = 0, xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool any = false;
+    for (const ConductivitySample& s : samples) {
+        if (!std::isfinite(s.x) || !std::isfinite(s.y))
+            continue;
+        xmin = any ? std::min(xmin, s.x) : s.x;
+        xmax = any ? std::max(xmax, s.x) : s.x;
+        ymin = any ? std::min(ymin, s.y) : s.y;
+        ymax = any ? std::max(ymax, s.y) : s.y;
+        any = true;
+    }
+    bool conducting = false;
+    for (const ConductivitySample& s : samples)
+        if (s.conducts) {
+            lo = conducting ? std::min(lo, s.value) : s.value;
+            conducting = true;
+        }
+    if (!conducting || !any)
+        return conducting;
+    const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(samples.size()))), 1, 1024);
+    const double w = std::max(static_cast<double>(xmax) - xmin, 1e-30), h = std::max(static_cast<double>(ymax) - ymin, 1e-30);
+    auto cellOf = [&](double v, double origin, double extent) {
+        return std::clamp(static_cast<int>((v - origin) / extent * side), 0, side - 1);
+    };
+    std::vector<std::vector<std::size_t>> buckets(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        if (samples[k].conducts && std::isfinite(samples[k].x) && std::isfinite(samples[k].y))
+            buckets[static_cast<std::size_t>(cellOf(samples[k].y, ymin, h)) * static_cast<std::size_t>(side) +
+                    static_cast<std::size_t>(cellOf(samples[k].x, xmin, w))].push_back(k);
+    for (ConductivitySample& s : samples) {
+        if (s.conducts)
+            continue;
+        s.value = lo;
+        if (!std::isfinite(s.x) || !std::isfinite(s.y))
+            continue;
+        const int cx = cellOf(s.x, xmin, w), cy = cellOf(s.y, ymin, h);
+        double best = -1;
+        for (int ring = 1; ring <= 2 && best < 0; ++ring)
+            for (int j = std::max(cy - ring, 0); j <= std::min(cy + ring, side - 1); ++j)
+                for (int i = std::max(cx - ring, 0); i <= std::min(cx + ring, side - 1); ++i)
+                    for (std::size_t k : buckets[static_cast<std::size_t>(j) * static_cast<std::size_t>(side) + static_cast<std::size_t>(i)]) {
+                        const double d = std::hypot(static_cast<double>(samples[k].x) - s.x, static_cast<double>(samples[k].y) - s.y);
+                        if (best < 0 || d < best) {
+                            best = d;
+                            s.value = samples[k].value;
+                        }
+                    }
+    }
+    return true;
 }
 
 } // namespace
@@ -173,12 +247,23 @@ void FieldDriver::scale(int index)
     s.range = {f.rangeMin, f.rangeMax};
     s.clipPercentile = f.clipPercentile;
     fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+    if (!s.userRange && static_cast<double>(s.data.max) - s.data.min < 1e-10) {
+        // A constant field: the widening by 127 either side would reach far outside what the quantity
+        // can be (a factor of safety of 5 everywhere read -122 ... 132); the range goes round the value
+        // inside the quantity's own limits instead.
+        if (const std::optional<fields::ValueRange> own = constantFieldRange(index, s.data.min)) {
+            s.userRange = true;
+            s.range = *own;
+            fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+        }
+    }
     f.dataMin = s.data.min;
     f.dataMax = s.data.max;
     f.rangeMin = s.range.min;
     f.rangeMax = s.range.max;
     f.contour.MinLevel = f.rangeMin;
     f.contour.MaxLevel = f.rangeMax;
+    f.holes = s.holes ? 1 : 0;
     f.computed = 1;
 }
 
@@ -196,6 +281,7 @@ void FieldDriver::clear()
         f.clipPercentile = 0;
         f.computed = 0;
         f.logarithmic = 0;
+        f.holes = 0;
     }
     m_view = {};
 }
@@ -333,20 +419,48 @@ bool FieldDriver::buildConductivity(int index, const engine::ResultArrays& array
         return false;
     const std::span<const KELVOR2D_PERMEABILITY> records(arrays.conductivity.data(),
                                                          static_cast<std::size_t>(arrays.conductivityCount()));
+    auto component = [index](const KELVOR2D_PERMEABILITY& r) {
+        return index == kConductivityX ? r.cx : index == kConductivityY ? r.cy : index == kConductivityR ? r.cr : r.cs;
+    };
+    // Intact rock has no conductivity: it has no logarithm, so it is neither a value of the field nor
+    // part of its range. Whether a node conducts comes from a grid of 1 (conducting) and 0 (intact) over
+    // every sample; the values from one where an intact sample carries its nearest conducting neighbour's
+    // value, so that the conducting nodes beside intact rock are not pulled toward a made-up number (and
+    // a crack whose samples lie on one line still grids).
+    std::vector<ConductivitySample> samples;
+    samples.reserve(records.size());
     for (const KELVOR2D_PERMEABILITY& r : records) {
-        const float c = index == kConductivityX ? r.cx : index == kConductivityY ? r.cy : index == kConductivityR ? r.cr : r.cs;
-        addSample(grd, frame, r.x, r.y, c == 0 ? 0.0f : static_cast<float>(std::log10(std::fabs(c))));
+        const float c = component(r);
+        const bool conducts = c != 0 && std::isfinite(c);
+        samples.push_back({r.x, r.y, conducts ? static_cast<float>(std::log10(std::fabs(c))) : 0.0f, conducts});
     }
     DISPDATA& f = field(index);
-    if (!makeGrid(grd, f))
+    const bool anyConducting = fillIntactFromNearest(samples);
+    for (const ConductivitySample& c : samples)
+        addSample(grd, frame, c.x, c.y, c.conducts ? 1.0f : 0.0f);
+    std::vector<float> conducting;
+    if (grd.points().size() < 3 || !grd.MakeGrid(conducting))
         return false;
+    if (anyConducting) {
+        grd.ClearPoints();
+        for (const ConductivitySample& c : samples)
+            addSample(grd, frame, c.x, c.y, c.value);
+        if (!makeGrid(grd, f))
+            return false;
+    } else {
+        f.values.assign(conducting.size(), 0.0f);
+    }
+    for (std::size_t k = 0; k < f.values.size() && k < conducting.size(); ++k)
+        if (!anyConducting || !(conducting[k] >= 0.5f))
+            f.values[k] = std::numeric_limits<float>::quiet_NaN();
     scale(index);
     f.logarithmic = 1;
     f.contour.ShowLabel = 0;
     static const char* const names[] = {"DataPermX", "DataPermY", "DataPermR", "DataPermS"};
     char line[160];
-    std::snprintf(line, sizeof line, "%s: (%g, %g)", names[index - kConductivityX], std::pow(10.0, f.dataMin),
-                  std::pow(10.0, f.dataMax));
+    // With nothing conducting, there is no logarithm to raise: the conductivity is 0 throughout.
+    std::snprintf(line, sizeof line, "%s: (%g, %g)", names[index - kConductivityX], anyConducting ? std::pow(10.0, f.dataMin) : 0.0,
+                  anyConducting ? std::pow(10.0, f.dataMax) : 0.0);
     report.logLine(line);
     return true;
 }

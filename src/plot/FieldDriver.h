@@ -33,6 +33,9 @@ struct DISPDATA {
     std::uint8_t computed = 0;
     std::uint8_t logarithmic = 0; // values are log10
     fields::CONTOUR_PARAS contour;
+    // Some nodes have no value (NaN: intact rock in a conductivity field); their byte is
+    // fields::kNoValueByte and the image draws them as the background under it.
+    std::uint8_t holes = 0;
 };
 
 enum FieldIndex : int {

@@ -61,7 +61,7 @@ bool DisplayBitmap(DeviceContext& dc, std::span<const std::uint8_t> bytes, int w
 }
 
 bool DisplayImage(DeviceContext& dc, std::span<const std::uint8_t> image, const DATAPARAS& paras, const Rect& dest,
-                  const ImageMessage& message)
+                  const ImageMessage& message, int holeByte)
 {
     if (image.empty()) {
         if (message)
@@ -92,7 +92,7 @@ bool DisplayImage(DeviceContext& dc, std::span<const std::uint8_t> image, const 
     if (!paras.ImageInterpolation)
         return DisplayBitmap(dc, window, ww, wh, paras, dest, message);
     std::vector<std::uint8_t> resampled;
-    if (!fields::NewInterpBytes(window, ww, wh, w, h, resampled)) {
+    if (!fields::NewInterpBytes(window, ww, wh, w, h, resampled, holeByte)) {
         if (message)
             message("Unsuccessful for creating New Interp Bytes!", " FUNC DisplayImage");
         return false;

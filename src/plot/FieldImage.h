@@ -21,9 +21,10 @@ using StatusText = std::function<void(const std::string&)>;
 // Draws the index window FirstNodeY ... LastNodeY, FirstNodeX ... LastNodeX of the byte image (NodesY x
 // NodesX bytes, grid layout) into dest with the colour map of paras, resampled to the device's
 // resolution (at most ImageResolution dots per inch) when ImageInterpolation is set. False when nothing
-// was drawn (the failing step has said why through `message`).
+// was drawn (the failing step has said why through `message`). A hole byte (0 ... 255) marks nodes
+// without a value: the resampling does not blend them with their neighbours.
 bool DisplayImage(platform::DeviceContext& dc, std::span<const std::uint8_t> image, const DATAPARAS& paras,
-                  const platform::Rect& dest, const ImageMessage& message = {});
+                  const platform::Rect& dest, const ImageMessage& message = {}, int holeByte = -1);
 
 // Stretches a w x h byte image (top row first) onto dest with the first `count` colours of the map;
 // falls back to one source row at a time when the device draws no lines at once.

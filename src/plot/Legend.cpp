@@ -15,6 +15,60 @@ namespace {
 
 constexpr platform::COLORREF kValueColour = 0xFF0000; // blue
 
+std::string valueText(double value) { return platform::formatFloat("0.#####E+", value); }
+
+// The width of the box that holds every line drawn below with the font selected into dc (c: its
+// average character width): value lines from x0 = left + 2c, the second column and the samples from the
+// middle, the centred company and date, each with 2c to spare on the right.
+int legendWidthNeeded(platform::DeviceContext& dc, const LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+                      const ViewSwitches& v, const FieldButtons& buttons, int c)
+{
+    const auto text = [&dc](const std::string& t) { return dc.textExtent(t).cx; };
+    int needed = 0;
+    const auto fromLeft = [&](int offset, int extent) { needed = std::max(needed, offset + extent + 2 * c); };
+    // A line starting at the middle needs twice its own width from the middle on.
+    const auto fromMiddle = [&](int offset, int extent) { needed = std::max(needed, 2 * (offset + extent + 2 * c)); };
+    const auto line = [&](const std::string& label, double value) { fromLeft(2 * c, text(label) + text(valueText(value))); };
+    if (v.principalStress || v.maxShearStress) {
+        // Pyy starts at the middle, so Pxx must end before it.
+        needed = std::max(needed, 2 * (2 * c + text("Pxx (Pa): ") + text(valueText(legend.Pxx)) + c));
+        fromMiddle(0, text("Pyy (Pa): ") + text(valueText(legend.Pyy)));
+        line("Pxy (Pa): ", legend.Pxy);
+    }
+    if (v.principalStress) {
+        line("Max. Compres. Stress (Pa): ", std::fabs(legend.MaxCompressiveStress));
+        line("Max. Tensile Stress (Pa): ", std::fabs(legend.MaxTensileStress));
+    } else if (v.maxShearStress) {
+        line("Maximum Shear Stress (Pa): ", std::fabs(legend.MaxShearStress));
+    } else if (v.displacement) {
+        line("Maximum Displacement (m): ", std::fabs(legend.MaxDisplacement));
+    } else if (v.shearDisplacement) {
+        line("Max. Shear Displ. (m): ", std::fabs(2 * legend.MaxShearDisplacement));
+    } else if (v.normalDisplacement) {
+        line("Max. Normal Displ. (m): ", std::fabs(2 * legend.MaxNormalDisplacement));
+    } else if (v.aperture) {
+        line("Max. Aperture (m): ", std::fabs(2 * legend.MaxAperture));
+    }
+    if (v.hydraulicConductivity)
+        line("Max. Hydro-Conductivity: ",
+             buttons.cx ? legend.MaxCx : buttons.cy ? legend.MaxCy : buttons.cr ? legend.MaxCr : legend.MaxCs);
+    if (legend.ShowCreepInfo) {
+        line("Creep Time (s): ", std::fabs(arrays.header.CreepTime));
+        line("Creep Time Step (s): ", std::fabs(arrays.header.CreepTimeStep));
+        line("Max. Crack velocity (m/s): ", std::fabs(arrays.header.MaxCrackVelocity));
+    }
+    const std::string cycle = std::to_string(arrays.header.Cycle);
+    fromLeft(2 * c + c * (7 + static_cast<int>(cycle.size())), text(" of ") + text(std::to_string(arrays.header.CycleCount)));
+    for (const char* label : {"Elastic fracture", "Open fracture", "Slipping fracture", "Fracture with Water",
+                              "Compressive stress", "Tensile stress", "Previous AE", "Current AE"})
+        fromMiddle(-3 * c, text(label));
+    if (!legend.Company.empty())
+        needed = std::max(needed, text(legend.Company) + 4 * c);
+    if (legend.ShowDate)
+        needed = std::max(needed, text("Date:  " + legend.DateText) + 4 * c);
+    return needed;
+}
+
 } // namespace
 
 std::uint8_t legendFlags(const ViewSwitches& v)
@@ -78,9 +132,12 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
     const int w = static_cast<int>(1.5 * h);
     const int c = metrics.averageCharWidth;
     const platform::Rect box0 = legend.LegendRect;
-    const int x0 = box0.left + 2 * c, xc = (box0.left + box0.right) / 2;
+    const int x0 = box0.left + 2 * c;
     const int lines = legendLineCount(legend, v);
-    const platform::Rect box{box0.left, box0.top, box0.right, box0.top + lines * w};
+    // The box widens to fit its longest line ("5.44092E+7" ran over the edge of the default width).
+    const int width = std::max(box0.width(), legendWidthNeeded(dc, legend, arrays, v, buttons, c));
+    const platform::Rect box{box0.left, box0.top, box0.left + width, box0.top + lines * w};
+    const int xc = (box.left + box.right) / 2;
     {
         platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, legend.LegendLineWidth, 0));
         platform::MyGDIObject brush(dc, platform::createSolidBrush(legend.Background));
@@ -95,7 +152,7 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
         dc.textOut(x, y, label);
         const int width = dc.textExtent(label).cx;
         dc.setTextColor(kValueColour);
-        dc.textOut(x + width, y, platform::formatFloat("0.#####E+", value));
+        dc.textOut(x + width, y, valueText(value));
     };
     if (v.principalStress || v.maxShearStress) {
         y += w;
@@ -201,6 +258,7 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
     }
     dc.setTextAlign(oldAlign);
     dc.setBkMode(oldMode);
+    legend.LegendRect.right = box.right;
     legend.LegendRect.bottom = box.bottom;
 }
 

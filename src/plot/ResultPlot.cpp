@@ -245,7 +245,11 @@ bool ResultPlot::colourBarShown() const
     else if (m_view.hydraulicConductivity)
         hasGrid = (b.cx && f[kConductivityX].computed) || (b.cy && f[kConductivityY].computed) ||
                   (b.cr && f[kConductivityR].computed) || (b.cs && f[kConductivityS].computed);
-    return hasGrid && shownField() >= 0;
+    if (!hasGrid || shownField() < 0)
+        return false;
+    // A field without a single value (no fracture conducts) has nothing for a scale to span.
+    const DISPDATA& shown = f[static_cast<std::size_t>(shownField())];
+    return !shown.holes || std::any_of(shown.values.begin(), shown.values.end(), [](float v) { return !std::isnan(v); });
 }
 
 void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
@@ -315,7 +319,18 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
     const platform::Rect plot{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     m_regions.composeModelClipPath(dc, m_frame);
     if (view.image) {
-        DisplayImage(dc, field.bytes, window, plot, m_imageMessage);
+        int holeByte = -1;
+        if (field.holes) {
+            // Nodes without a value (intact rock of a conductivity field) show what lies under the image.
+            holeByte = fields::kNoValueByte;
+            const platform::COLORREF under = m_view.fillMaterialBackgrounds && !m_materialColours.empty()
+                                                 ? m_materialColours[0]
+                                                 : platform::rgb(255, 255, 255);
+            window.Red[holeByte] = static_cast<std::uint8_t>(platform::redOf(under));
+            window.Green[holeByte] = static_cast<std::uint8_t>(platform::greenOf(under));
+            window.Blue[holeByte] = static_cast<std::uint8_t>(platform::blueOf(under));
+        }
+        DisplayImage(dc, field.bytes, window, plot, m_imageMessage, holeByte);
         setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
     }
     if (view.contours)

@@ -250,7 +250,9 @@ TEST(FrameForm, NarrowFramesAndCascadeKeepWindowsUsable)
     InitDllApp(nullptr, "no such window");
 }
 
-// Ctrl+M belongs to the active display window's "&Model Boundary"; without one it opens the design window.
+// Ctrl+M and Ctrl+F belong to the active display window's "&Model Boundary" and "&Fractures" (and only
+// those show the keys then); without a display window Ctrl+M opens the design window and Ctrl+F a
+// display window, and the Tools items show the keys.
 TEST(FrameForm, CtrlMGoesToTheActiveWindowsCommand)
 {
     k2d::testing::TempHome home;
@@ -264,10 +266,19 @@ TEST(FrameForm, CtrlMGoesToTheActiveWindowsCommand)
     QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
     EXPECT_NE(form->plot().view().modelBoundary, before);
     EXPECT_EQ(frame.designWindow(), nullptr);
+    const bool fractures = form->plot().view().fractures;
+    QTest::keyClick(&frame, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_NE(form->plot().view().fractures, fractures);
+    EXPECT_TRUE(frame.actions().ModelDesign1->shortcut().isEmpty()) << "no key shown where it does not fire";
+    EXPECT_TRUE(frame.actions().Kelvor2D1->shortcut().isEmpty());
 
     form->parentWidget()->close();
     QTest::qWait(1);
+    EXPECT_EQ(frame.actions().Kelvor2D1->shortcut(), QKeySequence("Ctrl+F"));
+    EXPECT_EQ(frame.actions().ModelDesign1->shortcut(), QKeySequence("Ctrl+M"));
     QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
     EXPECT_NE(frame.designWindow(), nullptr);
+    QTest::keyClick(&frame, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_NE(frame.displayWindow(), nullptr) << "Ctrl+F opens a display window from the design window";
     InitDllApp(nullptr, "no such window");
 }

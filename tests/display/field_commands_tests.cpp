@@ -19,9 +19,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -156,6 +159,33 @@ TEST_F(FieldWindow, ImageRangeAndContourSetupThroughTheirDialogs)
     EXPECT_EQ(plot::kLabelFormatKey.read(), "###0.####E-0");
 }
 
+// The status bar says only what applies: a tool-bar hint goes once the pointer is over the plot, the
+// value V goes when the field it came from is cleared, and the readout goes when the pointer leaves.
+TEST_F(FieldWindow, StatusPanelsForgetWhatNoLongerApplies)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    action("PrincipalStress1Click")->trigger();
+    action("Image1")->trigger();
+    ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
+    form->repaint();
+    frame.panels[0] = "Previous Frame";
+    const platform::Rect plot = form->plot().frame().plotRect();
+    const QPoint centre((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+    QTest::mouseMove(form.get(), centre);
+    EXPECT_EQ(frame.panels[0], "") << "the hint no longer applies";
+    EXPECT_EQ(frame.panels[3].rfind("V: ", 0), 0u) << frame.panels[3];
+
+    action("ClearImageContours1")->trigger();
+    form->repaint();
+    EXPECT_EQ(frame.panels[3], "") << "the field it came from is gone";
+    EXPECT_EQ(frame.panels[1].rfind("X: ", 0), 0u) << "the coordinates still apply";
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.get(), &leave);
+    EXPECT_EQ(frame.panels[1] + frame.panels[2] + frame.panels[3], "");
+}
+
 TEST_F(FieldWindow, ColourMapCommands)
 {
     const plot::DATAPARAS& p = form->plot().frame().paras();
@@ -177,6 +207,42 @@ TEST_F(FieldWindow, ColourMapCommands)
     EXPECT_EQ(p.Red[0], 255);
     EXPECT_EQ(p.Red[63], 255);
     EXPECT_EQ(p.Blue[255], 255);
+    window.hide();
+}
+
+// The colour-map window opens inside its display window's top right corner, clear of the frame's menus
+// (unplaced, it opened at the screen's top left over the menu bar and caught the menu clicks).
+TEST(ColormapWindowPlace, InsideTheOwnersTopRightAndOnTheScreen)
+{
+    const QRect owner(100, 80, 800, 600);
+    const QRect work(0, 0, 1920, 1080);
+    EXPECT_EQ(display::placeInsideTopRight(owner, QSize(300, 200), work), QPoint(100 + 800 - 8 - 300, 88));
+    EXPECT_EQ(display::placeInsideTopRight(owner, QSize(900, 200), work), QPoint(100, 88)) << "never left of the owner";
+    EXPECT_EQ(display::placeInsideTopRight(QRect(1700, 900, 400, 300), QSize(300, 300), work), QPoint(1620, 900))
+        << "kept on the screen, but never above the owner's top";
+}
+
+TEST_F(FieldWindow, ColourMapWindowOpensClearOfTheMenus)
+{
+    QMainWindow main;
+    main.menuBar()->addMenu("&File");
+    main.setCentralWidget(form.release());
+    main.resize(1000, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* shown = static_cast<TDrawForm*>(main.centralWidget());
+    QAction* set = nullptr;
+    for (QMenu* menu : shown->menus())
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "SetColormap1")
+                set = a;
+    ASSERT_NE(set, nullptr);
+    set->trigger();
+    display::TColormapWindow& window = display::TColormapWindow::instance();
+    ASSERT_TRUE(window.isVisible());
+    const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
+    EXPECT_GE(window.frameGeometry().top(), menuBottom) << "below the menu bar";
+    EXPECT_GE(window.frameGeometry().top(), shown->mapToGlobal(QPoint(0, 0)).y());
     window.hide();
 }
 

@@ -316,6 +316,8 @@ TEST_F(MoviePlayback, PreviousFrameGoesBackWithTheEmissionsOfTheFramesBefore)
     EXPECT_TRUE(frame.previousFrameEnabled);
 }
 
+// A step past the last frame does nothing and leaves no request behind: the next Previous shows frame 4
+// and stays there (a pending Next used to fire at once and jump back to frame 5).
 TEST_F(MoviePlayback, NextFrameAtTheLastFrameTurnsNextFrameOffAndKeepsThePicture)
 {
     k2d::movie::kMovieSpeed.write(100);
@@ -332,7 +334,14 @@ TEST_F(MoviePlayback, NextFrameAtTheLastFrameTurnsNextFrameOffAndKeepsThePicture
     EXPECT_FLOAT_EQ(form->arrays().geometry[0].x1, 5.0f);
     EXPECT_EQ(historyX(), history);
     EXPECT_TRUE(frame.previousFrameEnabled);
-    EXPECT_TRUE(form->actions().GotoNextFrame->isChecked()) << "the request stays pending";
+    EXPECT_FALSE(form->actions().GotoNextFrame->isChecked()) << "no request is left pending";
+
+    step(false);
+    EXPECT_EQ(currentFrame(), 4);
+    k2d::testing::pumpEvents(100ms);
+    EXPECT_EQ(currentFrame(), 4) << "no step forward follows";
+    EXPECT_FLOAT_EQ(form->arrays().geometry[0].x1, 4.0f);
+    EXPECT_TRUE(frame.nextFrameEnabled);
 }
 
 TEST_F(MoviePlayback, RunLeavesStepModeAndPlaysOn)

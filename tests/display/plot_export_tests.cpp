@@ -6,6 +6,7 @@
 #include "display/PrintRules.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
+#include "plot/Axes.h"
 
 #include "ChildProcess.h"
 #include "EmfReader.h"
@@ -502,12 +503,18 @@ TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
     measureFont.setDotsPerMeterY(3780);
     k2d::platform::PainterDC dc(measureFont);
     dc.selectObject(k2d::platform::createFontIndirect(sample->plot.frame().paras().TickFont));
-    const int h = dc.textMetrics().height, c = dc.textMetrics().averageCharWidth;
+    const int h = dc.textMetrics().height, c = dc.textMetrics().averageCharWidth, d = dc.textMetrics().descent;
     const QImage copied = QApplication::clipboard()->image();
-    // left = 100 - 4c - 2h, right = 600 + 4c + 2h, top = 60 - 4h, bottom = 2.5h + 440, within the canvas.
+    // left = 100 - 4c - 2h, right = 600 + 4c + 2h, top = 60 - 4h, within the canvas; the bottom takes in
+    // the bottom axis title (baseline 2h + c below the plot) with its descent, at least 2.5h.
     const int left = std::max(0, 100 - 4 * c - 2 * h), right = std::min(700, 600 + 4 * c + 2 * h);
-    const int top = std::max(0, 60 - 4 * h), bottom = std::min(500, int(2.5 * h + 440));
+    const int top = std::max(0, 60 - 4 * h), bottom = std::min(500, 440 + std::max(int(2.5 * h), 2 * h + c + d + 1));
     EXPECT_EQ(copied.size(), QSize(right - left, bottom - top));
+    // The title as the axes lay it out lies wholly inside the copy (2.5h cut it through the middle).
+    k2d::plot::AxisSpec axis = k2d::plot::frameAxes(Rect{100, 60, 600, 440}, sample->plot.frame().paras()).bottom;
+    axis.title = "X (m)";
+    const k2d::plot::AxisLayout laid = k2d::plot::layoutAxis(dc, axis);
+    EXPECT_LE(laid.titleAt.y + d, top + copied.height());
 }
 
 TEST_F(ExportFixture, BitmapCopyTakesTheLegendOutsideTheFrameAndTheColourBarNumbers)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAction>
 #include <QTest>
 
@@ -75,6 +77,10 @@ TEST(PointQueryRules, NearestNodeRowIsYColumnIsXAndConductivityAsPowerOfTen)
     for (const Case& c : cases)
         EXPECT_EQ(display::nodeValue(p, d, plot::kMajorStress, c.x, c.y), c.value) << c.x << "," << c.y;
     EXPECT_NEAR(*display::nodeValue(p, d, plot::kConductivityX, 0, 1), 10.0, 1e-9);
+    // Intact rock has no value in a conductivity grid: its conductivity is 0, not 10^0 = 1.
+    plot::DISPDATA intact = d;
+    intact.values[0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(display::nodeValue(p, intact, plot::kConductivityX, 0, 0), 0.0);
     plot::DISPDATA empty;
     EXPECT_FALSE(display::nodeValue(p, empty, plot::kMajorStress, 0, 0));
     plot::DISPDATA stale = d; // a grid of other node counts than the view's
@@ -194,6 +200,23 @@ TEST(PointQueryRules, NearestStressPointByCityBlockEarlierWinsTies)
     const KELVOR2DSTRESSDATA turned[] = {stressAt(0, 1), stressAt(1, 0)};
     EXPECT_EQ(display::nearestStressPoint(turned, quarter, 0, 1), 1);
     EXPECT_EQ(display::nearestStressPoint({}, none, 0, 0), -1);
+
+    // A record without values (a sampling point in a hole or on its wall) answers no query in rock,
+    // however near it is; the test sees the rotated position.
+    KELVOR2DSTRESSDATA wall = stressAt(0.1f, 0), rock = stressAt(0.4f, 0);
+    rock.sigma1 = -2e6f;
+    const KELVOR2DSTRESSDATA beside[] = {wall, rock};
+    EXPECT_FALSE(display::holdsValues(wall));
+    const display::RockSampleTest valued = [](const KELVOR2DSTRESSDATA& r, plot::WorldPoint) { return display::holdsValues(r); };
+    EXPECT_EQ(display::nearestStressPoint(beside, none, 0, 0), 0);
+    EXPECT_EQ(display::nearestStressPoint(beside, none, 0, 0, valued), 1);
+    std::vector<plot::WorldPoint> seen;
+    display::nearestStressPoint(turned, quarter, 0, 1, [&](const KELVOR2DSTRESSDATA&, plot::WorldPoint at) {
+        seen.push_back(at);
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1].y, 1, 1e-6);
 }
 
 TEST(PointQueryRules, QueryLines)

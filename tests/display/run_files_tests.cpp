@@ -5,6 +5,8 @@
 #include "display/RunFiles.h"
 
 #include "../support/TempHome.h"
+#include "platform/qt/Prompts.h"
+#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,45 @@ TEST(CycleDialog, OffersTheNumberAndTakesOnlyDigits)
     EXPECT_EQ(dialog.number(), 26);
     k2d::display::TCycleDialog high(40000);
     EXPECT_EQ(high.number(), 32500);
+}
+
+// Typing over the number offered replaces it (the text is selected when the dialog opens), and a number
+// out of range is refused with its range, not clamped and run: "40" typed over 1000 once gave "100040",
+// which ran 32,500 cycles without a word.
+TEST(CycleDialog, TypingReplacesTheOfferAndOutOfRangeIsRefused)
+{
+    k2d::platform::ScriptedResponder responder;
+    k2d::platform::Prompts::ScopedResponder scoped{responder};
+    k2d::display::TCycleDialog dialog(1000);
+    EXPECT_TRUE(dialog.edit()->hasSelectedText());
+    EXPECT_EQ(dialog.edit()->selectedText(), "1000");
+    for (const QString& key : {QString("4"), QString("0")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(dialog.edit(), &press);
+    }
+    EXPECT_EQ(dialog.edit()->text(), "40");
+    dialog.confirm();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(responder.count(), 0u);
+
+    struct Case {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"100040", false}, {"32501", false}, {"-5", false}, {"", false}, {"17x", false},
+                 {"0", true},       {" 32500 ", true}, {"250", true}};
+    for (const Case& c : cases) {
+        k2d::display::TCycleDialog d(1000);
+        d.edit()->setText(c.text);
+        responder.clear();
+        d.confirm();
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.accepted) << c.text;
+        EXPECT_EQ(responder.count(), c.accepted ? 0u : 1u) << c.text;
+        if (!c.accepted && responder.count() == 1) {
+            EXPECT_NE(responder.last().request.text.find("from 0 to 32500"), std::string::npos) << responder.last().request.text;
+            EXPECT_EQ(d.edit()->text(), c.text) << "the text stays for correcting";
+            EXPECT_EQ(d.number(), k2d::display::cycleNumberFromText(c.text));
+        }
+    }
 }
 
 TEST(EmissionHistory, AppendMarksEarlierStepsAndRemovingKeepsTheMarkInside)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace k2d::fields;
 
 namespace {
@@ -145,6 +147,32 @@ TEST(ByteImage, SubImageAndInterpolation)
     EXPECT_EQ(out, (std::vector<std::uint8_t>{0, 100, 198}));
     ASSERT_TRUE(NewInterpBytes(image, 2, 3, 2, 3, out));
     EXPECT_EQ(out, image); // same size: unchanged
+}
+
+// A node without a value (NaN) keeps a byte of its own, the values start above it, and the resampling
+// does not blend the hole into its neighbours (that would paint a band of the lowest colours round it).
+TEST(ByteImage, NodesWithoutAValueKeepTheirOwnByte)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {nan, -10, -9, nan};
+    ByteScaling s;
+    std::vector<std::uint8_t> bytes;
+    scaleToBytes(values, 2, 2, s, bytes);
+    EXPECT_TRUE(s.holes);
+    EXPECT_FLOAT_EQ(s.range.min, -10);
+    EXPECT_FLOAT_EQ(s.range.max, -9);
+    EXPECT_FLOAT_EQ(s.data.min, -10);
+    EXPECT_EQ(bytes[0], kNoValueByte);
+    EXPECT_EQ(bytes[3], kNoValueByte);
+    EXPECT_EQ(bytes[1], 1) << "the lowest value sits above the hole's byte";
+    EXPECT_EQ(bytes[2], 255);
+
+    std::vector<std::uint8_t> out;
+    const std::vector<std::uint8_t> pair = {0, 198};
+    ASSERT_TRUE(NewInterpBytes(pair, 2, 1, 5, 1, out, kNoValueByte));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{0, 0, 198, 198, 198}));
+    ASSERT_TRUE(NewInterpBytes(pair, 2, 1, 3, 1, out));
+    EXPECT_EQ(out[1], 100) << "without a hole byte the pair is blended as before";
 }
 
 TEST(ByteImage, BitmapRowsHeaderAndPalette)

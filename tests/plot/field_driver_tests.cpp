@@ -118,6 +118,15 @@ TEST(FieldDriver, PrincipalStressFieldsAndFactorsOfSafety)
     EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kMajorStress);
     driver.buttons().press(kTensileFos);
     EXPECT_EQ(selectedField(view, driver.buttons(), driver.fields()), kTensileFos);
+    // No tension anywhere: the tensile factor of safety is 5 throughout, and its range goes round that
+    // value inside a factor of safety's own limits (not 5 - 127 ... 5 + 127).
+    const DISPDATA& tensile = driver.field(kTensileFos);
+    EXPECT_FLOAT_EQ(tensile.dataMin, 5);
+    EXPECT_FLOAT_EQ(tensile.dataMax, 5);
+    EXPECT_FLOAT_EQ(tensile.rangeMin, 4);
+    EXPECT_FLOAT_EQ(tensile.rangeMax, 5);
+    EXPECT_FALSE(tensile.userRange) << "the range is still the program's, recomputed at the next gridding";
+    EXPECT_EQ(tensile.bytes.front(), 255);
 }
 
 TEST(FieldDriver, DisplacementComponentsAndTheirMagnitude)
@@ -185,6 +194,60 @@ TEST(FieldDriver, ConductivityIsGriddedAsLogarithm)
     EXPECT_EQ(log.back(), "DataPermX: (1e-09, 1e-05)");
 }
 
+// Intact rock has no conductivity: it is no value of the field (not log 0, the top of the scale), the
+// range spans the open cracks only, the image shows the background there and the readout says 0.
+TEST(FieldDriver, IntactRockHasNoConductivity)
+{
+    auto arrays = latticeRun(3, [](float, float) { return 0.0f; }, [](float, float) { return 0.0f; });
+    arrays->header.GridNumX = arrays->header.GridNumY = 9;
+    // A crack along y = 0 from x = -2 to 2 conducts 1e-10 ... 3.6e-9 m^2; everything else is intact.
+    for (int a = 0; a < 9; ++a)
+        for (int b = 0; b < 9; ++b) {
+            KELVOR2D_PERMEABILITY c{};
+            c.x = -2 + 0.5f * static_cast<float>(a);
+            c.y = -2 + 0.5f * static_cast<float>(b);
+            if (b == 4)
+                c.cx = 1e-10f + (3.6e-9f - 1e-10f) * static_cast<float>(a) / 8;
+            arrays->conductivity.push_back(c);
+        }
+    arrays->header.ConductivityCount = 81;
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    settings.view = {};
+    settings.view.displacement = false;
+    settings.view.hydraulicConductivity = true;
+    settings.view.fillMaterialBackgrounds = false;
+    DATAPARAS& p = settings.paras;
+    p.FullXMin = p.XMin = p.FullYMin = p.YMin = -2;
+    p.FullXMax = p.XMax = p.FullYMax = p.YMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.frame().setPlotRect({50, 20, 350, 320});
+    plot.fieldDriver().view().image = true;
+    ASSERT_TRUE(plot.prepareFields());
+    const DISPDATA& f = plot.fieldDriver().field(kConductivityX);
+    EXPECT_NEAR(f.dataMin, -10, 1e-4);
+    EXPECT_NEAR(f.dataMax, std::log10(3.6e-9), 1e-4);
+    EXPECT_NEAR(f.rangeMin, -10, 1e-4) << "the scale spans the conducting values";
+    EXPECT_NEAR(f.rangeMax, std::log10(3.6e-9), 1e-4);
+    EXPECT_TRUE(f.holes);
+    const FieldDriver& d = plot.fieldDriver();
+    const int nx = d.gridNx(), ny = d.gridNy();
+    EXPECT_TRUE(std::isnan(nodeValue(f, d, 0, 0))) << "a corner is intact rock";
+    EXPECT_FALSE(std::isnan(nodeValue(f, d, nx / 2, ny / 2))) << "the crack conducts";
+    EXPECT_EQ(f.bytes[0], k2d::fields::kNoValueByte);
+    EXPECT_GE(f.bytes[static_cast<std::size_t>(nx / 2) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(ny / 2)], 1);
+
+    k2d::platform::RecordingDC dc;
+    plot.layout(dc, 600, 400);
+    plot.paint(dc, 600, 400);
+    const auto images = dc.images();
+    ASSERT_FALSE(images.empty());
+    // The field image is the first image; its colour for intact rock is the white under it.
+    ASSERT_FALSE(images.front().colourTable.empty());
+    EXPECT_EQ(images.front().colourTable[0], k2d::platform::rgb(255, 255, 255));
+    EXPECT_FLOAT_EQ(plot.colourBar().ValueMin, f.rangeMin);
+}
+
 TEST(FieldDriver, ClearKeepsSettingsAndResetForgetsRanges)
 {
     auto arrays = latticeRun(4, [](float x, float) { return x; }, [](float, float y) { return y; });
@@ -234,6 +297,54 @@ TEST(Legend, LineCounts)
         legend.ShowDate = c.date;
         legend.ShowCreepInfo = c.creep;
         EXPECT_EQ(legendLineCount(legend, v), c.lines) << c.name;
+    }
+}
+
+// The legend box widens to hold its longest line: "5.44092E+7" ran over the right edge of the default
+// box. A legend whose lines fit keeps its width.
+TEST(Legend, BoxWidensToFitItsValues)
+{
+    ResultArrays arrays;
+    arrays.header.Cycle = 12;
+    arrays.header.CycleCount = 100;
+    ViewSwitches view;
+    view.displacement = false;
+    view.principalStress = true;
+    view.fractures = true;
+    const PlotAttributes attributes;
+    for (const bool wide : {false, true}) {
+        LEGENDPARAS legend;
+        legend.Company.clear();
+        legend.ShowDate = false;
+        legend.LegendFont.lfHeight = -11;
+        legend.LegendFont.lfWidth = wide ? 7 : 4;
+        legend.Pxx = -1.23456e7f;
+        legend.Pyy = -5.44092e7f;
+        legend.MaxCompressiveStress = -5.44092e7f;
+        legend.MaxTensileStress = 1.23457e6f;
+        k2d::platform::RecordingDC dc;
+        drawLegend(dc, legend, arrays, view, FieldButtons{}, attributes);
+        SCOPED_TRACE(wide ? "wide font" : "narrow font");
+        if (wide)
+            EXPECT_GT(legend.LegendRect.width(), 208);
+        else
+            EXPECT_EQ(legend.LegendRect.width(), 208) << "nothing to widen for";
+        bool sawValue = false;
+        for (const auto& t : dc.texts()) {
+            EXPECT_LT(t.box.right, legend.LegendRect.right) << t.text;
+            sawValue = sawValue || t.text == "5.44092E+7";
+        }
+        EXPECT_TRUE(sawValue);
+        // The second column (Pyy) starts after the first (Pxx) ends.
+        int pxxEnd = 0, pyyStart = 0;
+        const auto texts = dc.texts();
+        for (std::size_t k = 0; k + 1 < texts.size(); ++k) {
+            if (texts[k].text == "Pxx (Pa): ")
+                pxxEnd = texts[k + 1].box.right;
+            if (texts[k].text == "Pyy (Pa): ")
+                pyyStart = texts[k].box.left;
+        }
+        EXPECT_LT(pxxEnd, pyyStart);
     }
 }
 

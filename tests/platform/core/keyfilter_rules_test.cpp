@@ -29,9 +29,12 @@ TEST(KeyFilterRulesTest, KeptCharacters)
         {U' ', false, false, false},
         {U'a', false, false, false},
         {U'x', false, false, false},
-        {1, false, false, false},   // Ctrl+A
-        {24, false, false, false},  // Ctrl+X
-        {26, false, false, false},  // Ctrl+Z
+        {kKeyCtrlA, true, true, true}, // select all, so that typing replaces the offered number
+        {kKeyCtrlX, true, true, true},
+        {kKeyCtrlZ, true, true, true},
+        {kKeyCtrlY, true, true, true},
+        {2, false, false, false},   // Ctrl+B
+        {11, false, false, false},  // Ctrl+K
         {9, false, false, false},   // Tab as a character
         {127, false, false, false}, // Ctrl+Backspace
         {U'\u0663', false, false, false}, // a digit of another script

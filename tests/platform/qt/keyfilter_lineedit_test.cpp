@@ -69,27 +69,38 @@ TEST_F(KeyFilterEditTest, EditingAndNavigationKeysStillWork)
     EXPECT_EQ(returnPressed.count(), 2);
 }
 
-TEST_F(KeyFilterEditTest, ControlCharactersOtherThanCopyAndPasteAreDropped)
+// The edit's own commands work in every number field: select all (so that typing "40" over the offered
+// 1000 gives 40, not 100040), cut, undo; other control characters are dropped.
+TEST_F(KeyFilterEditTest, EditCommandsWorkAndOtherControlCharactersAreDropped)
 {
-    QLineEdit* edit = editWith(&installFloatNumberKeyFilter);
-    QTest::keyClicks(edit, "12");
-    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); // undo would empty the edit
-    EXPECT_EQ(edit->text().toStdString(), "12");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); // select all would let '9' replace
-    QTest::keyClick(edit, '9');
-    EXPECT_EQ(edit->text().toStdString(), "129");
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier); // cut
-    EXPECT_EQ(edit->text().toStdString(), "129");
-    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(edit->text().toStdString(), "129");
+    for (Installer install : {&installFloatNumberKeyFilter, &installPositiveFloatNumberKeyFilter, &installPositiveIntegerKeyFilter}) {
+        QLineEdit* edit = editWith(install);
+        QTest::keyClicks(edit, "1000");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "40");
+        EXPECT_EQ(edit->text().toStdString(), "40");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NE(edit->text().toStdString(), "40") << "undo";
+        edit->setText("129");
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), "");
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "129");
+        edit->setText("129");
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), "129");
+        QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier); // would delete to the end of the line
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), "129");
 
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "129");
-    QApplication::clipboard()->setText("7x");
-    QTest::keyClick(edit, Qt::Key_End);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); // pasted text is not filtered
-    EXPECT_EQ(edit->text().toStdString(), "1297x");
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QApplication::clipboard()->setText("7x");
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); // pasted text is not filtered
+        EXPECT_EQ(edit->text().toStdString(), "1297x");
+    }
 }
 
 TEST_F(KeyFilterEditTest, InputMethodTextIsFiltered)
