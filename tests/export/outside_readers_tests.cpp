@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -289,4 +290,63 @@ TEST(OutsideReaders, LibreOfficeDrawsOurFullPlotAsWeDo)
         EXPECT_LT(difference, blank / 2) << name.toStdString();
     }
     keep({emf, wmf});
+}
+
+namespace {
+
+int saturation(QRgb pixel)
+{
+    return QColor(pixel).hsvSaturation();
+}
+
+// The pixels of `image` in the box of `radius` around `centre` that are not white.
+int inkAround(const QImage& image, QPoint centre, int radius)
+{
+    int ink = 0;
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 245)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+TEST(OutsideReaders, RsvgShowsNoFieldInsideTheTunnel)
+{
+    // The SVG writer drops clip paths, so the field image has to be masked to the rock in the file: a
+    // reader must show the excavation as background, as our own PNG of the same plot does.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable() || !have("rsvg-convert"))
+        GTEST_SKIP() << "k2dplot is not built or rsvg-convert is not installed";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString svg = dir.filePath("tunnel.svg"), ours = dir.filePath("tunnel.png"), png = dir.filePath("rsvg.png");
+    QString log;
+    for (const QString& out : {svg, ours})
+        ASSERT_TRUE(run(program, {"render", model, "--out", out, "--image", "--size", "800x600"}, log))
+            << log.toStdString();
+    ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log)) << log.toStdString();
+    const QImage reference(ours), converted(png);
+    ASSERT_EQ(converted.size(), reference.size());
+    keep({svg, ours, png});
+    // The tunnel (radius 2 m) lies in the middle of the square plot of the 12 m window: the middle of the
+    // plot's extent in our picture.
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right) << "our picture shows no field";
+    const QPoint centre((left + right) / 2, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    ASSERT_EQ(inkAround(reference, centre, radius), 0) << "our own picture shows the hole";
+    EXPECT_EQ(inkAround(converted, centre, radius), 0) << "rsvg shows the field inside the tunnel";
+    // and the rock beside it is coloured in both
+    const QPoint rock(left + 10, (top + bottom) / 2);
+    EXPECT_GT(saturation(converted.pixel(rock)), 100);
 }
