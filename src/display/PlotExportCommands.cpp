@@ -71,15 +71,11 @@ std::string savePlotExtension(int filterIndex)
 
 PlotFileType savePlotType(int filterIndex, const std::string& fileName)
 {
-    switch (filterIndex) {
-    case 1: return PlotFileType::Enhanced;
-    case 2: return PlotFileType::Placeable;
-    case 4: return PlotFileType::Svg;
-    case 5: return PlotFileType::Pdf;
-    case 6: return PlotFileType::Png;
-    default: break;
-    }
+    // A name typed with a known extension is what the user wants, whatever type the list still shows:
+    // "plot.pdf" saved under the SVG entry must be a PDF.
     const std::string ext = lower(extensionOf(fileName));
+    if (ext == ".emf")
+        return PlotFileType::Enhanced;
     if (ext == ".wmf")
         return PlotFileType::Placeable;
     if (ext == ".svg")
@@ -88,7 +84,13 @@ PlotFileType savePlotType(int filterIndex, const std::string& fileName)
         return PlotFileType::Pdf;
     if (ext == ".png")
         return PlotFileType::Png;
-    return PlotFileType::Enhanced;
+    switch (filterIndex) {
+    case 2: return PlotFileType::Placeable;
+    case 4: return PlotFileType::Svg;
+    case 5: return PlotFileType::Pdf;
+    case 6: return PlotFileType::Png;
+    default: return PlotFileType::Enhanced;
+    }
 }
 
 std::optional<std::string> nameForFilter(int filterIndex, const std::string& name)

@@ -29,8 +29,8 @@ enum class PlotFileType { Enhanced, Placeable, Svg, Pdf, Png };
 extern const char* const kSavePlotFilter;
 // Extension of a filter index (1 ".emf", 2 ".wmf", 3 none, 4 ".svg", 5 ".pdf", 6 ".png").
 std::string savePlotExtension(int filterIndex);
-// The type for the chosen filter; with "All Files" the file name's extension decides (".wmf" in any
-// case: placeable; ".svg", ".pdf", ".png": those; anything else: enhanced).
+// The type of a name ending in a known extension (".emf", ".wmf", ".svg", ".pdf", ".png", in any case),
+// whatever the filter; else the filter's type, enhanced for "All Files".
 PlotFileType savePlotType(int filterIndex, const std::string& fileName);
 // The name in the dialog's box after choosing another type: its extension replaced by the type's
 // (removed for "All Files"); none while the box is empty.

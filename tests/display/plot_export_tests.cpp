@@ -119,8 +119,14 @@ TEST(PlotExportRules, SaveDialogTypesAndExtensions)
     EXPECT_EQ(savePlotType(3, "/tmp/plot.dat"), PlotFileType::Enhanced);
     EXPECT_EQ(savePlotType(3, "/tmp/plot"), PlotFileType::Enhanced);
     EXPECT_EQ(savePlotType(3, "/tmp/plot.Svg"), PlotFileType::Svg);
-    EXPECT_EQ(savePlotType(1, "/tmp/plot.wmf"), PlotFileType::Enhanced);
-    EXPECT_EQ(savePlotType(2, "/tmp/plot.emf"), PlotFileType::Placeable);
+    // A typed extension the dialog knows decides, whatever the list shows; other names take the list's type.
+    EXPECT_EQ(savePlotType(1, "/tmp/plot.wmf"), PlotFileType::Placeable);
+    EXPECT_EQ(savePlotType(2, "/tmp/plot.emf"), PlotFileType::Enhanced);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.pdf"), PlotFileType::Pdf);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.PNG"), PlotFileType::Png);
+    EXPECT_EQ(savePlotType(5, "/tmp/plot.svg"), PlotFileType::Svg);
+    EXPECT_EQ(savePlotType(2, "/tmp/plot.dat"), PlotFileType::Placeable);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.pdf.d/x"), PlotFileType::Svg);
     EXPECT_EQ(savePlotType(5, "x"), PlotFileType::Pdf);
     EXPECT_EQ(savePlotType(6, "x"), PlotFileType::Png);
 
@@ -357,6 +363,28 @@ TEST_F(ExportFixture, SavePlotAllFilesFollowsTheNameAndRemembersTheFilter)
               std::u16string(u"This File is created by ") +
                   QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdU16String() + u'\0' +
                   u"Original File Name: plot.dat" + u'\0' + u'\0');
+    savePlotFilterIndex() = 1;
+}
+
+TEST_F(ExportFixture, SavePlotWritesTheFormatOfTheTypedExtension)
+{
+    struct Case {
+        const char* name;
+        int filterIndex;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {"fig.pdf", 4, "%PDF"}, {"fig.png", 4, "\x89PNG"}, {"fig2.png", 1, "\x89PNG"}, {"fig.svg", 6, "<svg"},
+        {"fig2.pdf", 2, "%PDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        responder.enqueue(PromptAnswer::file(path.toStdString(), c.filterIndex));
+        commands->Plot1Click();
+        const std::vector<char> bytes = fileBytes(path);
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.signature), std::string::npos);
+    }
     savePlotFilterIndex() = 1;
 }
 
