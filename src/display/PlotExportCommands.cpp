@@ -212,9 +212,10 @@ bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type
             return;
         }
         // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
-        // left of the plot included), in pixels at the screen's resolution as the metafile has them.
+        // left of the plot included). Their pixels are s times the screen's, so the figure keeps the
+        // size it has on the screen when it is printed or placed in a document.
         const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
-        const int dpi = dpiX();
+        const int dpi = dpiX() * s;
         switch (type) {
         case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName, error); break;
         case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName, error); break;

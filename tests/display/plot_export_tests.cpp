@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -386,6 +387,46 @@ TEST_F(ExportFixture, SavePlotWritesTheFormatOfTheTypedExtension)
         EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.signature), std::string::npos);
     }
     savePlotFilterIndex() = 1;
+}
+
+namespace {
+
+// The page's width and height in points from a one-page PDF's media box; zero when there is none.
+std::pair<double, double> mediaBox(const std::vector<char>& pdf)
+{
+    const std::string text(pdf.begin(), pdf.end());
+    const std::size_t at = text.find("/MediaBox [");
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "/MediaBox [%lf %lf %lf %lf", &x0, &y0, &x1, &y1) != 4)
+        return {0, 0};
+    return {x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+TEST_F(ExportFixture, SavedPdfHoldsTheImageLosslesslyOnAPageOfTheFiguresSize)
+{
+    showField();
+    sample->plot.frame().setPlotRect(Rect{50, 30, 650, 430});
+    const QString pdf = dir.filePath("plot.pdf"), png = dir.filePath("plot.png");
+    ASSERT_TRUE(commands->savePlot(pdf.toStdString(), PlotFileType::Pdf));
+    ASSERT_TRUE(commands->savePlot(png.toStdString(), PlotFileType::Png));
+    const std::vector<char> bytes = fileBytes(pdf);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("/DCTDecode"), std::string::npos) << "the field image is stored as JPEG";
+    EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+    // Three times the screen's pixels at three times its resolution: the figure measures on paper what
+    // it measures on the screen (the 600 x 400 pixel plot: 6.25 x 4.17 inches, texts and bar beside it).
+    const QImage picture(png);
+    EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 288, 1);
+    const auto [width, height] = mediaBox(bytes);
+    EXPECT_NEAR(width, picture.width() * 72.0 / 288, 1);
+    EXPECT_NEAR(height, picture.height() * 72.0 / 288, 1);
+    EXPECT_GT(width, 600 * 0.75);
+    EXPECT_LT(width, 700 * 0.75 + 72);
+    EXPECT_GT(height, 400 * 0.75);
+    EXPECT_LT(height, 500 * 0.75 + 72);
 }
 
 TEST_F(ExportFixture, SavedEnhancedPlotIsEnlargedFromItsTopLeftAndOtherTypesAreWritten)

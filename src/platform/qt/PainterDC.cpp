@@ -181,6 +181,9 @@ PainterDC::PainterDC(QPainter& painter) : m_painter(&painter)
 {
     m_painter->save();
     setAntialiasing(false);
+    // PDF writers and printers would store the field image as JPEG, blurring the colour bands and the
+    // edges of the rock; the other devices ignore the hint.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
 }
 
 PainterDC::~PainterDC()
