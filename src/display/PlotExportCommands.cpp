@@ -311,6 +311,8 @@ void PlotExportCommands::Print1Click()
     // A circular tunnel prints round: the first size offered has the model's aspect.
     if (first)
         keepModelAspect(settings);
+    else
+        followViewAspect(settings);
     PrintSettings edited = settings;
     if (!m_printPrompt || !m_printPrompt(edited, printer, &m_window))
         return;

@@ -36,6 +36,13 @@ void keepModelAspect(PrintSettings& settings)
     settings.height = sizeFromScale(settings.modelHeight, scale);
 }
 
+void followViewAspect(PrintSettings& settings)
+{
+    if (!settings.changeBoth || settings.modelWidth <= 0 || settings.modelHeight <= 0 || settings.width <= 0)
+        return;
+    settings.height = sizeFromScale(settings.modelHeight, mapScale(settings.modelWidth, settings.width));
+}
+
 double mapScale(double modelSize, double sizeCm)
 {
     return sizeCm == 0 ? 0 : modelSize * 100 / sizeCm;

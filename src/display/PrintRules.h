@@ -35,6 +35,9 @@ void takeFirstPrintSettings(PrintSettings& settings, bool pageWiderThanHigh, int
 // On a first print the plot keeps the model's aspect: "Change both scale" on and the first size shrunk
 // on one side to the largest of the model's shape inside it (both scales equal).
 void keepModelAspect(PrintSettings& settings);
+// A later print with "Change both scale" on: the width stays and the height follows the view's aspect,
+// so that a view zoomed to another shape still prints with equal scales.
+void followViewAspect(PrintSettings& settings);
 
 // Map scale of a printed size: model size x 100 / size in cm (0 when the size is 0).
 double mapScale(double modelSize, double sizeCm);

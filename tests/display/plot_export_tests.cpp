@@ -689,6 +689,23 @@ TEST(PlotExportRules, AFirstPrintKeepsTheModelsAspect)
     }
 }
 
+TEST(PlotExportRules, ALaterPrintWithBothScalesFollowsTheViewsAspect)
+{
+    PrintSettings s;
+    s.width = 16;
+    s.height = 16;
+    s.modelWidth = 40; // zoomed to a view twice as wide as high since the first print
+    s.modelHeight = 20;
+    s.changeBoth = true;
+    followViewAspect(s);
+    EXPECT_NEAR(s.height, 8, 1e-9);
+    EXPECT_EQ(s.width, 16);
+    s.changeBoth = false;
+    s.height = 16;
+    followViewAspect(s);
+    EXPECT_NEAR(s.height, 16, 1e-9) << "both scales off: the sizes are the user's";
+}
+
 TEST_F(ExportFixture, PrintDialogShowsAndEditsTheScales)
 {
     PrintSettings s;
