@@ -1,8 +1,9 @@
 // Outside programs open the metafiles we write: a full result plot recorded as an enhanced and as a
 // placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
 // to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
-// own picture of the same plot (ImageMagick's normalised RMSE). Each check is skipped when its converter
-// is missing.
+// own picture of the same plot (ImageMagick's normalised RMSE). The tunnel example's field plot as SVG
+// (rsvg) and as EMF and WMF (emf2svg, libwmf) must show the excavation free of stress colours. Each check
+// is skipped when its converter is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "support/PlotFixture.h"
@@ -349,4 +350,72 @@ TEST(OutsideReaders, RsvgShowsNoFieldInsideTheTunnel)
     // and the rock beside it is coloured in both
     const QPoint rock(left + 10, (top + bottom) / 2);
     EXPECT_GT(saturation(converted.pixel(rock)), 100);
+}
+
+TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
+{
+    // The metafiles carry the field image already cut to the rock, so readers that misread clip regions
+    // (emf2svg swapped rock and hole, libwmf drew black boxes) show the excavation free of stress colours.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "k2dplot is not built";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString ours = dir.filePath("tunnel.png");
+    QString log;
+    ASSERT_TRUE(run(program, {"render", model, "--out", ours, "--image", "--size", "800x600"}, log)) << log.toStdString();
+    const QImage reference(ours);
+    // The plot's extent: where our picture is coloured; the tunnel in its middle.
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 10, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    struct Reader {
+        const char* extension;
+        std::vector<const char*> tools;
+    };
+    const Reader readers[] = {{"emf", {"emf2svg-conv", "rsvg-convert"}}, {"wmf", {"wmf2gd"}}};
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.extension);
+        if (!std::all_of(reader.tools.begin(), reader.tools.end(), [](const char* tool) { return have(tool); })) {
+            std::printf("%s: reader not installed, skipped\n", reader.extension);
+            continue;
+        }
+        const QString metafile = dir.filePath(QString("tunnel.") + reader.extension);
+        const QString png = dir.filePath(QString("read-") + reader.extension + ".png");
+        ASSERT_TRUE(run(program, {"render", model, "--out", metafile, "--image", "--size", "800x600"}, log))
+            << log.toStdString();
+        if (QString(reader.extension) == "emf") {
+            const QString svg = dir.filePath("emf.svg");
+            ASSERT_TRUE(run("emf2svg-conv", {"-i", metafile, "-o", svg}, log)) << log.toStdString();
+            ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log))
+                << log.toStdString();
+        } else {
+            ASSERT_TRUE(run("wmf2gd", {"-t", "png", "--maxwidth=800", "--maxheight=600", "--maxsize", "-o", png, metafile},
+                            log))
+                << log.toStdString();
+        }
+        QImage converted = QImage(png).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(converted.isNull());
+        if (converted.size() != reference.size())
+            converted = converted.scaled(reference.size());
+        keep({metafile, png});
+        int coloured = 0, dark = 0;
+        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+                coloured += saturation(converted.pixel(x, y)) > 60;
+                dark += qGray(converted.pixel(x, y)) < 150;
+            }
+        EXPECT_EQ(coloured, 0) << "stress colours inside the tunnel";
+        EXPECT_EQ(dark, 0) << "dark pixels inside the tunnel";
+        EXPECT_GT(saturation(converted.pixel(rock)), 100) << "the rock beside it shows the field";
+    }
 }
