@@ -1079,6 +1079,10 @@ bool MetafileDC::writeImageCutToClip(const Rect& dest, std::span<const std::uint
     boxes.insert(boxes.end(), open.begin(), open.end());
     if (boxes.size() == 1 && boxes[0] == dest)
         return false; // all of it shows: the clip in the file does no harm
+    // Each box carries its own colour table: a clip of very many pieces stays a clip in the file.
+    constexpr std::size_t kMaxBoxes = 8000;
+    if (boxes.size() > kMaxBoxes)
+        return false;
     // Boxes a row or two high along a curved edge are drawn by some readers with seams or not at all;
     // each grows over the rows beside it that are inside along its whole width (boxes may overlap).
     constexpr int kLeastRows = 4;
