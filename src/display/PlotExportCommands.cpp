@@ -43,12 +43,6 @@ std::string extensionOf(const std::string& name)
     return name.substr(dot);
 }
 
-void scaleFont(platform::LogFont& font, double fx, double fy)
-{
-    font.lfWidth = static_cast<std::int32_t>(font.lfWidth * fx);
-    font.lfHeight = static_cast<std::int32_t>(font.lfHeight * fy);
-}
-
 } // namespace
 
 int& savePlotFilterIndex()
@@ -71,15 +65,11 @@ std::string savePlotExtension(int filterIndex)
 
 PlotFileType savePlotType(int filterIndex, const std::string& fileName)
 {
-    switch (filterIndex) {
-    case 1: return PlotFileType::Enhanced;
-    case 2: return PlotFileType::Placeable;
-    case 4: return PlotFileType::Svg;
-    case 5: return PlotFileType::Pdf;
-    case 6: return PlotFileType::Png;
-    default: break;
-    }
+    // A name typed with a known extension is what the user wants, whatever type the list still shows:
+    // "plot.pdf" saved under the SVG entry must be a PDF.
     const std::string ext = lower(extensionOf(fileName));
+    if (ext == ".emf")
+        return PlotFileType::Enhanced;
     if (ext == ".wmf")
         return PlotFileType::Placeable;
     if (ext == ".svg")
@@ -88,7 +78,13 @@ PlotFileType savePlotType(int filterIndex, const std::string& fileName)
         return PlotFileType::Pdf;
     if (ext == ".png")
         return PlotFileType::Png;
-    return PlotFileType::Enhanced;
+    switch (filterIndex) {
+    case 2: return PlotFileType::Placeable;
+    case 4: return PlotFileType::Svg;
+    case 5: return PlotFileType::Pdf;
+    case 6: return PlotFileType::Png;
+    default: return PlotFileType::Enhanced;
+    }
 }
 
 std::optional<std::string> nameForFilter(int filterIndex, const std::string& name)
@@ -122,44 +118,60 @@ PaintCallback PlotExportCommands::paintPlot()
     return [this](platform::DeviceContext& dc) { m_plot.PaintPlot(dc); };
 }
 
-void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work)
+PlotExportCommands::KeptPlot PlotExportCommands::keepPlot() const
+{
+    const plot::PlotFrame& frame = m_plot.frame();
+    KeptPlot kept{frame.plotRect(), frame.paras(), m_plot.legend(), m_plot.colourBar(), m_plot.attributes(), {}};
+    const auto& fields = m_plot.fieldDriver().fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        kept.contours[i] = fields[i].contour;
+    return kept;
+}
+
+void PlotExportCommands::restorePlot(const KeptPlot& kept)
+{
+    auto& fields = m_plot.fieldDriver().fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].contour = kept.contours[i];
+    m_plot.attributes() = kept.attributes;
+    m_plot.colourBar() = kept.bar;
+    m_plot.legend() = kept.legend;
+    m_plot.frame().paras() = kept.paras;
+    m_plot.frame().setPlotRect(kept.plotRect);
+}
+
+void PlotExportCommands::layOutForOutput(const OutputMapping& mapping, bool barFromBottom, int clientWidth,
+                                         int clientHeight)
 {
     plot::PlotFrame& frame = m_plot.frame();
-    const platform::Rect savedRect = frame.plotRect();
-    const plot::DATAPARAS savedParas = frame.paras();
-    const plot::LEGENDPARAS savedLegend = m_plot.legend();
-    const plot::COLORBAR savedBar = m_plot.colourBar();
-    platform::Rect r = savedRect;
-    if (enlargeWholeRect) {
-        r = platform::Rect{r.left * s, r.top * s, r.right * s, r.bottom * s};
-    } else {
-        r.right = r.left + r.width() * s;
-        r.bottom = r.top + r.height() * s;
-    }
+    const platform::Rect r = mapping.map(frame.plotRect());
     frame.setPlotRect(r);
-    scaleFont(frame.paras().TitleFont, s, s);
-    scaleFont(frame.paras().TickFont, s, s);
+    m_plot.legend().LegendRect = mapping.map(m_plot.legend().LegendRect);
     plot::COLORBAR& bar = m_plot.colourBar();
-    if (enlargeWholeRect) {
-        platform::Rect& legend = m_plot.legend().LegendRect;
-        legend = platform::Rect{legend.left * s, legend.top * s, legend.right * s, legend.bottom * s};
-        scaleFont(m_plot.legend().LegendFont, s, s);
-        scaleFont(bar.Font, s, s);
-        bar.BarRect = colourBarRectBeside(bar, r, s, true);
-        // The bar clears its surroundings up to the client's edges, which grow with the picture.
-        bar.ClientWidth *= s;
-        bar.ClientHeight *= s;
-    } else {
-        // At its screen size, but beside the enlarged plot rather than over it.
-        bar.BarRect = colourBarRectBeside(bar, r, 1, true);
-        bar.ClientWidth += r.right - savedRect.right;
-        bar.ClientHeight += r.bottom - savedRect.bottom;
+    bar.BarRect = colourBarRectBeside(bar, r, mapping.kx, barFromBottom);
+    // The bar clears its surroundings up to the client's edges, which grow with the picture.
+    bar.ClientWidth = clientWidth;
+    bar.ClientHeight = clientHeight;
+    // Fonts and every line grow with the plot, so the output is the screen's picture at more pixels.
+    scaleDrawingSizes(frame.paras(), m_plot.legend(), bar, m_plot.attributes(), m_plot.fieldDriver().fields(),
+                      mapping.sizeScale());
+}
+
+void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work)
+{
+    const KeptPlot kept = keepPlot();
+    const platform::Rect screen = kept.plotRect;
+    OutputMapping mapping;
+    mapping.kx = mapping.ky = s;
+    if (!enlargeWholeRect) {
+        // A saved file keeps the plot's top-left corner where the window has it.
+        mapping.originX = screen.left * (1.0 - s);
+        mapping.originY = screen.top * (1.0 - s);
     }
+    const plot::COLORBAR& bar = kept.bar;
+    layOutForOutput(mapping, true, mapping.x(bar.ClientWidth), mapping.y(bar.ClientHeight));
     work();
-    m_plot.colourBar() = savedBar;
-    m_plot.legend() = savedLegend;
-    frame.paras() = savedParas;
-    frame.setPlotRect(savedRect);
+    restorePlot(kept);
 }
 
 void PlotExportCommands::CopyToClipboardEMF1Click()
@@ -211,9 +223,10 @@ bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type
             return;
         }
         // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
-        // left of the plot included), in pixels at the screen's resolution as the metafile has them.
+        // left of the plot included). Their pixels are s times the screen's, so the figure keeps the
+        // size it has on the screen when it is printed or placed in a document.
         const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
-        const int dpi = dpiX();
+        const int dpi = dpiX() * s;
         switch (type) {
         case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName, error); break;
         case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName, error); break;
@@ -259,42 +272,30 @@ void PlotExportCommands::Plot1Click()
 
 void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)
 {
-    plot::PlotFrame& frame = m_plot.frame();
-    const platform::Rect savedRect = frame.plotRect();
-    const plot::DATAPARAS savedParas = frame.paras();
-    const plot::LEGENDPARAS savedLegend = m_plot.legend();
-    const plot::COLORBAR savedBar = m_plot.colourBar();
     QPainter painter;
     if (!painter.begin(&printer)) {
         platform::Prompts::showMessage("The printer cannot be started.", &m_window);
         return;
     }
     const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
-    const double sx = double(printerX) / dpiX(), sy = double(printerY) / dpiY();
-    const double sm = std::max(sx, sy);
-    plot::DATAPARAS& paras = frame.paras();
-    scaleFont(paras.TitleFont, sx, sy);
-    scaleFont(paras.TickFont, sx, sy);
-    paras.FrameWidth = static_cast<std::int32_t>(paras.FrameWidth * sm);
-    const platform::Rect printed =
-        printedPlotRect(settings.width, settings.height, printerX, printerY, printer.width(), printer.height());
-    frame.setPlotRect(printed);
-    scaleLegendForPrint(m_plot.legend(), savedRect, printed, sm);
-    // The colour bar beside the printed plot, its gap, thickness and font in printer pixels.
-    plot::COLORBAR& bar = m_plot.colourBar();
-    bar.BarRect = colourBarRectBeside(bar, printed, sx, false);
-    scaleFont(bar.Font, sx, sy);
-    bar.ClientWidth = printer.width();
-    bar.ClientHeight = printer.height();
+    constexpr double inchesPerCm = 0.39370078740157477;
+    const int width = static_cast<int>(settings.width * inchesPerCm * printerX);
+    const int height = static_cast<int>(settings.height * inchesPerCm * printerY);
+    const KeptPlot kept = keepPlot();
+    // Legend, colour bar and axis texts go on the page with the plot: the whole picture as the window
+    // draws it is measured first, then printed in proportion and shrunk as a whole when the page is small.
+    const PictureBox box = drawnPicture(&m_window, paintPlot(), 0);
+    const platform::Rect picture{box.origin.x(), box.origin.y(), box.origin.x() + box.size.width(),
+                                 box.origin.y() + box.size.height()};
+    const OutputMapping mapping =
+        printMapping(kept.plotRect, picture, width, height, printer.width(), printer.height());
+    layOutForOutput(mapping, false, printer.width(), printer.height());
     {
         platform::PainterDC dc(painter);
         m_plot.PaintPlot(dc);
     }
     painter.end();
-    m_plot.colourBar() = savedBar;
-    m_plot.legend() = savedLegend;
-    frame.paras() = savedParas;
-    frame.setPlotRect(savedRect);
+    restorePlot(kept);
 }
 
 void PlotExportCommands::Print1Click()
@@ -303,10 +304,16 @@ void PlotExportCommands::Print1Click()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Kelvor2D");
     const QRectF page = printer.pageLayout().fullRectPoints();
+    const bool first = !settings.taken;
     takeFirstPrintSettings(settings, page.width() > page.height(), m_plot.frame().paras().ImageResolution);
     const plot::DATAPARAS& paras = m_plot.frame().paras();
     settings.modelWidth = std::fabs(double(paras.XMax) - paras.XMin);
     settings.modelHeight = std::fabs(double(paras.YMax) - paras.YMin);
+    // A circular tunnel prints round: the first size offered has the model's aspect.
+    if (first)
+        keepModelAspect(settings);
+    else
+        followViewAspect(settings);
     PrintSettings edited = settings;
     if (!m_printPrompt || !m_printPrompt(edited, printer, &m_window))
         return;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -29,8 +30,8 @@ enum class PlotFileType { Enhanced, Placeable, Svg, Pdf, Png };
 extern const char* const kSavePlotFilter;
 // Extension of a filter index (1 ".emf", 2 ".wmf", 3 none, 4 ".svg", 5 ".pdf", 6 ".png").
 std::string savePlotExtension(int filterIndex);
-// The type for the chosen filter; with "All Files" the file name's extension decides (".wmf" in any
-// case: placeable; ".svg", ".pdf", ".png": those; anything else: enhanced).
+// The type of a name ending in a known extension (".emf", ".wmf", ".svg", ".pdf", ".png", in any case),
+// whatever the filter; else the filter's type, enhanced for "All Files".
 PlotFileType savePlotType(int filterIndex, const std::string& fileName);
 // The name in the dialog's box after choosing another type: its extension replaced by the type's
 // (removed for "All Files"); none while the box is empty.
@@ -63,10 +64,22 @@ public:
     void setPrintPrompt(PrintPrompt prompt) { m_printPrompt = std::move(prompt); }
 
 private:
-    // Runs `work` with PlotRect and the fonts enlarged by `s` and restores everything afterwards. A
-    // copy (`enlargeWholeRect`) scales the whole picture, legend and colour bar too; a saved file keeps
-    // PlotRect's top-left corner and the legend and bar at their screen sizes, the bar moved beside the
-    // enlarged plot.
+    // What an output changes, kept to be put back.
+    struct KeptPlot {
+        platform::Rect plotRect;
+        plot::DATAPARAS paras;
+        plot::LEGENDPARAS legend;
+        plot::COLORBAR bar;
+        plot::PlotAttributes attributes;
+        std::array<fields::CONTOUR_PARAS, plot::kFieldCount> contours;
+    };
+    KeptPlot keepPlot() const;
+    void restorePlot(const KeptPlot& kept);
+    // Moves the plot, legend and colour bar to where `mapping` puts them and scales every font and line
+    // with them; the bar clears its surroundings up to clientWidth x clientHeight.
+    void layOutForOutput(const OutputMapping& mapping, bool barFromBottom, int clientWidth, int clientHeight);
+    // Runs `work` with the whole picture enlarged by `s` and restores everything afterwards: a copy
+    // (`enlargeWholeRect`) scales every coordinate, a saved file keeps PlotRect's top-left corner.
     void withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work);
     PaintCallback paintPlot();
 

@@ -25,6 +25,24 @@ void takeFirstPrintSettings(PrintSettings& settings, bool pageWiderThanHigh, int
     settings.taken = true;
 }
 
+void keepModelAspect(PrintSettings& settings)
+{
+    settings.changeBoth = true;
+    if (settings.modelWidth <= 0 || settings.modelHeight <= 0 || settings.width <= 0 || settings.height <= 0)
+        return;
+    // The larger of the two map scales fits the model in both directions.
+    const double scale = std::max(mapScale(settings.modelWidth, settings.width), mapScale(settings.modelHeight, settings.height));
+    settings.width = sizeFromScale(settings.modelWidth, scale);
+    settings.height = sizeFromScale(settings.modelHeight, scale);
+}
+
+void followViewAspect(PrintSettings& settings)
+{
+    if (!settings.changeBoth || settings.modelWidth <= 0 || settings.modelHeight <= 0 || settings.width <= 0)
+        return;
+    settings.height = sizeFromScale(settings.modelHeight, mapScale(settings.modelWidth, settings.width));
+}
+
 double mapScale(double modelSize, double sizeCm)
 {
     return sizeCm == 0 ? 0 : modelSize * 100 / sizeCm;
@@ -136,6 +154,75 @@ platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Re
         r.bottom = r.top + n;
     }
     return r;
+}
+
+int OutputMapping::x(int screenX) const { return static_cast<int>(std::lround(originX + screenX * kx)); }
+int OutputMapping::y(int screenY) const { return static_cast<int>(std::lround(originY + screenY * ky)); }
+
+platform::Rect OutputMapping::map(const platform::Rect& r) const
+{
+    return platform::Rect{x(r.left), y(r.top), x(r.right), y(r.bottom)};
+}
+
+double OutputMapping::sizeScale() const { return std::min(kx, ky); }
+
+OutputMapping printMapping(const platform::Rect& plot, const platform::Rect& picture, int widthPx, int heightPx,
+                           int pageWidth, int pageHeight)
+{
+    OutputMapping m;
+    m.kx = plot.width() > 0 ? double(widthPx) / plot.width() : 1;
+    m.ky = plot.height() > 0 ? double(heightPx) / plot.height() : 1;
+    const platform::Rect all{std::min(picture.left, plot.left), std::min(picture.top, plot.top),
+                             std::max(picture.right, plot.right), std::max(picture.bottom, plot.bottom)};
+    const double width = all.width() * m.kx, height = all.height() * m.ky;
+    double fit = 1;
+    if (width > pageWidth && width > 0)
+        fit = std::min(fit, pageWidth / width);
+    if (height > pageHeight && height > 0)
+        fit = std::min(fit, pageHeight / height);
+    m.kx *= fit;
+    m.ky *= fit;
+    m.originX = (pageWidth - all.width() * m.kx) * 0.5 - all.left * m.kx;
+    m.originY = (pageHeight - all.height() * m.ky) * 0.5 - all.top * m.ky;
+    return m;
+}
+
+std::int32_t scaledPenWidth(std::int32_t width, double k)
+{
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(std::max(width, 1) * k)));
+}
+
+void scaleLogFont(platform::LogFont& font, double k)
+{
+    auto scaled = [k](std::int32_t v) {
+        if (v == 0)
+            return v;
+        const auto r = static_cast<std::int32_t>(std::lround(v * k));
+        return r != 0 ? r : (v < 0 ? -1 : 1);
+    };
+    font.lfHeight = scaled(font.lfHeight);
+    font.lfWidth = scaled(font.lfWidth);
+}
+
+void scaleDrawingSizes(plot::DATAPARAS& paras, plot::LEGENDPARAS& legend, plot::COLORBAR& bar,
+                       plot::PlotAttributes& attributes, std::array<plot::DISPDATA, plot::kFieldCount>& fields, double k)
+{
+    scaleLogFont(paras.TitleFont, k);
+    scaleLogFont(paras.TickFont, k);
+    paras.FrameWidth = scaledPenWidth(paras.FrameWidth, k);
+    paras.GridWidth = scaledPenWidth(paras.GridWidth, k);
+    scaleLogFont(legend.LegendFont, k);
+    legend.LegendLineWidth = scaledPenWidth(legend.LegendLineWidth, k);
+    scaleLogFont(bar.Font, k);
+    bar.OutlineWidth = scaledPenWidth(bar.OutlineWidth, k);
+    for (std::int32_t* width : {&attributes.ElasticLineWidth, &attributes.OpenLineWidth, &attributes.SlippingLineWidth,
+                                &attributes.TensileStressLineWidth, &attributes.CompressiveStressLineWidth,
+                                &attributes.DisplacementLineWidth})
+        *width = scaledPenWidth(*width, k);
+    for (plot::DISPDATA& field : fields) {
+        scaleLogFont(field.contour.LabelFont, k);
+        field.contour.LineScale = static_cast<float>(field.contour.LineScale * k);
+    }
 }
 
 void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screenPlot, const platform::Rect& printedPlot,

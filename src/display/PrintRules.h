@@ -4,7 +4,12 @@
 
 #include "platform/DeviceContext.h"
 #include "plot/ColourBar.h"
+#include "plot/DATAPARAS.h"
+#include "plot/FieldDriver.h"
 #include "plot/Legend.h"
+#include "plot/PlotAttributes.h"
+
+#include <array>
 
 #include <optional>
 #include <string>
@@ -26,6 +31,13 @@ PrintSettings& printSettings();
 
 // First print since start: 25 x 16 cm on a page wider than high, else 16 x 25; change both off.
 void takeFirstPrintSettings(PrintSettings& settings, bool pageWiderThanHigh, int imageResolution);
+
+// On a first print the plot keeps the model's aspect: "Change both scale" on and the first size shrunk
+// on one side to the largest of the model's shape inside it (both scales equal).
+void keepModelAspect(PrintSettings& settings);
+// A later print with "Change both scale" on: the width stays and the height follows the view's aspect,
+// so that a view zoomed to another shape still prints with equal scales.
+void followViewAspect(PrintSettings& settings);
 
 // Map scale of a printed size: model size x 100 / size in cm (0 when the size is 0).
 double mapScale(double modelSize, double sizeCm);
@@ -60,6 +72,33 @@ platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dp
 // enlargement of a metafile copy, or the printer's pixels per screen pixel). A metafile copy measures its
 // length from the plot's bottom (`fromBottom`), a print as the window's layout does.
 platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Rect& plot, double k, bool fromBottom);
+
+// Where an output puts what the screen shows: output x = originX + screen x * kx, y likewise.
+struct OutputMapping {
+    double originX = 0, originY = 0;
+    double kx = 1, ky = 1;
+
+    int x(int screenX) const;
+    int y(int screenY) const;
+    platform::Rect map(const platform::Rect& screen) const;
+    // Fonts and pen widths grow with the smaller factor, so that text is never stretched.
+    double sizeScale() const;
+};
+
+// A print: the screen's plot `plot` printed widthPx x heightPx printer pixels, everything drawn around it
+// (`picture`, screen pixels: axis texts, legend, colour bar) in proportion. A picture larger than the page
+// (pageWidth x pageHeight) shrinks as a whole to fit it; the picture, not the plot, is centred on the page.
+OutputMapping printMapping(const platform::Rect& plot, const platform::Rect& picture, int widthPx, int heightPx,
+                           int pageWidth, int pageHeight);
+
+// A pen width (0 and 1: one pixel) times k, at least one pixel.
+std::int32_t scaledPenWidth(std::int32_t width, double k);
+// A font's height and width times k; a size that is set never becomes 0 (the face's default).
+void scaleLogFont(platform::LogFont& font, double k);
+// Every font and pen width of the plot times k: title and axis fonts, frame and grid lines, the legend's
+// font and lines, the colour bar's font and outline, the element, symbol and contour lines and labels.
+void scaleDrawingSizes(plot::DATAPARAS& paras, plot::LEGENDPARAS& legend, plot::COLORBAR& bar,
+                       plot::PlotAttributes& attributes, std::array<plot::DISPDATA, plot::kFieldCount>& fields, double k);
 
 // The legend moved and scaled with a printed plot: its offset from the screen plot's top-left corner, its
 // size and its font times the integer quotients of the printed and screen plot sizes (at least 1, so that

@@ -24,6 +24,8 @@ struct CONTOUR_PARAS {
     platform::LogFont LabelFont = platform::logFontFromPoints("Arial", 8, 96);
     std::uint8_t ShowLabel = 1;
     std::string LabelFormat = "###0.####E-0";
+    // Pen widths times this: an output drawn at more pixels than the screen's keeps the lines' weight.
+    float LineScale = 1;
 };
 
 inline constexpr const char* kDefaultLabelFormat = "###0.####E-0";

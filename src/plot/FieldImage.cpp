@@ -129,7 +129,10 @@ bool drawContours(DeviceContext& dc, std::span<const float> grid, const Rect& pl
             text = platform::formatFloat(contour.LabelFormat, levels[k]);
             size = dc.textExtent(text);
         }
-        platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, major ? 2 : 0, contour.LineColor));
+        const double scale = std::max(1.0, double(contour.LineScale));
+        const int width = major ? static_cast<int>(std::lround(2 * scale))
+                                : (scale < 1.5 ? 0 : static_cast<int>(std::lround(scale)));
+        platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, width, contour.LineColor));
         tracer.traceLevel(levels[k], labels, size.cx, size.cy, traced);
         for (const auto& line : traced.lines) {
             points.clear();

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -120,8 +121,14 @@ TEST(PlotExportRules, SaveDialogTypesAndExtensions)
     EXPECT_EQ(savePlotType(3, "/tmp/plot.dat"), PlotFileType::Enhanced);
     EXPECT_EQ(savePlotType(3, "/tmp/plot"), PlotFileType::Enhanced);
     EXPECT_EQ(savePlotType(3, "/tmp/plot.Svg"), PlotFileType::Svg);
-    EXPECT_EQ(savePlotType(1, "/tmp/plot.wmf"), PlotFileType::Enhanced);
-    EXPECT_EQ(savePlotType(2, "/tmp/plot.emf"), PlotFileType::Placeable);
+    // A typed extension the dialog knows decides, whatever the list shows; other names take the list's type.
+    EXPECT_EQ(savePlotType(1, "/tmp/plot.wmf"), PlotFileType::Placeable);
+    EXPECT_EQ(savePlotType(2, "/tmp/plot.emf"), PlotFileType::Enhanced);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.pdf"), PlotFileType::Pdf);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.PNG"), PlotFileType::Png);
+    EXPECT_EQ(savePlotType(5, "/tmp/plot.svg"), PlotFileType::Svg);
+    EXPECT_EQ(savePlotType(2, "/tmp/plot.dat"), PlotFileType::Placeable);
+    EXPECT_EQ(savePlotType(4, "/tmp/plot.pdf.d/x"), PlotFileType::Svg);
     EXPECT_EQ(savePlotType(5, "x"), PlotFileType::Pdf);
     EXPECT_EQ(savePlotType(6, "x"), PlotFileType::Png);
 
@@ -361,6 +368,71 @@ TEST_F(ExportFixture, SavePlotAllFilesFollowsTheNameAndRemembersTheFilter)
     savePlotFilterIndex() = 1;
 }
 
+TEST_F(ExportFixture, SavePlotWritesTheFormatOfTheTypedExtension)
+{
+    struct Case {
+        const char* name;
+        int filterIndex;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {"fig.pdf", 4, "%PDF"}, {"fig.png", 4, "\x89PNG"}, {"fig2.png", 1, "\x89PNG"}, {"fig.svg", 6, "<svg"},
+        {"fig2.pdf", 2, "%PDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        responder.enqueue(PromptAnswer::file(path.toStdString(), c.filterIndex));
+        commands->Plot1Click();
+        const std::vector<char> bytes = fileBytes(path);
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.signature), std::string::npos);
+    }
+    savePlotFilterIndex() = 1;
+}
+
+namespace {
+
+// The page's width and height in points from a one-page PDF's media box; zero when there is none.
+std::pair<double, double> mediaBox(const std::vector<char>& pdf)
+{
+    const std::string text(pdf.begin(), pdf.end());
+    const std::size_t at = text.find("/MediaBox [");
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "/MediaBox [%lf %lf %lf %lf", &x0, &y0, &x1, &y1) != 4)
+        return {0, 0};
+    return {x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+TEST_F(ExportFixture, SavedPdfHoldsTheImageLosslesslyOnAPageOfTheFiguresSize)
+{
+    showField();
+    k2d::plot::ResultPlot& plot = sample->plot;
+    plot.frame().setPlotRect(Rect{50, 30, 650, 430});
+    plot.legend().LegendRect = Rect{60, 40, 268, 260};
+    plot.colourBar().BarRect = colourBarRectBeside(plot.colourBar(), plot.frame().plotRect(), 1, true);
+    const QString pdf = dir.filePath("plot.pdf"), png = dir.filePath("plot.png");
+    ASSERT_TRUE(commands->savePlot(pdf.toStdString(), PlotFileType::Pdf));
+    ASSERT_TRUE(commands->savePlot(png.toStdString(), PlotFileType::Png));
+    const std::vector<char> bytes = fileBytes(pdf);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("/DCTDecode"), std::string::npos) << "the field image is stored as JPEG";
+    EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+    // Three times the screen's pixels at three times its resolution: the figure measures on paper what
+    // it measures on the screen (the 600 x 400 pixel plot: 6.25 x 4.17 inches, texts and bar beside it).
+    const QImage picture(png);
+    EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 288, 1);
+    const auto [width, height] = mediaBox(bytes);
+    EXPECT_NEAR(width, picture.width() * 72.0 / 288, 1);
+    EXPECT_NEAR(height, picture.height() * 72.0 / 288, 1);
+    const PictureBox screen =
+        drawnPicture(&window, [&](k2d::platform::DeviceContext& dc) { sample->plot.PaintPlot(dc); }, 4);
+    EXPECT_NEAR(width, screen.size.width() * 0.75, screen.size.width() * 0.75 * 0.02);
+    EXPECT_NEAR(height, screen.size.height() * 0.75, screen.size.height() * 0.75 * 0.02);
+}
+
 TEST_F(ExportFixture, SavedEnhancedPlotIsEnlargedFromItsTopLeftAndOtherTypesAreWritten)
 {
     sample->plot.frame().setPlotRect(Rect{50, 30, 650, 430});
@@ -384,7 +456,7 @@ TEST_F(ExportFixture, SavedEnhancedPlotIsEnlargedFromItsTopLeftAndOtherTypesAreW
     EXPECT_FALSE(commands->savePlot(dir.filePath("missing/folder/plot.emf").toStdString(), PlotFileType::Enhanced));
 }
 
-TEST_F(ExportFixture, SavedEnhancedPlotKeepsTheLegendAndColourBarAtScreenSizeBesideThePlot)
+TEST_F(ExportFixture, SavedPlotEnlargesTheLegendColourBarLabelsAndLinesWithThePlot)
 {
     showField();
     k2d::plot::ResultPlot& plot = sample->plot;
@@ -392,20 +464,46 @@ TEST_F(ExportFixture, SavedEnhancedPlotKeepsTheLegendAndColourBarAtScreenSizeBes
     plot.legend().LegendRect = Rect{60, 40, 268, 260};
     plot.colourBar().BarRect = colourBarRectBeside(plot.colourBar(), plot.frame().plotRect(), 1, true);
     const LegendAndBar before = legendAndBarOf(plot);
+    const auto& contour = plot.fieldDriver().field(k2d::plot::kMajorStress).contour;
+    const k2d::platform::LogFont labelFont = contour.LabelFont;
     const QString emf = dir.filePath("plot.emf");
     ASSERT_TRUE(commands->savePlot(emf.toStdString(), PlotFileType::Enhanced));
     const auto played = k2d::testing::playEmf(fileBytes(emf));
-    const Rect bar = colourBarRectBeside(plot.colourBar(), Rect{50, 30, 1850, 1230}, 1, true);
-    EXPECT_EQ(bar.width(), before.bar.width());
-    const bool ramp = std::any_of(played.calls.begin(), played.calls.end(), [&](const k2d::platform::DrawCall& c) {
+    const auto& calls = played.calls;
+    auto any = [&](auto&& test) { return std::any_of(calls.begin(), calls.end(), test); };
+    // Enlarged three times from the plot's top-left corner, as the plot is.
+    const Rect bar = colourBarRectBeside(plot.colourBar(), Rect{50, 30, 1850, 1230}, 3, true);
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
         return c.kind == k2d::platform::DrawKind::Image && c.imageHeight == 256 && c.box == bar;
-    });
-    EXPECT_TRUE(ramp);
-    const bool legendBox = std::any_of(played.calls.begin(), played.calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 60 && c.box.top == 40 && c.box.right == 268;
-    });
-    EXPECT_TRUE(legendBox);
+    })) << "colour bar three times as thick beside the enlarged plot";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
+               c.state.font.lfHeight == 3 * before.barFont.lfHeight;
+    })) << "colour bar title three times as large";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 80 && c.box.top == 60 &&
+               c.box.right == 704 && c.state.brush.colour == plot.legend().Background;
+    })) << "legend box moved and enlarged with the plot";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Text && c.text == "Cycle: " &&
+               c.state.font.lfHeight == 3 * before.legendFont.lfHeight;
+    })) << "legend text three times as large";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Text && c.state.font.lfHeight == 3 * labelFont.lfHeight &&
+               c.state.font.lfEscapement != 0;
+    })) << "contour labels three times as large";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Polyline && c.state.pen.width == 6 &&
+               c.state.pen.colour == contour.LineColor;
+    })) << "major contour lines three times as wide";
+    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
+        return c.kind == k2d::platform::DrawKind::Line && c.points == std::vector<k2d::platform::Point>{{50, 30}, {1850, 30}} &&
+               c.state.pen.width == 3;
+    })) << "frame three times as wide";
+    EXPECT_EQ(plot.frame().plotRect(), (Rect{50, 30, 650, 430}));
     EXPECT_EQ(legendAndBarOf(plot), before);
+    EXPECT_EQ(contour.LabelFont, labelFont);
+    EXPECT_EQ(contour.LineScale, 1);
 }
 
 TEST_F(ExportFixture, PrintToPdfShowsThePlotAtTheChosenSize)
@@ -428,6 +526,9 @@ TEST_F(ExportFixture, PrintToPdfShowsThePlotAtTheChosenSize)
     commands->Print1Click();
     EXPECT_NEAR(seen.modelWidth, 24, 1e-5);
     EXPECT_EQ(seen.width, 16); // first print on a portrait page
+    // with the model's aspect: the square model prints square
+    EXPECT_TRUE(seen.changeBoth);
+    EXPECT_NEAR(seen.height, 16, 1e-9);
     EXPECT_EQ(printSettings().width, 10);
     EXPECT_EQ(sample->plot.frame().plotRect(), screenRect);
     EXPECT_EQ(legendAndBarOf(sample->plot), before);
@@ -460,6 +561,150 @@ TEST_F(ExportFixture, PrintToPdfShowsThePlotAtTheChosenSize)
     commands->Print1Click();
     EXPECT_EQ(printSettings().width, 10);
     printSettings() = PrintSettings{};
+}
+
+namespace {
+
+// The box of a page's non-white pixels.
+QRect inkOf(const QImage& page)
+{
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 230)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+TEST_F(ExportFixture, PrintWithBothScalesKeepsTheLegendAndTheColourBarNumbersOnThePage)
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    // The legend left of the plot and the colour bar right of it, as the window lays them out; the plot
+    // printed 16 cm wide and high on a portrait page leaves them too little room at its own size.
+    showField();
+    const Rect screenPlot = sample->plot.frame().plotRect();
+    ASSERT_LT(sample->plot.legend().LegendRect.left, screenPlot.left);
+    const QString pdf = dir.filePath("both.pdf");
+    commands->setPrintPrompt([&](PrintSettings& settings, QPrinter& printer, QWidget*) {
+        settings.width = 16;
+        settings.height = 16;
+        settings.changeBoth = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    commands->Print1Click();
+    QProcess process;
+    process.start("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, dir.filePath("both")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QImage page(dir.filePath("both.png"));
+    ASSERT_FALSE(page.isNull());
+    if (qEnvironmentVariableIsSet("K2D_KEEP_EXPORT"))
+        page.save(qEnvironmentVariable("K2D_KEEP_EXPORT") + "/both.png");
+    // Nothing runs off the page: the ink keeps clear of every edge.
+    const QRect ink = inkOf(page);
+    EXPECT_GT(ink.left(), 2);
+    EXPECT_GT(ink.top(), 2);
+    EXPECT_LT(ink.right(), page.width() - 3);
+    EXPECT_LT(ink.bottom(), page.height() - 3);
+    // The bar's ramp (the rightmost strongly coloured column) has its numbers and title beyond it.
+    int rampRight = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (QColor(page.pixel(x, y)).hsvSaturation() > 200)
+                rampRight = std::max(rampRight, x);
+    EXPECT_GT(ink.right(), rampRight + 8) << "no numbers right of the colour bar";
+    // The legend's box, drawn in the legend's background, is on the page left of the plot.
+    printSettings() = PrintSettings{};
+}
+
+TEST(PlotExportRules, APrintedPictureShrinksAsAWholeToThePageAndIsCentred)
+{
+    // A 400 x 300 pixel plot with the legend 150 pixels to its left and the bar's numbers 120 to its right.
+    const Rect plot{200, 50, 600, 350}, picture{50, 10, 720, 380};
+    // 10 x 7.5 cm at 600 dpi on a page of 4800 x 6600 pixels: the plot at its size, the picture centred.
+    OutputMapping fits = printMapping(plot, picture, 2362, 1772, 4800, 6600);
+    EXPECT_NEAR(fits.kx, 2362 / 400.0, 1e-9);
+    EXPECT_NEAR(fits.ky, 1772 / 300.0, 1e-9);
+    EXPECT_EQ(fits.map(plot).width(), 2362);
+    EXPECT_NEAR(fits.x(picture.left) + fits.x(picture.right), 4800, 1);
+    EXPECT_NEAR(fits.y(picture.top) + fits.y(picture.bottom), 6600, 1);
+    // 16 x 12 cm: the picture would be 6325 pixels wide, so all of it shrinks to the page's width.
+    OutputMapping shrunk = printMapping(plot, picture, 3780, 2835, 4800, 6600);
+    EXPECT_NEAR(shrunk.x(picture.left), 0, 1);
+    EXPECT_NEAR(shrunk.x(picture.right), 4800, 1);
+    EXPECT_NEAR(shrunk.kx / shrunk.ky, (3780 / 400.0) / (2835 / 300.0), 1e-9); // the plot keeps its shape
+    EXPECT_LT(shrunk.map(plot).width(), 3780);
+    EXPECT_GE(shrunk.y(picture.top), 0);
+    EXPECT_LE(shrunk.y(picture.bottom), 6600);
+}
+
+TEST(PlotExportRules, DrawingSizesGrowWithThePlot)
+{
+    k2d::plot::DATAPARAS paras;
+    k2d::plot::LEGENDPARAS legend;
+    k2d::plot::COLORBAR bar;
+    k2d::plot::PlotAttributes attributes;
+    attributes.OpenLineWidth = 2;
+    std::array<k2d::plot::DISPDATA, k2d::plot::kFieldCount> fields;
+    const k2d::platform::LogFont label = fields[3].contour.LabelFont, tick = paras.TickFont;
+    scaleDrawingSizes(paras, legend, bar, attributes, fields, 12.5);
+    EXPECT_EQ(paras.TickFont.lfHeight, std::lround(tick.lfHeight * 12.5));
+    EXPECT_EQ(fields[3].contour.LabelFont.lfHeight, std::lround(label.lfHeight * 12.5));
+    EXPECT_EQ(fields[3].contour.LineScale, 12.5f);
+    EXPECT_EQ(paras.FrameWidth, 13);
+    EXPECT_EQ(attributes.OpenLineWidth, 25);
+    EXPECT_EQ(legend.LegendLineWidth, 25);
+    EXPECT_EQ(bar.OutlineWidth, 13);
+    EXPECT_EQ(scaledPenWidth(0, 3), 3); // a one-pixel pen too
+    EXPECT_EQ(scaledPenWidth(1, 0.5), 1);
+    k2d::platform::LogFont small;
+    small.lfHeight = -1;
+    scaleLogFont(small, 0.2);
+    EXPECT_EQ(small.lfHeight, -1); // never the face's default size
+}
+
+TEST(PlotExportRules, AFirstPrintKeepsTheModelsAspect)
+{
+    struct Case {
+        double width, height, modelWidth, modelHeight, expectedWidth, expectedHeight;
+    } cases[] = {
+        {16, 25, 24, 24, 16, 16},    // a square model on portrait paper
+        {25, 16, 40, 10, 25, 6.25},  // a wide model
+        {25, 16, 10, 40, 4, 16},     // a tall one on landscape paper
+        {25, 16, 0, 40, 25, 16},     // no extent: nothing to keep
+    };
+    for (const Case& c : cases) {
+        PrintSettings s;
+        s.width = c.width;
+        s.height = c.height;
+        s.modelWidth = c.modelWidth;
+        s.modelHeight = c.modelHeight;
+        keepModelAspect(s);
+        EXPECT_TRUE(s.changeBoth);
+        EXPECT_NEAR(s.width, c.expectedWidth, 1e-9) << c.modelWidth << " x " << c.modelHeight;
+        EXPECT_NEAR(s.height, c.expectedHeight, 1e-9) << c.modelWidth << " x " << c.modelHeight;
+    }
+}
+
+TEST(PlotExportRules, ALaterPrintWithBothScalesFollowsTheViewsAspect)
+{
+    PrintSettings s;
+    s.width = 16;
+    s.height = 16;
+    s.modelWidth = 40; // zoomed to a view twice as wide as high since the first print
+    s.modelHeight = 20;
+    s.changeBoth = true;
+    followViewAspect(s);
+    EXPECT_NEAR(s.height, 8, 1e-9);
+    EXPECT_EQ(s.width, 16);
+    s.changeBoth = false;
+    s.height = 16;
+    followViewAspect(s);
+    EXPECT_NEAR(s.height, 16, 1e-9) << "both scales off: the sizes are the user's";
 }
 
 TEST_F(ExportFixture, PrintDialogShowsAndEditsTheScales)

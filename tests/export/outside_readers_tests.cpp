@@ -1,8 +1,9 @@
 // Outside programs open the metafiles we write: a full result plot recorded as an enhanced and as a
 // placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
 // to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
-// own picture of the same plot (ImageMagick's normalised RMSE). Each check is skipped when its converter
-// is missing.
+// own picture of the same plot (ImageMagick's normalised RMSE). The tunnel example's field plot as SVG
+// (rsvg) and as EMF and WMF (emf2svg, libwmf) must show the excavation free of stress colours. Each check
+// is skipped when its converter is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "support/PlotFixture.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -200,8 +202,9 @@ bool cutOut(const QString& page, const QString& to)
 constexpr double kThreshold = 0.09;
 // LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
 // ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
-// page it draws on), WMF 0.072 (it takes away only every other of the rows by which a placeable
-// metafile takes the hole out of the image, so the hole is striped).
+// page it draws on), WMF 0.072 (it took away only every other of the rows by which a placeable
+// metafile took the hole out of the image, so the hole was striped; measured before the image was
+// written cut to the rock, not measured again since).
 constexpr double kLibreOfficeEmfThreshold = 0.08;
 constexpr double kLibreOfficeWmfThreshold = 0.11;
 
@@ -289,4 +292,131 @@ TEST(OutsideReaders, LibreOfficeDrawsOurFullPlotAsWeDo)
         EXPECT_LT(difference, blank / 2) << name.toStdString();
     }
     keep({emf, wmf});
+}
+
+namespace {
+
+int saturation(QRgb pixel)
+{
+    return QColor(pixel).hsvSaturation();
+}
+
+// The pixels of `image` in the box of `radius` around `centre` that are not white.
+int inkAround(const QImage& image, QPoint centre, int radius)
+{
+    int ink = 0;
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 245)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+TEST(OutsideReaders, RsvgShowsNoFieldInsideTheTunnel)
+{
+    // The SVG writer drops clip paths, so the field image has to be masked to the rock in the file: a
+    // reader must show the excavation as background, as our own PNG of the same plot does.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable() || !have("rsvg-convert"))
+        GTEST_SKIP() << "k2dplot is not built or rsvg-convert is not installed";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString svg = dir.filePath("tunnel.svg"), ours = dir.filePath("tunnel.png"), png = dir.filePath("rsvg.png");
+    QString log;
+    for (const QString& out : {svg, ours})
+        ASSERT_TRUE(run(program, {"render", model, "--out", out, "--image", "--size", "800x600"}, log))
+            << log.toStdString();
+    ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log)) << log.toStdString();
+    const QImage reference(ours), converted(png);
+    ASSERT_EQ(converted.size(), reference.size());
+    keep({svg, ours, png});
+    // The tunnel (radius 2 m) lies in the middle of the square plot of the 12 m window: the middle of the
+    // plot's extent in our picture.
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right) << "our picture shows no field";
+    const QPoint centre((left + right) / 2, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    ASSERT_EQ(inkAround(reference, centre, radius), 0) << "our own picture shows the hole";
+    EXPECT_EQ(inkAround(converted, centre, radius), 0) << "rsvg shows the field inside the tunnel";
+    // and the rock beside it is coloured in both
+    const QPoint rock(left + 10, (top + bottom) / 2);
+    EXPECT_GT(saturation(converted.pixel(rock)), 100);
+}
+
+TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
+{
+    // The metafiles carry the field image already cut to the rock, so readers that misread clip regions
+    // (emf2svg swapped rock and hole, libwmf drew black boxes) show the excavation free of stress colours.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "k2dplot is not built";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString ours = dir.filePath("tunnel.png");
+    QString log;
+    ASSERT_TRUE(run(program, {"render", model, "--out", ours, "--image", "--size", "800x600"}, log)) << log.toStdString();
+    const QImage reference(ours);
+    // The plot's extent: where our picture is coloured; the tunnel in its middle.
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 10, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    struct Reader {
+        const char* extension;
+        std::vector<const char*> tools;
+    };
+    const Reader readers[] = {{"emf", {"emf2svg-conv", "rsvg-convert"}}, {"wmf", {"wmf2gd"}}};
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.extension);
+        if (!std::all_of(reader.tools.begin(), reader.tools.end(), [](const char* tool) { return have(tool); })) {
+            std::printf("%s: reader not installed, skipped\n", reader.extension);
+            continue;
+        }
+        const QString metafile = dir.filePath(QString("tunnel.") + reader.extension);
+        const QString png = dir.filePath(QString("read-") + reader.extension + ".png");
+        ASSERT_TRUE(run(program, {"render", model, "--out", metafile, "--image", "--size", "800x600"}, log))
+            << log.toStdString();
+        if (QString(reader.extension) == "emf") {
+            const QString svg = dir.filePath("emf.svg");
+            ASSERT_TRUE(run("emf2svg-conv", {"-i", metafile, "-o", svg}, log)) << log.toStdString();
+            ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log))
+                << log.toStdString();
+        } else {
+            ASSERT_TRUE(run("wmf2gd", {"-t", "png", "--maxwidth=800", "--maxheight=600", "--maxsize", "-o", png, metafile},
+                            log))
+                << log.toStdString();
+        }
+        QImage converted = QImage(png).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(converted.isNull());
+        if (converted.size() != reference.size())
+            converted = converted.scaled(reference.size());
+        keep({metafile, png});
+        int coloured = 0, dark = 0;
+        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+                coloured += saturation(converted.pixel(x, y)) > 60;
+                dark += qGray(converted.pixel(x, y)) < 150;
+            }
+        EXPECT_EQ(coloured, 0) << "stress colours inside the tunnel";
+        EXPECT_EQ(dark, 0) << "dark pixels inside the tunnel";
+        EXPECT_GT(saturation(converted.pixel(rock)), 100) << "the rock beside it shows the field";
+    }
 }

@@ -195,17 +195,13 @@ Rect intersection(const Rect& a, const Rect& b)
     return r.right > r.left && r.bottom > r.top ? r : Rect{r.left, r.top, r.left, r.top};
 }
 
-// A clip shape in rectangles, for a placeable metafile, which can only intersect with a box and take
-// boxes away: the pixel rows of the even-odd area of the step's figures (inside) or of the rest of `box`
-// (outside), with runs of equal rows joined into one box. None for pies and chords, or when it would
-// take too many boxes.
-std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box, bool inside)
+using Outlines = std::vector<std::vector<std::pair<double, double>>>;
+
+// The outlines of a clip step's figures in pixel coordinates, whose even-odd area is the step's shape;
+// none for pies and chords.
+std::optional<Outlines> stepOutlines(const ClipStep& step)
 {
-    constexpr int kMaxRows = 8192;
-    constexpr std::size_t kMaxBoxes = 20000;
-    if (box.height() <= 0 || box.width() <= 0 || box.height() > kMaxRows)
-        return std::nullopt;
-    std::vector<std::vector<std::pair<double, double>>> outlines;
+    Outlines outlines;
     for (const Figure& f : step.figures) {
         std::vector<std::pair<double, double>> outline;
         switch (f.kind) {
@@ -232,6 +228,45 @@ std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box,
         if (outline.size() >= 3)
             outlines.push_back(std::move(outline));
     }
+    return outlines;
+}
+
+// Marks the pixels left ... left + row.size() - 1 of the row at centre height yc whose centres lie in
+// the even-odd area of the outlines.
+void markInside(const Outlines& outlines, double yc, int left, std::vector<char>& row, std::vector<double>& crossings)
+{
+    std::fill(row.begin(), row.end(), 0);
+    crossings.clear();
+    for (const auto& outline : outlines)
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const auto [x0, y0] = outline[i];
+            const auto [x1, y1] = outline[(i + 1) % outline.size()];
+            if ((y0 <= yc && yc < y1) || (y1 <= yc && yc < y0))
+                crossings.push_back(x0 + (yc - y0) * (x1 - x0) / (y1 - y0));
+        }
+    std::sort(crossings.begin(), crossings.end());
+    const int width = static_cast<int>(row.size());
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int a = std::clamp(static_cast<int>(std::ceil(crossings[i] - 0.5)) - left, 0, width);
+        const int b = std::clamp(static_cast<int>(std::ceil(crossings[i + 1] - 0.5)) - left, 0, width);
+        std::fill(row.begin() + a, row.begin() + b, char(1));
+    }
+}
+
+// A clip shape in rectangles, for a placeable metafile, which can only intersect with a box and take
+// boxes away: the pixel rows of the even-odd area of the step's figures (inside) or of the rest of `box`
+// (outside), with runs of equal rows joined into one box. None for pies and chords, or when it would
+// take too many boxes.
+std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box, bool inside)
+{
+    constexpr int kMaxRows = 8192;
+    constexpr std::size_t kMaxBoxes = 20000;
+    if (box.height() <= 0 || box.width() <= 0 || box.height() > kMaxRows)
+        return std::nullopt;
+    const auto shapes = stepOutlines(step);
+    if (!shapes)
+        return std::nullopt;
+    const Outlines& outlines = *shapes;
     std::vector<Rect> boxes;
     std::vector<Rect> open; // boxes of the previous row, still growing downwards
     std::vector<double> crossings;
@@ -534,8 +569,13 @@ void MetafileDC::updateState(unsigned changes)
     if (m_finished || m_failed)
         return;
     const bool emf = m_kind == MetafileKind::Enhanced;
-    // The clip first: taking a placeable metafile's clip back restores the rest of its state too.
-    if ((changes & ChangedClip) && m_told.clip != clip() && writeClip())
+    if (m_retellAll) {
+        changes |= ChangedAll;
+        m_retellAll = false;
+    }
+    // The clip first: taking a placeable metafile's clip back restores the rest of its state too. An
+    // image cut to the clip leaves the file unclipped, so the clip is compared whatever changed.
+    if (m_told.clip != clip() && writeClip())
         changes |= ChangedAll;
     if (changes & ChangedPen)
         selectObjectRecord(currentObject(GdiObjectKind::Pen), m_told.pen);
@@ -979,17 +1019,140 @@ TextMetrics MetafileDC::doTextMetrics()
     return metrics;
 }
 
+bool MetafileDC::writeImageCutToClip(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                                     std::span<const COLORREF> colours)
+{
+    const ClipPtr& region = clip();
+    const int w = dest.width(), h = dest.height();
+    if (!region || w <= 0 || h <= 0 || w > 32767 || h > 32767 || static_cast<long long>(w) * h > (64LL << 20))
+        return false;
+    std::vector<Outlines> steps;
+    for (const ClipStep& step : region->steps) {
+        auto outlines = stepOutlines(step);
+        if (!outlines)
+            return false;
+        steps.push_back(std::move(*outlines));
+    }
+    // The pixels of the destination inside the clip, as boxes: runs of a row, rows of equal runs joined.
+    std::vector<Rect> boxes, open;
+    std::vector<std::pair<int, int>> runs, previous;
+    std::vector<char> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), shape(static_cast<std::size_t>(w));
+    std::vector<double> crossings;
+    for (int y = dest.top; y < dest.bottom; ++y) {
+        const std::span<char> inside(mask.data() + static_cast<std::size_t>(y - dest.top) * static_cast<std::size_t>(w),
+                                     static_cast<std::size_t>(w));
+        std::fill(inside.begin(), inside.end(), char(1));
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            markInside(steps[k], y + 0.5, dest.left, shape, crossings);
+            for (std::size_t x = 0; x < inside.size(); ++x) {
+                switch (region->steps[k].mode) {
+                case RGN_COPY: inside[x] = shape[x]; break;
+                case RGN_AND: inside[x] = char(inside[x] && shape[x]); break;
+                case RGN_OR: inside[x] = char(inside[x] || shape[x]); break;
+                case RGN_DIFF: inside[x] = char(inside[x] && !shape[x]); break;
+                default: break;
+                }
+            }
+        }
+        runs.clear();
+        for (int x = 0; x < w;) {
+            if (!inside[static_cast<std::size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < w && inside[static_cast<std::size_t>(x)])
+                ++x;
+            runs.emplace_back(dest.left + from, dest.left + x);
+        }
+        if (runs == previous && !open.empty()) {
+            for (Rect& r : open)
+                r.bottom = y + 1;
+            continue;
+        }
+        boxes.insert(boxes.end(), open.begin(), open.end());
+        open.clear();
+        for (const auto& [a, b] : runs)
+            open.push_back(Rect{a, y, b, y + 1});
+        previous = runs;
+    }
+    boxes.insert(boxes.end(), open.begin(), open.end());
+    if (boxes.size() == 1 && boxes[0] == dest)
+        return false; // all of it shows: the clip in the file does no harm
+    // Each box carries its own colour table: a clip of very many pieces stays a clip in the file.
+    constexpr std::size_t kMaxBoxes = 8000;
+    if (boxes.size() > kMaxBoxes)
+        return false;
+    // Boxes a row or two high along a curved edge are drawn by some readers with seams or not at all;
+    // each grows over the rows beside it that are inside along its whole width (boxes may overlap).
+    constexpr int kLeastRows = 4;
+    auto rowInside = [&](int y, const Rect& r) {
+        if (y < dest.top || y >= dest.bottom)
+            return false;
+        const char* row = mask.data() + static_cast<std::size_t>(y - dest.top) * static_cast<std::size_t>(w);
+        return std::all_of(row + (r.left - dest.left), row + (r.right - dest.left), [](char c) { return c != 0; });
+    };
+    for (Rect& r : boxes) {
+        while (r.height() < kLeastRows && rowInside(r.bottom, r))
+            ++r.bottom;
+        while (r.height() < kLeastRows && rowInside(r.top - 1, r))
+            --r.top;
+        // One row more where it can, so that a reader that smooths the edges of images shows no seam.
+        if (rowInside(r.bottom, r))
+            ++r.bottom;
+    }
+    // The boxes need no clip in the file: readers that misread clip regions still show what we show.
+    if (m_told.clip) {
+        if (m_kind == MetafileKind::Enhanced) {
+            append(noClipRecord());
+        } else {
+            if (!m_clipBracket || !m_toldSaved.empty())
+                return false;
+            append(U_WMRRESTOREDC_set(-1));
+            m_told = std::move(*m_clipBracket);
+            m_clipBracket.reset();
+            m_retellAll = true;
+        }
+        m_told.clip = nullptr;
+    }
+    addBounds(Rect{dest.left, dest.top, dest.right - 1, dest.bottom - 1});
+    std::vector<std::uint8_t> piece;
+    for (const Rect& box : boxes) {
+        // Each box at one source pixel per destination pixel, the source taken at the nearest pixel.
+        const int bw = box.width(), bh = box.height();
+        piece.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+        for (int y = 0; y < bh; ++y) {
+            const long long sy = static_cast<long long>(box.top - dest.top + y) * height / h;
+            for (int x = 0; x < bw; ++x) {
+                const long long sx = static_cast<long long>(box.left - dest.left + x) * width / w;
+                piece[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)] =
+                    bytes[static_cast<std::size_t>(sy * width + sx)];
+            }
+        }
+        writeImage(box, piece, bw, bh, colours);
+    }
+    return true;
+}
+
 void MetafileDC::doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
                           std::span<const COLORREF> colours)
 {
     if (width > 32767 || height > 32767)
         return;
+    if (writeImageCutToClip(dest, bytes, width, height, colours))
+        return;
+    addBounds(Rect{dest.left, dest.top, dest.right - 1, dest.bottom - 1});
+    writeImage(dest, bytes, width, height, colours);
+}
+
+void MetafileDC::writeImage(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                            std::span<const COLORREF> colours)
+{
     Dib dib;
     if (!makeDib(dib, bytes, width, height, colours)) {
         m_failed = true;
         return;
     }
-    addBounds(Rect{dest.left, dest.top, dest.right - 1, dest.bottom - 1});
     if (m_kind == MetafileKind::Enhanced) {
         append(U_EMRSTRETCHDIBITS_set(U_RECTL{dest.left, dest.top, dest.right - 1, dest.bottom - 1},
                                       U_POINTL{dest.left, dest.top}, U_POINTL{dest.width(), dest.height()},

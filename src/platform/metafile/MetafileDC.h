@@ -35,7 +35,9 @@ public:
     // only) as made by metafileDescription. A placeable metafile holds only what is drawn (no background
     // of its own) and says the reference's pixels per inch as its units; it clips with rectangles only:
     // another shape intersects with its bounding box less the box's pixel rows outside the shape, and one
-    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out).
+    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out). An image under
+    // a clip is written in both kinds as boxes of its pixels inside the clip, one source pixel per pixel,
+    // with no clip in the file, so that readers which misread clip regions still show it only there.
     MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description = {},
                std::optional<Rect> framePixels = {});
     ~MetafileDC() override;
@@ -109,6 +111,12 @@ private:
     void addBounds(const Rect& inclusive);
     void addPointBounds(std::span<const Point> points);
     void selectTemporaryFill(COLORREF colour);
+    // An image under a clip is written as the boxes of its pixels inside the clip, with no clip in the
+    // file; false when it is written whole (no clip, all of it inside, or a shape it cannot cut).
+    bool writeImageCutToClip(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                             std::span<const COLORREF> colours);
+    void writeImage(const Rect& dest, std::span<const std::uint8_t> bytes, int width, int height,
+                    std::span<const COLORREF> colours);
     std::vector<std::int32_t> advances(std::string_view text, std::size_t units);
 
     DeviceContext& m_reference;
@@ -128,6 +136,8 @@ private:
     std::vector<char> m_bytes;
     bool m_finished = false;
     bool m_failed = false;
+    // The file went back to its unclipped state for an image: everything is told again before the next call.
+    bool m_retellAll = false;
     int m_records = 0;
 };
 

@@ -181,6 +181,9 @@ PainterDC::PainterDC(QPainter& painter) : m_painter(&painter)
 {
     m_painter->save();
     setAntialiasing(false);
+    // PDF writers and printers would store the field image as JPEG, blurring the colour bands and the
+    // edges of the rock; the other devices ignore the hint.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
 }
 
 PainterDC::~PainterDC()
@@ -569,13 +572,13 @@ void PainterDC::doImage8(const Rect& dest, std::span<const std::uint8_t> bytes, 
     useCopy();
     const QRectF target(dest.left, dest.top, dest.width(), dest.height());
     if (m_geometricClip && dest.width() > 0 && dest.height() > 0) {
-        // Pixels outside the clip become transparent.
+        // Pixels outside the clip stay transparent. The image is drawn through the clip on a raster
+        // painter: a composition mode would touch only the pixels a mask shape covers, leaving the rest.
         QImage cut(dest.width(), dest.height(), QImage::Format_ARGB32_Premultiplied);
         cut.fill(Qt::transparent);
         QPainter mask(&cut);
+        mask.setClipPath(m_geometricClip->translated(-dest.left, -dest.top));
         mask.drawImage(QRectF(0, 0, dest.width(), dest.height()), image, QRectF(0, 0, width, height));
-        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        mask.fillPath(m_geometricClip->translated(-dest.left, -dest.top), Qt::black);
         mask.end();
         m_painter->drawImage(target, cut);
         return;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
@@ -154,13 +155,23 @@ PromptAnswer runFileDialog(const PromptRequest& request)
 
     if (request.typeChanged) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+            // The name box as typed: a folder typed before the name ("figures/plot") stays in front of
+            // the retyped name; only the name itself gets the type's extension.
+            if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                const QString text = box->text();
+                const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+                const QString folder = text.left(slash + 1), name = text.mid(slash + 1);
+                if (auto renamed = request.typeChanged(indexOf(filter), name.toStdString()))
+                    box->setText(folder + fromUtf8(*renamed));
+                return;
+            }
             const QStringList chosen = dialog.selectedFiles();
             // With the name box empty the dialog reports its folder; that is no name to retype.
             const QFileInfo typed(chosen.isEmpty() ? QString() : chosen.first());
             const std::string current =
                 chosen.isEmpty() || typed.isDir() ? std::string() : typed.fileName().toStdString();
             if (auto renamed = request.typeChanged(indexOf(filter), current))
-                dialog.selectFile(fromUtf8(*renamed));
+                dialog.selectFile(typed.absolutePath() + QLatin1Char('/') + fromUtf8(*renamed));
         });
     }
 

@@ -60,10 +60,12 @@ void drawEverything(DeviceContext& dc)
     dc.endPath();
     dc.selectClipPath(RGN_DIFF);
     dc.selectClipRect(Rect{5, 5, 250, 250}, RGN_AND);
+    dc.rectangle(0, 0, 300, 300);
+    dc.restoreDC(-1);
+    // Unclipped, so that it is one record (an image under a clip is cut to it: MetafileClip below).
     const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 4, 5};
     const std::array<COLORREF, 6> table{rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), 0, rgb(9, 9, 9), 0xFFFFFF};
     dc.stretchDIBits8(Rect{10, 150, 70, 190}, pixels, 3, 2, table);
-    dc.restoreDC(-1);
     dc.setBkMode(OPAQUE);
     dc.setTextAlign(TA_LEFT | TA_TOP);
     dc.textOut(10, 260, "plain");
@@ -300,4 +302,109 @@ TEST(MetafileClip, PlaceableMetafileTakesShapesRowByRow)
     }
     EXPECT_NEAR(circle, 7854, 150); // pi x 50 x 50
     EXPECT_NEAR(outsideTriangle, 101 * 101 - 5000, 150);
+}
+
+namespace {
+
+struct WmfImage {
+    Rect dest;
+    int sourceWidth = 0, sourceHeight = 0;
+};
+
+// The destination boxes of a placeable metafile's stretched images, and whether a clip record comes
+// before the first of them.
+std::vector<WmfImage> wmfImages(const std::vector<char>& bytes, bool& clippedBefore)
+{
+    std::vector<WmfImage> images;
+    clippedBefore = false;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (images.empty() && (function == 0x0415 || function == 0x0416 || function == 0x012C))
+            clippedBefore = true;
+        if (function == 0x0127) // RestoreDC: back to the unclipped state
+            clippedBefore = false;
+        if (function == 0x0F43 && o + 28 <= bytes.size()) {
+            std::array<std::int16_t, 8> f; // srcHeight, srcWidth, ySrc, xSrc, destHeight, destWidth, yDst, xDst
+            std::memcpy(f.data(), bytes.data() + o + 12, 16);
+            images.push_back({Rect{f[7], f[6], f[7] + f[5], f[6] + f[4]}, f[1], f[0]});
+        }
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    return images;
+}
+
+} // namespace
+
+TEST(MetafileClip, AnImageUnderAClipIsWrittenCutToItWithoutAClip)
+{
+    // The field image under the rock's clip (a box less a hole): readers that misread clip regions
+    // showed it in the hole or not at all, so the file holds only the pixels inside, unclipped.
+    auto draw = [](DeviceContext& dc) {
+        dc.selectClipRect(Rect{0, 0, 100, 100});
+        dc.selectClipEllipse(Rect{30, 30, 70, 70}, RGN_DIFF);
+        const std::vector<std::uint8_t> bytes(50 * 50, 7);
+        const std::array<COLORREF, 8> table{0, 0, 0, 0, 0, 0, 0, rgb(0, 0, 200)};
+        dc.stretchDIBits8(Rect{0, 0, 100, 100}, bytes, 50, 50, table);
+        dc.selectObject(createSolidBrush(rgb(0, 200, 0)));
+        dc.rectangle(10, 10, 20, 20); // still clipped afterwards
+    };
+    auto covers = [](const std::vector<Rect>& boxes, int x, int y) {
+        return std::count_if(boxes.begin(), boxes.end(),
+                             [&](const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+    };
+    RecordingDC reference(1920, 1080, 96);
+    {
+        MetafileDC emf(reference, MetafileKind::Enhanced);
+        draw(emf);
+        const auto played = playEmf(emf.finish());
+        ASSERT_TRUE(played.ok);
+        std::vector<Rect> boxes;
+        for (const DrawCall& c : played.calls) {
+            if (c.kind == DrawKind::Image) {
+                EXPECT_FALSE(c.state.clip) << "an image cut to the clip needs none";
+                EXPECT_EQ(c.imageWidth, c.box.width()); // one pixel per pixel
+                boxes.push_back(c.box);
+            }
+            if (c.kind == DrawKind::Rectangle) {
+                ASSERT_TRUE(c.state.clip) << "the clip is told again for the next shape";
+                EXPECT_EQ(c.state.clip->steps.size(), 2u);
+            }
+        }
+        EXPECT_GT(boxes.size(), 2u);
+        EXPECT_EQ(covers(boxes, 50, 50), 0) << "no image in the hole";
+        EXPECT_GE(covers(boxes, 5, 5), 1);
+        EXPECT_GE(covers(boxes, 95, 50), 1);
+        // Every pixel of the box less the circle of radius 20 is covered (boxes may overlap), none in it.
+        long covered = 0, inHole = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (covers(boxes, x, y) > 0) {
+                    ++covered;
+                    const double dx = x + 0.5 - 50, dy = y + 0.5 - 50;
+                    inHole += dx * dx + dy * dy < 19.5 * 19.5;
+                }
+        EXPECT_NEAR(covered, 10000 - 1257, 60);
+        EXPECT_EQ(inHole, 0);
+    }
+    {
+        MetafileDC wmf(reference, MetafileKind::Placeable);
+        draw(wmf);
+        bool clippedBefore = true;
+        const auto images = wmfImages(wmf.finish(), clippedBefore);
+        EXPECT_FALSE(clippedBefore);
+        std::vector<Rect> boxes;
+        for (const WmfImage& image : images) {
+            boxes.push_back(image.dest);
+            EXPECT_EQ(image.sourceWidth, image.dest.width());
+        }
+        EXPECT_GT(boxes.size(), 2u);
+        EXPECT_EQ(covers(boxes, 50, 50), 0);
+        EXPECT_GE(covers(boxes, 5, 5), 1);
+        EXPECT_GE(covers(boxes, 50, 95), 1);
+    }
 }

@@ -446,3 +446,41 @@ TEST(PainterDcDevice, SvgShapesAreCutToTheClip)
     EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::red));
 }
+
+TEST(PainterDcDevice, SvgImagesAreMaskedToTheClip)
+{
+    // A field image under the rock's clip (a hole taken out of the plot) must leave the hole empty in
+    // the file itself, since the writer keeps no clip; rows and columns of the hole are checked.
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(100, 100));
+    svg.setViewBox(QRect(0, 0, 100, 100));
+    svg.setResolution(96);
+    {
+        QPainter painter(&svg);
+        PainterDC dc(painter);
+        dc.selectClipRect(Rect{10, 10, 90, 90});
+        dc.beginPath();
+        dc.ellipse(30, 30, 70, 70);
+        dc.endPath();
+        ASSERT_TRUE(dc.selectClipPath(RGN_DIFF));
+        const std::vector<std::uint8_t> bytes(16 * 16, 1);
+        const std::array<COLORREF, 2> table{black, blue};
+        dc.stretchDIBits8(Rect{0, 0, 100, 100}, bytes, 16, 16, table);
+    }
+    QSvgRenderer renderer(buffer.data());
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    for (int d = -10; d <= 10; d += 5) {
+        EXPECT_EQ(image.pixelColor(50 + d, 50), QColor(Qt::white)) << d;
+        EXPECT_EQ(image.pixelColor(50, 50 + d), QColor(Qt::white)) << d;
+    }
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::blue));  // in the clip
+    EXPECT_EQ(image.pixelColor(5, 50), QColor(Qt::white));  // outside the clip rectangle
+    EXPECT_EQ(image.pixelColor(95, 95), QColor(Qt::white));
+}

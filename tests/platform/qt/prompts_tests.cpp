@@ -222,19 +222,30 @@ TEST(PromptsNameFilters, TheReportedTypeMapsBackToItsIndex)
         EXPECT_EQ(filterIndexOf(filters, c.selected), c.expected) << c.selected;
 }
 
-// Picking another type in the real save dialog retypes the name in its box, and leaves an empty box
-// empty (the dialog reports its folder then, which is no name to give the new extension).
+// Picking another type in the real save dialog retypes the name in its box, keeps a folder typed in
+// front of it, and leaves an empty box empty (the dialog reports its folder then, which is no name to
+// give the new extension).
 TEST(PromptsSaveDialog, ChangingTheTypeRetypesOnlyANameThatWasTyped)
 {
     const QString folder = QDir::temp().absoluteFilePath(QStringLiteral("k2d-models-%1").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* typed : {"", "plot"}) {
-        SCOPED_TRACE(typed);
+    struct Case {
+        const char* typed;
+        const char* seen; // the name handed to the hook
+        const char* box;  // the name box afterwards
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"plot", "plot", "plot.pdf"},
+        {"figures/plot", "plot", "figures/plot.pdf"},
+        {"/srv/report figures/plot", "plot", "/srv/report figures/plot.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         PromptRequest request;
         request.kind = PromptKind::SaveFile;
         request.filter = "Png Files(*.png)|*.png|Pdf Files(*.pdf)|*.pdf|";
         request.initialDir = folder.toStdString();
-        request.fileName = typed;
         std::vector<std::string> seen;
         request.typeChanged = [&](int index, const std::string& name) -> std::optional<std::string> {
             seen.push_back(name);
@@ -253,6 +264,7 @@ TEST(PromptsSaveDialog, ChangingTheTypeRetypesOnlyANameThatWasTyped)
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (types && name) {
+                name->setText(QString::fromUtf8(c.typed));
                 types->setCurrentIndex(1);
                 // What a pick in the list does: the dialog filters on one, reports the type on the other.
                 emit types->activated(1);
@@ -264,9 +276,8 @@ TEST(PromptsSaveDialog, ChangingTheTypeRetypesOnlyANameThatWasTyped)
         poke.start();
         const PromptAnswer answer = QtPromptResponder().respond(request);
         EXPECT_EQ(answer.result, IDCANCEL);
-        const std::string expected = *typed ? "plot.pdf" : "";
-        EXPECT_EQ(nameBox.toStdString(), expected);
-        EXPECT_EQ(seen, std::vector<std::string>{typed});
+        EXPECT_EQ(nameBox.toStdString(), c.box);
+        EXPECT_EQ(seen, std::vector<std::string>{c.seen});
     }
     QDir(folder).removeRecursively();
 }
