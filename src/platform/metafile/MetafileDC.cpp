@@ -231,11 +231,9 @@ std::optional<Outlines> stepOutlines(const ClipStep& step)
     return outlines;
 }
 
-// Marks the pixels left ... left + row.size() - 1 of the row at centre height yc whose centres lie in
-// the even-odd area of the outlines.
-void markInside(const Outlines& outlines, double yc, int left, std::vector<char>& row, std::vector<double>& crossings)
+// The x of every crossing of the outlines' edges with the line y = yc, in order.
+void rowCrossings(const Outlines& outlines, double yc, std::vector<double>& crossings)
 {
-    std::fill(row.begin(), row.end(), 0);
     crossings.clear();
     for (const auto& outline : outlines)
         for (std::size_t i = 0; i < outline.size(); ++i) {
@@ -245,6 +243,14 @@ void markInside(const Outlines& outlines, double yc, int left, std::vector<char>
                 crossings.push_back(x0 + (yc - y0) * (x1 - x0) / (y1 - y0));
         }
     std::sort(crossings.begin(), crossings.end());
+}
+
+// Marks the pixels left ... left + row.size() - 1 of the row at centre height yc whose centres lie in
+// the even-odd area of the outlines.
+void markInside(const Outlines& outlines, double yc, int left, std::vector<char>& row, std::vector<double>& crossings)
+{
+    std::fill(row.begin(), row.end(), 0);
+    rowCrossings(outlines, yc, crossings);
     const int width = static_cast<int>(row.size());
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
         const int a = std::clamp(static_cast<int>(std::ceil(crossings[i] - 0.5)) - left, 0, width);
@@ -272,16 +278,7 @@ std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box,
     std::vector<double> crossings;
     std::vector<std::pair<int, int>> spans, previous;
     for (int y = box.top; y < box.bottom; ++y) {
-        const double yc = y + 0.5;
-        crossings.clear();
-        for (const auto& outline : outlines)
-            for (std::size_t i = 0; i < outline.size(); ++i) {
-                const auto [x0, y0] = outline[i];
-                const auto [x1, y1] = outline[(i + 1) % outline.size()];
-                if ((y0 <= yc && yc < y1) || (y1 <= yc && yc < y0))
-                    crossings.push_back(x0 + (yc - y0) * (x1 - x0) / (y1 - y0));
-            }
-        std::sort(crossings.begin(), crossings.end());
+        rowCrossings(outlines, y + 0.5, crossings);
         spans.clear();
         int from = box.left;
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
