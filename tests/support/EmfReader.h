@@ -161,6 +161,10 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
             break;
         }
         case 37: { // select
+            if (at<uint32_t>(b, p) == 0x80000005u) { // the stock hollow brush
+                s.brush = stockObject(NULL_BRUSH)->brush;
+                break;
+            }
             const auto it = objects.find(at<uint32_t>(b, p));
             if (it == objects.end()) {
                 out.unknown.push_back(type);

@@ -539,6 +539,13 @@ void MetafileDC::selectObjectRecord(const HGDIOBJ& object, HGDIOBJ& told)
 {
     if (!object || object == told)
         return;
+    if (m_kind == MetafileKind::Enhanced && object->kind == GdiObjectKind::Brush && object->brush.style == BS_NULL) {
+        // A hollow brush is the stock one: Inkscape fills shapes of a created hollow brush with the last
+        // solid colour (the plot's frame came out as a white box over the whole plot).
+        append(selectobject_set(U_NULL_BRUSH, m_writer->emfHandles));
+        told = object;
+        return;
+    }
     const uint32_t index = handleFor(object);
     append(m_kind == MetafileKind::Enhanced ? selectobject_set(index, m_writer->emfHandles)
                                             : wselectobject_set(index, m_writer->wmfHandles));

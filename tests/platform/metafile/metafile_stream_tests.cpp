@@ -161,6 +161,26 @@ TEST(MetafileStream, ObjectsAreCreatedOnceSelectedAgainAndDeletedWhenDead)
     EXPECT_EQ(count(43), 10);
 }
 
+TEST(MetafileStream, AHollowBrushIsTheStockOne)
+{
+    // Inkscape fills a shape of a created hollow brush with the last solid colour: the plot's frame
+    // covered the whole plot with white.
+    RecordingDC reference;
+    MetafileDC metafile(reference, MetafileKind::Enhanced);
+    HGDIOBJ old = metafile.selectObject(createSolidBrush(rgb(255, 255, 255)));
+    metafile.rectangle(0, 0, 10, 10);
+    metafile.selectObject(createBrush(BS_NULL, rgb(255, 255, 255)));
+    metafile.rectangle(0, 0, 20, 20);
+    metafile.selectObject(old);
+    const auto played = playEmf(metafile.finish());
+    EXPECT_TRUE(played.unknown.empty());
+    const auto count = [&](std::uint32_t type) { return std::count(played.types.begin(), played.types.end(), type); };
+    EXPECT_EQ(count(39), 1); // only the white brush is created
+    ASSERT_EQ(played.calls.size(), 2u);
+    EXPECT_EQ(played.calls[0].state.brush.style, BS_SOLID);
+    EXPECT_EQ(played.calls[1].state.brush.style, BS_NULL);
+}
+
 TEST(MetafileHeader, FrameDescriptionAndSizes)
 {
     // The frame from window pixels: (HORZSIZE x x x 100 + HORZRES / 2) / HORZRES.
