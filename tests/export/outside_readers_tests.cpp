@@ -2,8 +2,8 @@
 // placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
 // to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
 // own picture of the same plot (ImageMagick's normalised RMSE). The tunnel example's field plot as SVG
-// (rsvg) and as EMF and WMF (emf2svg, libwmf) must show the excavation free of stress colours. Each check
-// is skipped when its converter is missing.
+// (rsvg) and as EMF and WMF (emf2svg, libwmf, Inkscape) must show the excavation free of stress colours;
+// Inkscape also reads the plain plot. Each check is skipped when its converter is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "support/PlotFixture.h"
@@ -419,4 +419,139 @@ TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
         EXPECT_EQ(dark, 0) << "dark pixels inside the tunnel";
         EXPECT_GT(saturation(converted.pixel(rock)), 100) << "the rock beside it shows the field";
     }
+}
+
+namespace {
+
+// Inkscape (1.2 command line) converts `input` to a PNG of 800 x 600 on white, headless and with a home
+// and XDG folders of its own under `dir`, so that the user's preferences and recent files stay untouched.
+bool inkscapeToPng(const QString& input, const QString& png, const QTemporaryDir& dir, QString& log)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = dir.filePath("inkscape-home");
+    for (const char* sub : {"", "/config", "/cache", "/data", "/runtime"})
+        QDir().mkpath(home + sub);
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("inkscape", {"--export-type=png", "--export-width=800", "--export-height=600",
+                               "--export-background=white", "--export-background-opacity=1",
+                               "--export-filename=" + png, input});
+    const bool finished = process.waitForFinished(120000);
+    log = QString::fromLocal8Bit(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo::exists(png);
+}
+
+// The box of the rows and columns of `image` that are mostly saturated: the field image of a plot, not
+// the red title above it.
+QRect colouredBox(const QImage& image)
+{
+    std::vector<int> rows(std::size_t(image.height()), 0), columns(std::size_t(image.width()), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (saturation(image.pixel(x, y)) > 100) {
+                ++rows[std::size_t(y)];
+                ++columns[std::size_t(x)];
+            }
+    const auto span = [](const std::vector<int>& counts, int least) {
+        int first = -1, last = -1;
+        for (int i = 0; i < int(counts.size()); ++i)
+            if (counts[std::size_t(i)] >= least) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        return std::pair{first, last};
+    };
+    const auto [top, bottom] = span(rows, image.width() / 4);
+    const auto [left, right] = span(columns, image.height() / 4);
+    return top < 0 || left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The share of the pixels on a line of `image` from `from` to `to` (one of them straight) that are dark
+// within two pixels across it.
+double darkShare(const QImage& image, QPoint from, QPoint to)
+{
+    const bool across = from.y() == to.y();
+    const int length = across ? to.x() - from.x() : to.y() - from.y();
+    int dark = 0;
+    for (int i = 0; i <= length; ++i) {
+        bool found = false;
+        for (int d = -2; d <= 2 && !found; ++d) {
+            const QPoint p = across ? QPoint(from.x() + i, from.y() + d) : QPoint(from.x() + d, from.y() + i);
+            found = image.valid(p) && qGray(image.pixel(p)) < 120;
+        }
+        dark += found;
+    }
+    return double(dark) / double(length + 1);
+}
+
+} // namespace
+
+TEST(OutsideReaders, InkscapeDrawsOurPlainAndFieldPlotsWithNoFieldInsideTheTunnel)
+{
+    // Inkscape drew our EMF blank inside the frame (it filled the frame's hollow brush white) and a field
+    // plot's WMF with the hole striped by the rows of its clip; the plot's inside, the axes and frame,
+    // and an excavation free of stress colours are what a reader must show.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "k2dplot is not built";
+    if (!have("inkscape"))
+        GTEST_SKIP() << "Inkscape is not installed (scripts/install-deps --office)";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString ours = dir.filePath("tunnel.png");
+    QString log;
+    ASSERT_TRUE(run(program, {"render", model, "--out", ours, "--image", "--size", "800x600"}, log)) << log.toStdString();
+    const QImage reference(ours);
+    // The field fills the plot's frame; the tunnel lies in its middle.
+    const QRect plot = colouredBox(reference);
+    ASSERT_FALSE(plot.isEmpty()) << "our picture shows no field";
+    const QPoint centre = plot.center(), rock(plot.left() + 10, plot.center().y());
+    const int radius = plot.width() / 16;
+    ASSERT_EQ(inkAround(reference, centre, radius), 0) << "our own picture shows the hole";
+    for (const bool field : {false, true})
+        for (const char* extension : {"emf", "wmf"}) {
+            const QString name = QString(field ? "field." : "plain.") + extension;
+            SCOPED_TRACE(name.toStdString());
+            const QString metafile = dir.filePath(name), png = dir.filePath("inkscape-" + name + ".png");
+            QStringList arguments{"render", model, "--out", metafile, "--size", "800x600"};
+            if (field)
+                arguments << "--image";
+            ASSERT_TRUE(run(program, arguments, log)) << log.toStdString();
+            ASSERT_TRUE(inkscapeToPng(metafile, png, dir, log)) << log.toStdString();
+            QImage converted = QImage(png).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(converted.isNull());
+            if (converted.size() != reference.size())
+                converted = converted.scaled(reference.size());
+            keep({metafile, png});
+            // The frame and the axes on it: dark lines along the plot's four sides.
+            EXPECT_GT(darkShare(converted, plot.topLeft(), plot.topRight()), 0.9) << "top of the frame";
+            EXPECT_GT(darkShare(converted, plot.bottomLeft(), plot.bottomRight()), 0.9) << "bottom axis";
+            EXPECT_GT(darkShare(converted, plot.topLeft(), plot.bottomLeft()), 0.9) << "left axis";
+            EXPECT_GT(darkShare(converted, plot.topRight(), plot.bottomRight()), 0.9) << "right of the frame";
+            // The inside is drawn: the rock's fill or field and the displacement arrows, not a white box.
+            int white = 0, inside = 0;
+            for (int y = plot.top() + 4; y < plot.bottom() - 4; ++y)
+                for (int x = plot.left() + 4; x < plot.right() - 4; ++x) {
+                    ++inside;
+                    white += qGray(converted.pixel(x, y)) > 250;
+                }
+            EXPECT_LT(white, inside / 4) << "the plot's inside is blank";
+            if (!field)
+                continue;
+            EXPECT_GT(saturation(converted.pixel(rock)), 100) << "the rock beside the tunnel shows the field";
+            int coloured = 0;
+            for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+                for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+                    coloured += saturation(converted.pixel(x, y)) > 60;
+            EXPECT_EQ(coloured, 0) << "stress colours inside the tunnel";
+        }
 }
