@@ -202,9 +202,9 @@ bool cutOut(const QString& page, const QString& to)
 constexpr double kThreshold = 0.09;
 // LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
 // ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
-// page it draws on), WMF 0.072 (it took away only every other of the rows by which a placeable
-// metafile took the hole out of the image, so the hole was striped; measured before the image was
-// written cut to the rock, not measured again since).
+// page it draws on), WMF 0.072 when the image was clipped by the rows of a placeable metafile's clip
+// (LibreOffice took away only every other row, so the hole was striped); both 0.054 since the image is
+// written cut to the rock.
 constexpr double kLibreOfficeEmfThreshold = 0.08;
 constexpr double kLibreOfficeWmfThreshold = 0.11;
 
