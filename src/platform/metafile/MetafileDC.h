@@ -108,6 +108,18 @@ private:
     bool writeClip();
     void writeClipStep(const ClipStep& step);
     void writeRectangleClipStep(const ClipStep& step);
+    // The clip in the file for a drawing that cannot be cut to it; no clip in the file for one that is.
+    void tellClip();
+    void untellClip();
+    // Draws a shape as its parts inside the clip, with no clip in the file: `area` (pixel outlines,
+    // even-odd) filled with `fill` as boxes of its pixels, then `stroke` (closed: back to its start) as
+    // polylines of its parts inside. False when there is no clip or it cannot be cut to (pies, chords,
+    // a shape too big to go row by row): the caller draws it under the clip.
+    bool drawCut(const std::vector<std::vector<std::pair<double, double>>>* area, std::optional<COLORREF> fill,
+                 std::span<const Point> stroke, bool closed);
+    std::optional<COLORREF> brushFill() const;
+    void writePolyline(std::span<const Point> points);
+    void fillBox(const Rect& box, COLORREF colour);
     void addBounds(const Rect& inclusive);
     void addPointBounds(std::span<const Point> points);
     void selectTemporaryFill(COLORREF colour);
