@@ -606,9 +606,9 @@ MetafileDC::MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16stri
         append(U_WMRSETWINDOWEXT_set(point16(1, 1)));
         append(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
         append(U_WMRSETSTRETCHBLTMODE_set(U_COLORONCOLOR));
-        // Fills of fillRect are rectangles without an outline.
-        m_nullPen = stockObject(NULL_PEN);
     }
+    // Fills of fillRect (placeable metafiles) and of shapes cut to the clip are shapes without an outline.
+    m_nullPen = stockObject(NULL_PEN);
 }
 
 MetafileDC::~MetafileDC() = default;
@@ -1042,12 +1042,24 @@ bool MetafileDC::drawCut(const Outlines* area, std::optional<COLORREF> fill, std
         pieces = cutPolyline(line, *cut);
     }
     untellClip();
-    for (const Rect& box : boxes) {
-        addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
-        fillBox(box, *fill);
-    }
-    if (!boxes.empty() && m_kind == MetafileKind::Placeable)
+    if (!boxes.empty()) {
+        // Boxes as shapes without an outline: some readers do not fill regions.
+        selectTemporaryFill(*fill);
+        selectObjectRecord(m_nullPen, m_told.pen);
+        for (const Rect& box : boxes) {
+            addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+            if (m_kind == MetafileKind::Enhanced) {
+                const std::array<U_POINT16, 4> corners{point16(box.left, box.top), point16(box.right, box.top),
+                                                       point16(box.right, box.bottom), point16(box.left, box.bottom)};
+                append(U_EMRPOLYGON16_set(rectl(Rect{box.left, box.top, box.right - 1, box.bottom - 1}), 4,
+                                          corners.data()));
+            } else {
+                // Without an outline a rectangle leaves its right and bottom pixel rows out.
+                append(U_WMRRECTANGLE_set(rect16(Rect{box.left, box.top, box.right + 1, box.bottom + 1})));
+            }
+        }
         updateState(ChangedPen | ChangedBrush); // the real pen and brush again
+    }
     for (const auto& piece : pieces)
         writePolyline(piece);
     return true;
@@ -1177,7 +1189,15 @@ void MetafileDC::doArc(const Rect& box, Point start, Point end)
 
 void MetafileDC::doPixel(Point at, COLORREF colour)
 {
-    tellClip();
+    if (clip()) {
+        if (const auto cut = clipArea(*clip())) {
+            if (!cut->contains(at.x + 0.5, at.y + 0.5))
+                return;
+            untellClip();
+        } else {
+            tellClip();
+        }
+    }
     addBounds(Rect{at.x, at.y, at.x, at.y});
     append(m_kind == MetafileKind::Enhanced ? U_EMRSETPIXELV_set(pointl(at), colourOf(colour))
                                             : U_WMRSETPIXEL_set(colourOf(colour), point16(at.x, at.y)));

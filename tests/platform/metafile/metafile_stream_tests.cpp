@@ -536,8 +536,8 @@ TEST(MetafileClip, FillsAndLinesUnderAClipAreCutToItWithoutAClip)
             std::vector<std::vector<Point>> parts;
             for (const DrawCall& call : played.calls) {
                 EXPECT_FALSE(call.state.clip);
-                if (call.kind == DrawKind::FillRect)
-                    boxes.push_back(call.box);
+                if (call.kind == DrawKind::Polygon && call.points.size() == 4 && call.state.pen.style == PS_NULL)
+                    boxes.push_back(Rect{call.points[0].x, call.points[0].y, call.points[2].x, call.points[2].y});
                 else if (call.kind == DrawKind::Polyline && call.state.pen.colour == lineColour && call.state.pen.width == 3)
                     parts.push_back(call.points);
                 else
