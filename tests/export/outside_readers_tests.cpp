@@ -420,3 +420,72 @@ TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
         EXPECT_GT(saturation(converted.pixel(rock)), 100) << "the rock beside it shows the field";
     }
 }
+
+TEST(OutsideReaders, Emf2svgAndLibwmfShowTheRockFilledAndTheTunnelEmpty)
+{
+    // The plain plot fills the rock grey under a clip that takes the tunnel away: emf2svg drew the rock
+    // blank (or the tunnel grey), so the fill is written cut to the clip, with no clip in the file.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "k2dplot is not built";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString field = dir.filePath("field.png");
+    QString log;
+    ASSERT_TRUE(run(program, {"render", model, "--out", field, "--image", "--size", "800x600"}, log)) << log.toStdString();
+    // The plot's extent: where the field picture of the same plot is coloured; the tunnel in its middle.
+    const QImage reference(field);
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 12, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    auto greyAround = [](const QImage& image, QPoint at, int r) {
+        int grey = 0;
+        for (int y = at.y() - r; y <= at.y() + r; ++y)
+            for (int x = at.x() - r; x <= at.x() + r; ++x) {
+                const QRgb p = image.pixel(x, y);
+                grey += saturation(p) < 30 && qGray(p) > 160 && qGray(p) < 240;
+            }
+        return grey;
+    };
+    struct Reader {
+        const char* extension;
+        std::vector<const char*> tools;
+    };
+    const Reader readers[] = {{"emf", {"emf2svg-conv", "rsvg-convert"}}, {"wmf", {"wmf2gd"}}};
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.extension);
+        if (!std::all_of(reader.tools.begin(), reader.tools.end(), [](const char* tool) { return have(tool); })) {
+            std::printf("%s: reader not installed, skipped\n", reader.extension);
+            continue;
+        }
+        const QString metafile = dir.filePath(QString("plain.") + reader.extension);
+        const QString png = dir.filePath(QString("plain-") + reader.extension + ".png");
+        ASSERT_TRUE(run(program, {"render", model, "--out", metafile, "--size", "800x600"}, log)) << log.toStdString();
+        if (QString(reader.extension) == "emf") {
+            const QString svg = dir.filePath("plain.svg");
+            ASSERT_TRUE(run("emf2svg-conv", {"-i", metafile, "-o", svg}, log)) << log.toStdString();
+            ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log))
+                << log.toStdString();
+        } else {
+            ASSERT_TRUE(run("wmf2gd", {"-t", "png", "--maxwidth=800", "--maxheight=600", "--maxsize", "-o", png, metafile},
+                            log))
+                << log.toStdString();
+        }
+        QImage converted = QImage(png).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(converted.isNull());
+        if (converted.size() != reference.size())
+            converted = converted.scaled(reference.size());
+        keep({metafile, png});
+        EXPECT_EQ(greyAround(converted, centre, radius), 0) << "the tunnel is filled";
+        EXPECT_GT(greyAround(converted, rock, 3), 25) << "the rock is blank";
+    }
+}
