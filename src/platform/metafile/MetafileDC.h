@@ -35,9 +35,11 @@ public:
     // only) as made by metafileDescription. A placeable metafile holds only what is drawn (no background
     // of its own) and says the reference's pixels per inch as its units; it clips with rectangles only:
     // another shape intersects with its bounding box less the box's pixel rows outside the shape, and one
-    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out). An image under
-    // a clip is written in both kinds as boxes of its pixels inside the clip, one source pixel per pixel,
-    // with no clip in the file, so that readers which misread clip regions still show it only there.
+    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out). Under a clip,
+    // in both kinds, an image is written as boxes of its pixels inside the clip, one source pixel per
+    // pixel, fills (rectangles, polygons, ellipses, box fills) as boxes of their pixels inside it, and
+    // lines, polylines and outlines as their parts inside it, with no clip in the file, so that readers
+    // which misread clip regions still show them only there. Text, pies and arcs go under the clip.
     MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description = {},
                std::optional<Rect> framePixels = {});
     ~MetafileDC() override;
