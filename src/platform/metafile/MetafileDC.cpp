@@ -1152,6 +1152,13 @@ void MetafileDC::doRectangle(const Rect& box)
     if (drawCut(&area, brushFill(), corners, true))
         return;
     tellClip();
+    if (brush().style == BS_NULL && pen().style != PS_NULL) {
+        // Only the outline: a reader has been seen to fill a hollow rectangle with the background,
+        // covering all that was drawn inside the frame of the plot.
+        const std::array<Point, 5> outline{corners[0], corners[1], corners[2], corners[3], corners[0]};
+        writePolyline(outline);
+        return;
+    }
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     append(m_kind == MetafileKind::Enhanced ? U_EMRRECTANGLE_set(rectl(box)) : U_WMRRECTANGLE_set(rect16(box)));
 }

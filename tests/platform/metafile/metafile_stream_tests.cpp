@@ -559,3 +559,21 @@ TEST(MetafileClip, FillsAndLinesUnderAClipAreCutToItWithoutAClip)
         }
     }
 }
+
+TEST(MetafileStream, AHollowRectangleIsWrittenAsItsOutline)
+{
+    // Inkscape filled a rectangle with a null brush with the background: the plot's frame, drawn last,
+    // covered the whole plot.
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC emf(reference, MetafileKind::Enhanced);
+    emf.selectObject(stockObject(NULL_BRUSH));
+    emf.setBkMode(OPAQUE);
+    emf.rectangle(10, 20, 110, 70);
+    const auto played = playEmf(emf.finish());
+    ASSERT_TRUE(played.ok);
+    EXPECT_EQ(std::count(played.types.begin(), played.types.end(), 43u), 0) << "no rectangle record";
+    ASSERT_EQ(played.calls.size(), 1u);
+    EXPECT_EQ(played.calls[0].kind, DrawKind::Polyline);
+    const std::vector<Point> outline{{10, 20}, {109, 20}, {109, 69}, {10, 69}, {10, 20}};
+    EXPECT_EQ(played.calls[0].points, outline);
+}
