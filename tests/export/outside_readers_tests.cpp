@@ -2,7 +2,8 @@
 // placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
 // to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
 // own picture of the same plot (ImageMagick's normalised RMSE). The tunnel example's field plot as SVG
-// (rsvg) and as EMF and WMF (emf2svg, libwmf) must show the excavation free of stress colours. Each check
+// (rsvg) and as EMF and WMF (emf2svg, libwmf) must show the excavation free of stress colours, and its
+// plain plot as EMF and WMF (emf2svg, libwmf, Inkscape) the rock filled and the tunnel empty. Each check
 // is skipped when its converter is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
@@ -421,10 +422,11 @@ TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
     }
 }
 
-TEST(OutsideReaders, Emf2svgAndLibwmfShowTheRockFilledAndTheTunnelEmpty)
+TEST(OutsideReaders, MetafileReadersShowTheRockFilledAndTheTunnelEmpty)
 {
     // The plain plot fills the rock grey under a clip that takes the tunnel away: emf2svg drew the rock
-    // blank (or the tunnel grey), so the fill is written cut to the clip, with no clip in the file.
+    // blank (or the tunnel grey), so the fill is written cut to the clip, with no clip in the file; Inkscape
+    // filled the hollow frame drawn last over the whole plot.
     const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "k2dplot is not built";
@@ -457,20 +459,26 @@ TEST(OutsideReaders, Emf2svgAndLibwmfShowTheRockFilledAndTheTunnelEmpty)
         return grey;
     };
     struct Reader {
+        const char* name;
         const char* extension;
         std::vector<const char*> tools;
     };
-    const Reader readers[] = {{"emf", {"emf2svg-conv", "rsvg-convert"}}, {"wmf", {"wmf2gd"}}};
+    const Reader readers[] = {{"emf2svg", "emf", {"emf2svg-conv", "rsvg-convert"}},
+                              {"libwmf", "wmf", {"wmf2gd"}},
+                              {"inkscape", "emf", {"inkscape"}}};
     for (const Reader& reader : readers) {
-        SCOPED_TRACE(reader.extension);
+        SCOPED_TRACE(reader.name);
         if (!std::all_of(reader.tools.begin(), reader.tools.end(), [](const char* tool) { return have(tool); })) {
-            std::printf("%s: reader not installed, skipped\n", reader.extension);
+            std::printf("%s: reader not installed, skipped\n", reader.name);
             continue;
         }
         const QString metafile = dir.filePath(QString("plain.") + reader.extension);
-        const QString png = dir.filePath(QString("plain-") + reader.extension + ".png");
+        const QString png = dir.filePath(QString("plain-") + reader.name + ".png");
         ASSERT_TRUE(run(program, {"render", model, "--out", metafile, "--size", "800x600"}, log)) << log.toStdString();
-        if (QString(reader.extension) == "emf") {
+        if (QString(reader.name) == "inkscape") {
+            ASSERT_TRUE(run("inkscape", {metafile, "--export-type=png", "--export-filename=" + png, "-w", "800"}, log))
+                << log.toStdString();
+        } else if (QString(reader.name) == "emf2svg") {
             const QString svg = dir.filePath("plain.svg");
             ASSERT_TRUE(run("emf2svg-conv", {"-i", metafile, "-o", svg}, log)) << log.toStdString();
             ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log))
