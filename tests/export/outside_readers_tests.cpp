@@ -197,15 +197,14 @@ bool cutOut(const QString& page, const QString& to)
         .save(to);
 }
 
-// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.071 (it takes a clip path's
-// difference for an intersection, so a hole inside a material is filled), libwmf 0.060; a blank page is
-// 0.165 from ours.
+// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.061 and libwmf 0.062 since fills and
+// lines are written cut to the clip (emf2svg was 0.071 when it took a clip path's difference for an
+// intersection and filled a hole inside a material); a blank page is 0.165 from ours.
 constexpr double kThreshold = 0.09;
 // LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
-// ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
-// page it draws on), WMF 0.072 (it took away only every other of the rows by which a placeable
-// metafile took the hole out of the image, so the hole was striped; measured before the image was
-// written cut to the rock, not measured again since).
+// ours. Measured: EMF 0.060 (LibreOffice smooths the page it draws on), WMF 0.039 with fills and the
+// image cut to the clip (0.072 when it took away only every other of the rows by which a placeable
+// metafile took the hole out of the image, so the hole was striped).
 constexpr double kLibreOfficeEmfThreshold = 0.08;
 constexpr double kLibreOfficeWmfThreshold = 0.11;
 
