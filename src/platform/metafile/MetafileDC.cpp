@@ -816,8 +816,12 @@ void MetafileDC::stateSaved()
     // placeable metafile's clip, which can only start again from its unclipped state outside any save.
     // A clip that drawings can be cut to stays untold: inside the save it is written only for what
     // cannot be cut, and the restore takes it back.
-    if (m_kind == MetafileKind::Placeable && clip() && !clipArea(*clip()))
-        tellClip();
+    if (m_kind == MetafileKind::Placeable) {
+        if (clip() && !clipArea(*clip()))
+            tellClip();
+        else if (m_told.clip && m_told.clip != clip())
+            untellClip(); // a stale clip cannot be taken back inside the save
+    }
     updateState(ChangedAll);
     append(m_kind == MetafileKind::Enhanced ? U_EMRSAVEDC_set() : U_WMRSAVEDC_set());
     m_toldSaved.push_back(m_told);

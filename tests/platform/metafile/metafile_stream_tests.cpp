@@ -577,3 +577,39 @@ TEST(MetafileStream, AHollowRectangleIsWrittenAsItsOutline)
     const std::vector<Point> outline{{10, 20}, {109, 20}, {109, 69}, {10, 69}, {10, 20}};
     EXPECT_EQ(played.calls[0].points, outline);
 }
+
+TEST(MetafileClip, APlaceableMetafileTakesAStaleClipBackBeforeASave)
+{
+    // A clip told for text, then another clip and a save: inside the save the old clip could only be
+    // narrowed, so the box cut to the new clip would be clipped away by the old one.
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    wmf.selectClipRect(Rect{0, 0, 50, 50});
+    wmf.textOut(10, 10, "a");
+    wmf.selectClipRect(Rect{100, 100, 200, 200});
+    wmf.saveDC();
+    wmf.selectObject(stockObject(NULL_PEN));
+    wmf.rectangle(100, 100, 200, 200);
+    wmf.restoreDC(-1);
+    const std::vector<char> bytes = wmf.finish();
+    const auto intersections = wmfClipBoxes(bytes, 0x0416);
+    ASSERT_EQ(intersections.size(), 1u) << "only the text's clip";
+    EXPECT_EQ(intersections[0], (Rect{0, 0, 50, 50}));
+    // Saves and restores: the text's clip in its own save, taken back before the drawing's save.
+    std::vector<std::uint16_t> saves;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (function == 0x001E || function == 0x0127)
+            saves.push_back(function);
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    EXPECT_EQ(saves, (std::vector<std::uint16_t>{0x001E, 0x0127, 0x001E, 0x0127}));
+    const WmfShapes shapes = wmfShapes(bytes);
+    ASSERT_EQ(shapes.rectangles.size(), 1u);
+    EXPECT_EQ(shapes.rectangles[0], (Rect{100, 100, 201, 201}));
+}
