@@ -2,8 +2,9 @@
 // placeable metafile is converted by Debian's emf2svg and libwmf, and a plot with a field image clipped
 // to the rock (holes left white), contours, legend and colour bar by LibreOffice, and compared with our
 // own picture of the same plot (ImageMagick's normalised RMSE). The tunnel example's field plot as SVG
-// (rsvg) and as EMF and WMF (emf2svg, libwmf, Inkscape) must show the excavation free of stress colours;
-// Inkscape also reads the plain plot. Each check is skipped when its converter is missing.
+// (rsvg) and as EMF and WMF (emf2svg, libwmf, Inkscape) must show the excavation free of stress colours,
+// and its plain plot as EMF and WMF (emf2svg, libwmf, Inkscape) the rock filled and the tunnel empty; Inkscape
+// also shows the axes and frame. Each check is skipped when its converter is missing.
 #include "platform/metafile/MetafileDC.h"
 #include "platform/qt/PainterDC.h"
 #include "support/PlotFixture.h"
@@ -196,15 +197,14 @@ bool cutOut(const QString& page, const QString& to)
         .save(to);
 }
 
-// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.071 (it takes a clip path's
-// difference for an intersection, so a hole inside a material is filled), libwmf 0.060; a blank page is
-// 0.165 from ours.
+// Agreement threshold on the shrunk pictures. Measured: emf2svg 0.061 and libwmf 0.062 since fills and
+// lines are written cut to the clip (emf2svg was 0.071 when it took a clip path's difference for an
+// intersection and filled a hole inside a material); a blank page is 0.165 from ours.
 constexpr double kThreshold = 0.09;
 // LibreOffice on the full plot, whose field image covers most of the picture; a blank page is 0.33 from
-// ours. Measured: EMF 0.056 (LibreOffice outlines a region fill with the current pen and smooths the
-// page it draws on), WMF 0.072 when the image was clipped by the rows of a placeable metafile's clip
-// (LibreOffice took away only every other row, so the hole was striped); both 0.054 since the image is
-// written cut to the rock.
+// ours. Measured: EMF 0.060 (LibreOffice smooths the page it draws on), WMF 0.039 with fills and the
+// image cut to the clip (0.072 when it took away only every other of the rows by which a placeable
+// metafile took the hole out of the image, so the hole was striped).
 constexpr double kLibreOfficeEmfThreshold = 0.08;
 constexpr double kLibreOfficeWmfThreshold = 0.11;
 
@@ -554,4 +554,80 @@ TEST(OutsideReaders, InkscapeDrawsOurPlainAndFieldPlotsWithNoFieldInsideTheTunne
                     coloured += saturation(converted.pixel(x, y)) > 60;
             EXPECT_EQ(coloured, 0) << "stress colours inside the tunnel";
         }
+}
+
+TEST(OutsideReaders, MetafileReadersShowTheRockFilledAndTheTunnelEmpty)
+{
+    // The plain plot fills the rock grey under a clip that takes the tunnel away: emf2svg drew the rock
+    // blank (or the tunnel grey), so the fill is written cut to the clip, with no clip in the file; Inkscape
+    // filled the hollow frame drawn last over the whole plot.
+    const QString program = QString(K2D_BUILD_DIR) + "/bin/k2dplot";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "k2dplot is not built";
+    QTemporaryDir dir;
+    const QString model = QString(K2D_TEST_DATA_DIR) + "/../../examples/tunnel.dat";
+    const QString field = dir.filePath("field.png");
+    QString log;
+    ASSERT_TRUE(run(program, {"render", model, "--out", field, "--image", "--size", "800x600"}, log)) << log.toStdString();
+    // The plot's extent: where the field picture of the same plot is coloured; the tunnel in its middle.
+    const QImage reference(field);
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (saturation(reference.pixel(x, y)) > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 12, (top + bottom) / 2);
+    const int radius = (right - left) / 16;
+    auto greyAround = [](const QImage& image, QPoint at, int r) {
+        int grey = 0;
+        for (int y = at.y() - r; y <= at.y() + r; ++y)
+            for (int x = at.x() - r; x <= at.x() + r; ++x) {
+                const QRgb p = image.pixel(x, y);
+                grey += saturation(p) < 30 && qGray(p) > 160 && qGray(p) < 240;
+            }
+        return grey;
+    };
+    struct Reader {
+        const char* name;
+        const char* extension;
+        std::vector<const char*> tools;
+    };
+    const Reader readers[] = {{"emf2svg", "emf", {"emf2svg-conv", "rsvg-convert"}},
+                              {"libwmf", "wmf", {"wmf2gd"}},
+                              {"inkscape", "emf", {"inkscape"}}};
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        if (!std::all_of(reader.tools.begin(), reader.tools.end(), [](const char* tool) { return have(tool); })) {
+            std::printf("%s: reader not installed, skipped\n", reader.name);
+            continue;
+        }
+        const QString metafile = dir.filePath(QString("plain.") + reader.extension);
+        const QString png = dir.filePath(QString("plain-") + reader.name + ".png");
+        ASSERT_TRUE(run(program, {"render", model, "--out", metafile, "--size", "800x600"}, log)) << log.toStdString();
+        if (QString(reader.name) == "inkscape") {
+            ASSERT_TRUE(run("inkscape", {metafile, "--export-type=png", "--export-filename=" + png, "-w", "800"}, log))
+                << log.toStdString();
+        } else if (QString(reader.name) == "emf2svg") {
+            const QString svg = dir.filePath("plain.svg");
+            ASSERT_TRUE(run("emf2svg-conv", {"-i", metafile, "-o", svg}, log)) << log.toStdString();
+            ASSERT_TRUE(run("rsvg-convert", {"-w", "800", "-h", "600", "-b", "white", "-o", png, svg}, log))
+                << log.toStdString();
+        } else {
+            ASSERT_TRUE(run("wmf2gd", {"-t", "png", "--maxwidth=800", "--maxheight=600", "--maxsize", "-o", png, metafile},
+                            log))
+                << log.toStdString();
+        }
+        QImage converted = QImage(png).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(converted.isNull());
+        if (converted.size() != reference.size())
+            converted = converted.scaled(reference.size());
+        keep({metafile, png});
+        EXPECT_EQ(greyAround(converted, centre, radius), 0) << "the tunnel is filled";
+        EXPECT_GT(greyAround(converted, rock, 3), 25) << "the rock is blank";
+    }
 }

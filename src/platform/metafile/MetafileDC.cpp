@@ -310,6 +310,212 @@ std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box,
     return boxes;
 }
 
+// --- cutting drawings to the clip
+
+using Spans = std::vector<std::pair<int, int>>;
+
+// The pixels of the row at centre height yc whose centres lie in the even-odd area of the outlines.
+void rowSpans(const Outlines& outlines, double yc, Spans& spans, std::vector<double>& crossings)
+{
+    rowCrossings(outlines, yc, crossings);
+    spans.clear();
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int a = static_cast<int>(std::ceil(crossings[i] - 0.5));
+        const int b = static_cast<int>(std::ceil(crossings[i + 1] - 0.5));
+        if (b > a)
+            spans.emplace_back(a, b);
+    }
+}
+
+bool combined(bool a, bool b, int mode)
+{
+    switch (mode) {
+    case RGN_COPY: return b;
+    case RGN_AND: return a && b;
+    case RGN_OR: return a || b;
+    case RGN_DIFF: return a && !b;
+    default: return a;
+    }
+}
+
+bool inSpans(const Spans& spans, int x)
+{
+    return std::any_of(spans.begin(), spans.end(), [x](const auto& s) { return x >= s.first && x < s.second; });
+}
+
+// Two sets of ordered, disjoint runs combined as a clip combines its steps.
+Spans combine(const Spans& a, const Spans& b, int mode)
+{
+    std::vector<int> edges;
+    for (const auto& [l, r] : a) {
+        edges.push_back(l);
+        edges.push_back(r);
+    }
+    for (const auto& [l, r] : b) {
+        edges.push_back(l);
+        edges.push_back(r);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    Spans result;
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        if (!combined(inSpans(a, edges[k]), inSpans(b, edges[k]), mode))
+            continue;
+        if (!result.empty() && result.back().second == edges[k])
+            result.back().second = edges[k + 1];
+        else
+            result.emplace_back(edges[k], edges[k + 1]);
+    }
+    return result;
+}
+
+bool insideOutlines(const Outlines& outlines, double x, double y)
+{
+    bool inside = false;
+    for (const auto& outline : outlines)
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const auto [x0, y0] = outline[i];
+            const auto [x1, y1] = outline[(i + 1) % outline.size()];
+            if (((y0 <= y && y < y1) || (y1 <= y && y < y0)) && x < x0 + (y - y0) * (x1 - x0) / (y1 - y0))
+                inside = !inside;
+        }
+    return inside;
+}
+
+// A clip as geometry: each step's outlines with its combination.
+struct ClipArea {
+    std::vector<std::pair<int, Outlines>> steps;
+
+    // Runs of the row at centre height yc inside the clip.
+    Spans row(double yc) const
+    {
+        constexpr int kFar = 1 << 29;
+        Spans inside{{-kFar, kFar}}, shape;
+        std::vector<double> crossings;
+        for (const auto& [mode, outlines] : steps) {
+            rowSpans(outlines, yc, shape, crossings);
+            inside = combine(inside, shape, mode);
+        }
+        return inside;
+    }
+
+    bool contains(double x, double y) const
+    {
+        bool inside = true;
+        for (const auto& [mode, outlines] : steps)
+            inside = combined(inside, insideOutlines(outlines, x, y), mode);
+        return inside;
+    }
+};
+
+std::optional<ClipArea> clipArea(const ClipRegion& region)
+{
+    ClipArea area;
+    for (const ClipStep& step : region.steps) {
+        auto outlines = stepOutlines(step);
+        if (!outlines)
+            return std::nullopt;
+        area.steps.emplace_back(step.mode, std::move(*outlines));
+    }
+    return area;
+}
+
+// The pixels of a filled shape (even-odd) inside the clip as boxes: runs of a row, rows of equal runs
+// joined. None when the shape is too big to go row by row or would take too many boxes.
+std::optional<std::vector<Rect>> cutFill(const Outlines& shape, const ClipArea& clip)
+{
+    constexpr int kMaxRows = 16384;
+    constexpr std::size_t kMaxBoxes = 20000;
+    double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+    for (const auto& outline : shape)
+        for (const auto& [x, y] : outline) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    std::vector<Rect> boxes, open;
+    if (top > bottom)
+        return boxes;
+    const int first = static_cast<int>(std::floor(top)), last = static_cast<int>(std::ceil(bottom));
+    if (last - first > kMaxRows)
+        return std::nullopt;
+    Spans spans, previous;
+    std::vector<double> crossings;
+    for (int y = first; y <= last; ++y) {
+        rowSpans(shape, y + 0.5, spans, crossings);
+        const Spans runs = spans.empty() ? Spans{} : combine(spans, clip.row(y + 0.5), RGN_AND);
+        if (runs == previous && !open.empty()) {
+            for (Rect& r : open)
+                r.bottom = y + 1;
+            continue;
+        }
+        boxes.insert(boxes.end(), open.begin(), open.end());
+        open.clear();
+        for (const auto& [a, b] : runs)
+            open.push_back(Rect{a, y, b, y + 1});
+        previous = runs;
+        if (boxes.size() + open.size() > kMaxBoxes)
+            return std::nullopt;
+    }
+    boxes.insert(boxes.end(), open.begin(), open.end());
+    return boxes;
+}
+
+// The parts of a polyline inside the clip: each segment is cut where it crosses an outline of the clip,
+// and a part is kept when its middle lies inside. Parts that meet are one polyline.
+std::vector<std::vector<Point>> cutPolyline(std::span<const Point> points, const ClipArea& clip)
+{
+    std::vector<std::vector<Point>> pieces;
+    bool open = false; // the last piece ends where the next segment starts
+    std::vector<double> ts;
+    auto at = [](Point p, Point q, double t) {
+        return Point{static_cast<int>(std::lround(p.x + (q.x - p.x) * t)),
+                     static_cast<int>(std::lround(p.y + (q.y - p.y) * t))};
+    };
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Point p = points[i], q = points[i + 1];
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        ts.assign({0.0, 1.0});
+        for (const auto& step : clip.steps)
+            for (const auto& outline : step.second)
+                for (std::size_t k = 0; k < outline.size(); ++k) {
+                    const auto [x0, y0] = outline[k];
+                    const auto [x1, y1] = outline[(k + 1) % outline.size()];
+                    const double ex = x1 - x0, ey = y1 - y0;
+                    const double den = dx * ey - dy * ex;
+                    if (den == 0)
+                        continue;
+                    const double t = ((x0 - p.x) * ey - (y0 - p.y) * ex) / den;
+                    const double u = ((x0 - p.x) * dy - (y0 - p.y) * dx) / den;
+                    if (t > 0 && t < 1 && u >= 0 && u <= 1)
+                        ts.push_back(t);
+                }
+        std::sort(ts.begin(), ts.end());
+        ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+        for (std::size_t k = 0; k + 1 < ts.size(); ++k) {
+            const double m = (ts[k] + ts[k + 1]) / 2;
+            const bool kept = clip.contains(p.x + dx * m, p.y + dy * m);
+            if (kept) {
+                const Point a = at(p, q, ts[k]), b = at(p, q, ts[k + 1]);
+                if (!(open && k == 0))
+                    pieces.push_back({a});
+                if (pieces.back().back() != b)
+                    pieces.back().push_back(b);
+            }
+            open = kept;
+        }
+    }
+    std::erase_if(pieces, [](const std::vector<Point>& piece) { return piece.size() < 2; });
+    return pieces;
+}
+
+// The outline of a box or the ellipse in it as the outline of its area.
+Outlines boxOutline(const Rect& box, bool ellipse)
+{
+    ClipStep step;
+    step.figures.push_back(Figure{ellipse ? FigureKind::Ellipse : FigureKind::Rectangle, box, {}});
+    return stepOutlines(step).value_or(Outlines{});
+}
+
 // The two radial points of a pie or arc, as the record wants them.
 U_POINTL pointl(Point p)
 {
@@ -400,9 +606,9 @@ MetafileDC::MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16stri
         append(U_WMRSETWINDOWEXT_set(point16(1, 1)));
         append(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
         append(U_WMRSETSTRETCHBLTMODE_set(U_COLORONCOLOR));
-        // Fills of fillRect are rectangles without an outline.
-        m_nullPen = stockObject(NULL_PEN);
     }
+    // Fills of fillRect (placeable metafiles) and of shapes cut to the clip are shapes without an outline.
+    m_nullPen = stockObject(NULL_PEN);
 }
 
 MetafileDC::~MetafileDC() = default;
@@ -577,10 +783,7 @@ void MetafileDC::updateState(unsigned changes)
         changes |= ChangedAll;
         m_retellAll = false;
     }
-    // The clip first: taking a placeable metafile's clip back restores the rest of its state too. An
-    // image cut to the clip leaves the file unclipped, so the clip is compared whatever changed.
-    if (m_told.clip != clip() && writeClip())
-        changes |= ChangedAll;
+    // The clip is told only to a drawing that cannot be cut to it (tellClip), or before a save.
     if (changes & ChangedPen)
         selectObjectRecord(currentObject(GdiObjectKind::Pen), m_told.pen);
     if (changes & ChangedBrush)
@@ -618,6 +821,14 @@ void MetafileDC::stateSaved()
         return;
     // What is still untold goes in before the save, so that the saved state is the base's; above all a
     // placeable metafile's clip, which can only start again from its unclipped state outside any save.
+    // A clip that drawings can be cut to stays untold: inside the save it is written only for what
+    // cannot be cut, and the restore takes it back.
+    if (m_kind == MetafileKind::Placeable) {
+        if (clip() && !clipArea(*clip()))
+            tellClip();
+        else if (m_told.clip && m_told.clip != clip())
+            untellClip(); // a stale clip cannot be taken back inside the save
+    }
     updateState(ChangedAll);
     append(m_kind == MetafileKind::Enhanced ? U_EMRSAVEDC_set() : U_WMRSAVEDC_set());
     m_toldSaved.push_back(m_told);
@@ -793,8 +1004,84 @@ void MetafileDC::writeClipStep(const ClipStep& step)
 
 // --- drawing
 
+void MetafileDC::tellClip()
+{
+    // Taking a placeable metafile's clip back restores the rest of its state too.
+    if (m_told.clip != clip() && writeClip())
+        updateState(ChangedAll);
+}
+
+void MetafileDC::untellClip()
+{
+    if (!m_told.clip)
+        return;
+    if (m_kind == MetafileKind::Enhanced) {
+        append(noClipRecord());
+        m_told.clip = nullptr;
+        return;
+    }
+    if (!m_clipBracket || !m_toldSaved.empty()) {
+        // Inside a save the clip stays; what is drawn lies inside it anyway.
+        tellClip();
+        return;
+    }
+    append(U_WMRRESTOREDC_set(-1));
+    m_told = std::move(*m_clipBracket);
+    m_clipBracket.reset();
+    updateState(ChangedAll);
+}
+
+bool MetafileDC::drawCut(const Outlines* area, std::optional<COLORREF> fill, std::span<const Point> stroke, bool closed)
+{
+    if (!clip())
+        return false;
+    const auto cut = clipArea(*clip());
+    if (!cut)
+        return false;
+    std::vector<Rect> boxes;
+    if (area && fill) {
+        auto inside = cutFill(*area, *cut);
+        if (!inside)
+            return false;
+        boxes = std::move(*inside);
+    }
+    std::vector<std::vector<Point>> pieces;
+    if (!stroke.empty() && pen().style != PS_NULL) {
+        std::vector<Point> line(stroke.begin(), stroke.end());
+        if (closed)
+            line.push_back(line.front());
+        pieces = cutPolyline(line, *cut);
+    }
+    untellClip();
+    if (!boxes.empty()) {
+        // Boxes as shapes without an outline: some readers do not fill regions.
+        selectTemporaryFill(*fill);
+        selectObjectRecord(m_nullPen, m_told.pen);
+        for (const Rect& box : boxes) {
+            addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
+            if (m_kind == MetafileKind::Enhanced) {
+                const std::array<U_POINT16, 4> corners{point16(box.left, box.top), point16(box.right, box.top),
+                                                       point16(box.right, box.bottom), point16(box.left, box.bottom)};
+                append(U_EMRPOLYGON16_set(rectl(Rect{box.left, box.top, box.right - 1, box.bottom - 1}), 4,
+                                          corners.data()));
+            } else {
+                // Without an outline a rectangle leaves its right and bottom pixel rows out.
+                append(U_WMRRECTANGLE_set(rect16(Rect{box.left, box.top, box.right + 1, box.bottom + 1})));
+            }
+        }
+        updateState(ChangedPen | ChangedBrush); // the real pen and brush again
+    }
+    for (const auto& piece : pieces)
+        writePolyline(piece);
+    return true;
+}
+
 void MetafileDC::doLine(Point from, Point to)
 {
+    const std::array<Point, 2> line{from, to};
+    if (drawCut(nullptr, std::nullopt, line, false))
+        return;
+    tellClip();
     const bool emf = m_kind == MetafileKind::Enhanced;
     if (m_told.position != from)
         append(emf ? U_EMRMOVETOEX_set(pointl(from)) : U_WMRMOVETO_set(point16(from.x, from.y)));
@@ -805,6 +1092,14 @@ void MetafileDC::doLine(Point from, Point to)
 }
 
 void MetafileDC::doPolyline(std::span<const Point> points)
+{
+    if (drawCut(nullptr, std::nullopt, points, false))
+        return;
+    tellClip();
+    writePolyline(points);
+}
+
+void MetafileDC::writePolyline(std::span<const Point> points)
 {
     addPointBounds(points);
     if (m_kind == MetafileKind::Enhanced) {
@@ -824,8 +1119,23 @@ void MetafileDC::doPolyline(std::span<const Point> points)
     append(U_WMRPOLYLINE_set(static_cast<uint16_t>(std::min<std::size_t>(p.size(), 32767)), p.data()));
 }
 
+std::optional<COLORREF> MetafileDC::brushFill() const
+{
+    if (brush().style == BS_NULL)
+        return std::nullopt;
+    return brush().colour;
+}
+
 void MetafileDC::doPolygon(std::span<const Point> points)
 {
+    if (!points.empty()) {
+        Outlines area(1);
+        for (const Point& p : points)
+            area[0].emplace_back(p.x, p.y);
+        if (drawCut(&area, brushFill(), points, true))
+            return;
+    }
+    tellClip();
     addPointBounds(points);
     if (m_kind == MetafileKind::Enhanced) {
         const U_RECTL bounds = rectl(m_bounds.value_or(Rect{}));
@@ -846,18 +1156,40 @@ void MetafileDC::doPolygon(std::span<const Point> points)
 
 void MetafileDC::doRectangle(const Rect& box)
 {
+    // The outline on the box's last pixels, as the pen draws it; the fill inside.
+    const std::array<Point, 4> corners{Point{box.left, box.top}, Point{box.right - 1, box.top},
+                                       Point{box.right - 1, box.bottom - 1}, Point{box.left, box.bottom - 1}};
+    const Outlines area = boxOutline(box, false);
+    if (drawCut(&area, brushFill(), corners, true))
+        return;
+    tellClip();
+    if (brush().style == BS_NULL && pen().style != PS_NULL) {
+        // Only the outline: a reader has been seen to fill a hollow rectangle with the background,
+        // covering all that was drawn inside the frame of the plot.
+        const std::array<Point, 5> outline{corners[0], corners[1], corners[2], corners[3], corners[0]};
+        writePolyline(outline);
+        return;
+    }
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     append(m_kind == MetafileKind::Enhanced ? U_EMRRECTANGLE_set(rectl(box)) : U_WMRRECTANGLE_set(rect16(box)));
 }
 
 void MetafileDC::doEllipse(const Rect& box)
 {
+    const Outlines area = boxOutline(box, true);
+    std::vector<Point> outline;
+    for (const auto& [x, y] : area.empty() ? std::vector<std::pair<double, double>>{} : area[0])
+        outline.push_back(Point{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
+    if (!outline.empty() && drawCut(&area, brushFill(), outline, true))
+        return;
+    tellClip();
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     append(m_kind == MetafileKind::Enhanced ? U_EMRELLIPSE_set(rectl(box)) : U_WMRELLIPSE_set(rect16(box)));
 }
 
 void MetafileDC::doPie(const Rect& box, Point start, Point end)
 {
+    tellClip();
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     append(m_kind == MetafileKind::Enhanced
                ? U_EMRPIE_set(rectl(box), pointl(start), pointl(end))
@@ -866,6 +1198,7 @@ void MetafileDC::doPie(const Rect& box, Point start, Point end)
 
 void MetafileDC::doArc(const Rect& box, Point start, Point end)
 {
+    tellClip();
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     append(m_kind == MetafileKind::Enhanced
                ? U_EMRARC_set(rectl(box), pointl(start), pointl(end))
@@ -874,6 +1207,15 @@ void MetafileDC::doArc(const Rect& box, Point start, Point end)
 
 void MetafileDC::doPixel(Point at, COLORREF colour)
 {
+    if (clip()) {
+        if (const auto cut = clipArea(*clip())) {
+            if (!cut->contains(at.x + 0.5, at.y + 0.5))
+                return;
+            untellClip();
+        } else {
+            tellClip();
+        }
+    }
     addBounds(Rect{at.x, at.y, at.x, at.y});
     append(m_kind == MetafileKind::Enhanced ? U_EMRSETPIXELV_set(pointl(at), colourOf(colour))
                                             : U_WMRSETPIXEL_set(colourOf(colour), point16(at.x, at.y)));
@@ -889,8 +1231,19 @@ void MetafileDC::selectTemporaryFill(COLORREF colour)
 
 void MetafileDC::doFillRect(const Rect& box, COLORREF colour)
 {
+    const Outlines area = boxOutline(box, false);
+    if (drawCut(&area, colour, {}, false))
+        return;
+    tellClip();
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
-    // The next drawing call selects its own objects again, since the told ones change here.
+    fillBox(box, colour);
+    // The next drawing call selects the real pen and brush again.
+    if (m_kind == MetafileKind::Placeable)
+        retell(ChangedPen | ChangedBrush);
+}
+
+void MetafileDC::fillBox(const Rect& box, COLORREF colour)
+{
     if (m_kind == MetafileKind::Enhanced) {
         HGDIOBJ& brush = m_fillBrushes[colour];
         if (!brush)
@@ -911,8 +1264,6 @@ void MetafileDC::doFillRect(const Rect& box, COLORREF colour)
     selectObjectRecord(m_nullPen, m_told.pen);
     // Without an outline a rectangle leaves its right and bottom pixel rows out.
     append(U_WMRRECTANGLE_set(rect16(Rect{box.left, box.top, box.right + 1, box.bottom + 1})));
-    // The next drawing call selects the real pen and brush again.
-    retell(ChangedPen | ChangedBrush);
 }
 
 std::vector<std::int32_t> MetafileDC::advances(std::string_view text, std::size_t units)
@@ -937,6 +1288,7 @@ std::vector<std::int32_t> MetafileDC::advances(std::string_view text, std::size_
 
 void MetafileDC::doText(Point at, std::string_view text)
 {
+    tellClip();
     const std::vector<char32_t> points = codePoints(text);
     const Size extent = doTextExtent(text);
     const TextMetrics metrics = doTextMetrics();
@@ -1145,6 +1497,7 @@ void MetafileDC::doImage8(const Rect& dest, std::span<const std::uint8_t> bytes,
         return;
     if (writeImageCutToClip(dest, bytes, width, height, colours))
         return;
+    tellClip();
     addBounds(Rect{dest.left, dest.top, dest.right - 1, dest.bottom - 1});
     writeImage(dest, bytes, width, height, colours);
 }

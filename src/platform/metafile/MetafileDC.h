@@ -35,9 +35,11 @@ public:
     // only) as made by metafileDescription. A placeable metafile holds only what is drawn (no background
     // of its own) and says the reference's pixels per inch as its units; it clips with rectangles only:
     // another shape intersects with its bounding box less the box's pixel rows outside the shape, and one
-    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out). An image under
-    // a clip is written in both kinds as boxes of its pixels inside the clip, one source pixel per pixel,
-    // with no clip in the file, so that readers which misread clip regions still show it only there.
+    // taken away (DIFF) is taken away row by row (pies and chords: their box, or left out). Under a clip,
+    // in both kinds, an image is written as boxes of its pixels inside the clip, one source pixel per
+    // pixel, fills (rectangles, polygons, ellipses, box fills) as boxes of their pixels inside it, and
+    // lines, polylines and outlines as their parts inside it, with no clip in the file, so that readers
+    // which misread clip regions still show them only there. Text, pies and arcs go under the clip.
     MetafileDC(DeviceContext& reference, MetafileKind kind, std::u16string description = {},
                std::optional<Rect> framePixels = {});
     ~MetafileDC() override;
@@ -108,6 +110,18 @@ private:
     bool writeClip();
     void writeClipStep(const ClipStep& step);
     void writeRectangleClipStep(const ClipStep& step);
+    // The clip in the file for a drawing that cannot be cut to it; no clip in the file for one that is.
+    void tellClip();
+    void untellClip();
+    // Draws a shape as its parts inside the clip, with no clip in the file: `area` (pixel outlines,
+    // even-odd) filled with `fill` as boxes of its pixels, then `stroke` (closed: back to its start) as
+    // polylines of its parts inside. False when there is no clip or it cannot be cut to (pies, chords,
+    // a shape too big to go row by row): the caller draws it under the clip.
+    bool drawCut(const std::vector<std::vector<std::pair<double, double>>>* area, std::optional<COLORREF> fill,
+                 std::span<const Point> stroke, bool closed);
+    std::optional<COLORREF> brushFill() const;
+    void writePolyline(std::span<const Point> points);
+    void fillBox(const Rect& box, COLORREF colour);
     void addBounds(const Rect& inclusive);
     void addPointBounds(std::span<const Point> points);
     void selectTemporaryFill(COLORREF colour);

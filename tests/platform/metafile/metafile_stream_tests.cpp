@@ -60,7 +60,7 @@ void drawEverything(DeviceContext& dc)
     dc.endPath();
     dc.selectClipPath(RGN_DIFF);
     dc.selectClipRect(Rect{5, 5, 250, 250}, RGN_AND);
-    dc.rectangle(0, 0, 300, 300);
+    dc.pie(0, 0, 300, 300, 300, 150, 150, 0); // a pie is drawn under the clip, not cut to it
     dc.restoreDC(-1);
     // Unclipped, so that it is one record (an image under a clip is cut to it: MetafileClip below).
     const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 4, 5};
@@ -265,7 +265,7 @@ TEST(MetafileClip, BoxesTakenWithAndAreOneIntersection)
         dc.selectClipRect(Rect{10, 10, 300, 200});
         dc.selectClipRect(Rect{10, 10, 300, 200}, RGN_AND);
         dc.selectClipRect(Rect{50, 0, 400, 150}, RGN_AND);
-        dc.rectangle(0, 0, 500, 500);
+        dc.pie(0, 0, 500, 500, 500, 250, 250, 0); // drawn under the clip
     };
     RecordingDC reference(1920, 1080, 96);
     MetafileDC emf(reference, MetafileKind::Enhanced);
@@ -297,13 +297,13 @@ TEST(MetafileClip, PlaceableMetafileTakesShapesRowByRow)
     MetafileDC wmf(reference, MetafileKind::Placeable);
     wmf.selectClipRect(Rect{0, 0, 400, 400});
     wmf.selectClipEllipse(Rect{100, 100, 200, 200}, RGN_DIFF);
-    wmf.rectangle(0, 0, 400, 400);
+    wmf.pie(0, 0, 400, 400, 400, 200, 200, 0); // drawn under the clip
     const std::array<Point, 3> triangle{Point{0, 0}, Point{100, 0}, Point{0, 100}};
     wmf.beginPath();
     wmf.polygon(triangle);
     wmf.endPath();
     wmf.selectClipPath(RGN_COPY);
-    wmf.rectangle(0, 0, 400, 400);
+    wmf.pie(0, 0, 400, 400, 400, 200, 200, 0); // drawn under the clip
     const std::vector<char> bytes = wmf.finish();
     const auto excluded = wmfClipBoxes(bytes, 0x0415);
     const auto intersected = wmfClipBoxes(bytes, 0x0416);
@@ -371,7 +371,7 @@ TEST(MetafileClip, AnImageUnderAClipIsWrittenCutToItWithoutAClip)
         const std::array<COLORREF, 8> table{0, 0, 0, 0, 0, 0, 0, rgb(0, 0, 200)};
         dc.stretchDIBits8(Rect{0, 0, 100, 100}, bytes, 50, 50, table);
         dc.selectObject(createSolidBrush(rgb(0, 200, 0)));
-        dc.rectangle(10, 10, 20, 20); // still clipped afterwards
+        dc.pie(10, 10, 20, 20, 20, 15, 15, 10); // still clipped afterwards
     };
     auto covers = [](const std::vector<Rect>& boxes, int x, int y) {
         return std::count_if(boxes.begin(), boxes.end(),
@@ -390,7 +390,7 @@ TEST(MetafileClip, AnImageUnderAClipIsWrittenCutToItWithoutAClip)
                 EXPECT_EQ(c.imageWidth, c.box.width()); // one pixel per pixel
                 boxes.push_back(c.box);
             }
-            if (c.kind == DrawKind::Rectangle) {
+            if (c.kind == DrawKind::Pie) {
                 ASSERT_TRUE(c.state.clip) << "the clip is told again for the next shape";
                 EXPECT_EQ(c.state.clip->steps.size(), 2u);
             }
@@ -427,4 +427,209 @@ TEST(MetafileClip, AnImageUnderAClipIsWrittenCutToItWithoutAClip)
         EXPECT_GE(covers(boxes, 5, 5), 1);
         EXPECT_GE(covers(boxes, 50, 95), 1);
     }
+}
+
+namespace {
+
+// What a placeable metafile draws with rectangles and polylines, and whether it holds a clip record.
+struct WmfShapes {
+    std::vector<Rect> rectangles; // as the records say them
+    std::vector<std::vector<Point>> polylines;
+    bool clipped = false;
+};
+
+WmfShapes wmfShapes(const std::vector<char>& bytes)
+{
+    WmfShapes shapes;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (function == 0x0415 || function == 0x0416 || function == 0x012C || function == 0x0220)
+            shapes.clipped = true;
+        if (function == 0x041B && o + 14 <= bytes.size()) {
+            std::array<std::int16_t, 4> box; // bottom, right, top, left
+            std::memcpy(box.data(), bytes.data() + o + 6, 8);
+            shapes.rectangles.push_back(Rect{box[3], box[2], box[1], box[0]});
+        }
+        if (function == 0x0325) {
+            std::int16_t n;
+            std::memcpy(&n, bytes.data() + o + 6, 2);
+            std::vector<Point> points;
+            for (int i = 0; i < n; ++i) {
+                std::array<std::int16_t, 2> xy;
+                std::memcpy(xy.data(), bytes.data() + o + 8 + 4 * std::size_t(i), 4);
+                points.push_back(Point{xy[0], xy[1]});
+            }
+            shapes.polylines.push_back(points);
+        }
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    return shapes;
+}
+
+} // namespace
+
+TEST(MetafileClip, FillsAndLinesUnderAClipAreCutToItWithoutAClip)
+{
+    // Readers drew the rock and the hole swapped, black regions or nothing under clip paths and DIFF
+    // regions: a filled box and a line under a clip are written as their parts inside it, unclipped.
+    struct Case {
+        const char* name;
+        std::function<void(DeviceContext&)> clip;
+        std::function<bool(double, double)> inside;
+        double lineInside; // length of the line y = 50 inside
+    };
+    const std::array<Point, 3> triangle{Point{0, 0}, Point{100, 0}, Point{0, 100}};
+    const std::vector<Case> cases{
+        {"triangle path",
+         [&](DeviceContext& dc) {
+             dc.beginPath();
+             dc.polygon(triangle);
+             dc.endPath();
+             dc.selectClipPath(RGN_COPY);
+         },
+         [](double x, double y) { return x > 0 && y > 0 && x + y < 100; }, 50},
+        {"box less a circle",
+         [](DeviceContext& dc) {
+             dc.selectClipRect(Rect{0, 0, 100, 100});
+             dc.selectClipEllipse(Rect{30, 30, 70, 70}, RGN_DIFF);
+         },
+         [](double x, double y) {
+             return x >= 0 && x < 100 && y >= 0 && y < 100 && (x - 50) * (x - 50) + (y - 50) * (y - 50) > 400;
+         },
+         60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const COLORREF lineColour = rgb(200, 0, 0);
+        auto draw = [&](DeviceContext& dc) {
+            c.clip(dc);
+            dc.selectObject(createSolidBrush(rgb(0, 200, 0)));
+            dc.selectObject(createPen(PS_NULL, 0, 0));
+            dc.rectangle(-20, -20, 120, 120);
+            dc.selectObject(createPen(PS_SOLID, 3, lineColour));
+            dc.moveTo(-20, 50);
+            dc.lineTo(120, 50);
+        };
+        // Every pixel is covered once where its centre is inside (the circle's edge: a pixel's slack).
+        auto expectCoversInside = [&](const std::vector<Rect>& boxes) {
+            long wrong = 0;
+            for (int y = -20; y < 120; ++y)
+                for (int x = -20; x < 120; ++x) {
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    const long n = std::count_if(boxes.begin(), boxes.end(), [&](const Rect& r) {
+                        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    });
+                    const bool in = c.inside(cx, cy);
+                    const bool nearEdge = c.inside(cx - 1, cy) != in || c.inside(cx + 1, cy) != in ||
+                                          c.inside(cx, cy - 1) != in || c.inside(cx, cy + 1) != in;
+                    if (n > 1 || (!nearEdge && n != (in ? 1 : 0)))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_FALSE(boxes.empty());
+        };
+        // The line's parts lie inside and add up to its length inside.
+        auto expectLineInside = [&](const std::vector<std::vector<Point>>& parts) {
+            double length = 0;
+            for (const auto& part : parts)
+                for (std::size_t i = 0; i + 1 < part.size(); ++i) {
+                    EXPECT_EQ(part[i].y, 50);
+                    length += std::abs(part[i + 1].x - part[i].x);
+                    EXPECT_TRUE(c.inside((part[i].x + part[i + 1].x) / 2.0, 50.5)) << part[i].x << ".." << part[i + 1].x;
+                }
+            EXPECT_NEAR(length, c.lineInside, 2.0);
+        };
+        RecordingDC reference(1920, 1080, 96);
+        {
+            MetafileDC emf(reference, MetafileKind::Enhanced);
+            draw(emf);
+            const auto played = playEmf(emf.finish());
+            ASSERT_TRUE(played.ok);
+            for (const std::uint32_t clipRecord : {29u, 30u, 67u, 75u})
+                EXPECT_EQ(std::count(played.types.begin(), played.types.end(), clipRecord), 0) << clipRecord;
+            std::vector<Rect> boxes;
+            std::vector<std::vector<Point>> parts;
+            for (const DrawCall& call : played.calls) {
+                EXPECT_FALSE(call.state.clip);
+                if (call.kind == DrawKind::Polygon && call.points.size() == 4 && call.state.pen.style == PS_NULL)
+                    boxes.push_back(Rect{call.points[0].x, call.points[0].y, call.points[2].x, call.points[2].y});
+                else if (call.kind == DrawKind::Polyline && call.state.pen.colour == lineColour && call.state.pen.width == 3)
+                    parts.push_back(call.points);
+                else
+                    ADD_FAILURE() << "unexpected drawing " << int(call.kind);
+            }
+            expectCoversInside(boxes);
+            expectLineInside(parts);
+        }
+        {
+            MetafileDC wmf(reference, MetafileKind::Placeable);
+            draw(wmf);
+            const WmfShapes shapes = wmfShapes(wmf.finish());
+            EXPECT_FALSE(shapes.clipped);
+            std::vector<Rect> boxes;
+            for (const Rect& r : shapes.rectangles) // without an outline: right and bottom left out
+                boxes.push_back(Rect{r.left, r.top, r.right - 1, r.bottom - 1});
+            expectCoversInside(boxes);
+            expectLineInside(shapes.polylines);
+        }
+    }
+}
+
+TEST(MetafileStream, AHollowRectangleIsWrittenAsItsOutline)
+{
+    // Inkscape filled a rectangle with a null brush with the background: the plot's frame, drawn last,
+    // covered the whole plot.
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC emf(reference, MetafileKind::Enhanced);
+    emf.selectObject(stockObject(NULL_BRUSH));
+    emf.setBkMode(OPAQUE);
+    emf.rectangle(10, 20, 110, 70);
+    const auto played = playEmf(emf.finish());
+    ASSERT_TRUE(played.ok);
+    EXPECT_EQ(std::count(played.types.begin(), played.types.end(), 43u), 0) << "no rectangle record";
+    ASSERT_EQ(played.calls.size(), 1u);
+    EXPECT_EQ(played.calls[0].kind, DrawKind::Polyline);
+    const std::vector<Point> outline{{10, 20}, {109, 20}, {109, 69}, {10, 69}, {10, 20}};
+    EXPECT_EQ(played.calls[0].points, outline);
+}
+
+TEST(MetafileClip, APlaceableMetafileTakesAStaleClipBackBeforeASave)
+{
+    // A clip told for text, then another clip and a save: inside the save the old clip could only be
+    // narrowed, so the box cut to the new clip would be clipped away by the old one.
+    RecordingDC reference(1920, 1080, 96);
+    MetafileDC wmf(reference, MetafileKind::Placeable);
+    wmf.selectClipRect(Rect{0, 0, 50, 50});
+    wmf.textOut(10, 10, "a");
+    wmf.selectClipRect(Rect{100, 100, 200, 200});
+    wmf.saveDC();
+    wmf.selectObject(stockObject(NULL_PEN));
+    wmf.rectangle(100, 100, 200, 200);
+    wmf.restoreDC(-1);
+    const std::vector<char> bytes = wmf.finish();
+    const auto intersections = wmfClipBoxes(bytes, 0x0416);
+    ASSERT_EQ(intersections.size(), 1u) << "only the text's clip";
+    EXPECT_EQ(intersections[0], (Rect{0, 0, 50, 50}));
+    // Saves and restores: the text's clip in its own save, taken back before the drawing's save.
+    std::vector<std::uint16_t> saves;
+    for (std::size_t o = 22 + 18; o + 6 <= bytes.size();) {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::memcpy(&words, bytes.data() + o, 4);
+        std::memcpy(&function, bytes.data() + o + 4, 2);
+        if (function == 0x001E || function == 0x0127)
+            saves.push_back(function);
+        if (function == 0 || words < 3)
+            break;
+        o += std::size_t(words) * 2;
+    }
+    EXPECT_EQ(saves, (std::vector<std::uint16_t>{0x001E, 0x0127, 0x001E, 0x0127}));
+    const WmfShapes shapes = wmfShapes(bytes);
+    ASSERT_EQ(shapes.rectangles.size(), 1u);
+    EXPECT_EQ(shapes.rectangles[0], (Rect{100, 100, 201, 201}));
 }
