@@ -165,6 +165,10 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
                 s.brush = stockObject(NULL_BRUSH)->brush;
                 break;
             }
+            if (at<uint32_t>(b, p) == 0x80000008u) { // the stock null pen
+                s.pen = stockObject(NULL_PEN)->pen;
+                break;
+            }
             const auto it = objects.find(at<uint32_t>(b, p));
             if (it == objects.end()) {
                 out.unknown.push_back(type);

@@ -1237,9 +1237,8 @@ void MetafileDC::doFillRect(const Rect& box, COLORREF colour)
     tellClip();
     addBounds(Rect{box.left, box.top, box.right - 1, box.bottom - 1});
     fillBox(box, colour);
-    // The next drawing call selects the real pen and brush again.
-    if (m_kind == MetafileKind::Placeable)
-        retell(ChangedPen | ChangedBrush);
+    // The next drawing call selects the real pen (and, in a placeable metafile, brush) again.
+    retell(m_kind == MetafileKind::Placeable ? ChangedPen | ChangedBrush : ChangedPen);
 }
 
 void MetafileDC::fillBox(const Rect& box, COLORREF colour)
@@ -1256,6 +1255,8 @@ void MetafileDC::fillBox(const Rect& box, COLORREF colour)
             return;
         }
         const U_RECTL inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
+        // Some readers outline a region fill with the pen selected.
+        selectObjectRecord(m_nullPen, m_told.pen);
         append(U_EMRFILLRGN_set(inclusive, index, region));
         std::free(region);
         return;

@@ -181,6 +181,23 @@ TEST(MetafileStream, AHollowBrushIsTheStockOne)
     EXPECT_EQ(played.calls[1].state.brush.style, BS_NULL);
 }
 
+TEST(MetafileStream, AFillIsWrittenWithoutAnOutline)
+{
+    // LibreOffice outlines a region fill with the pen selected: the backgrounds of the picture and of the
+    // colour bar showed as black boxes.
+    RecordingDC reference;
+    MetafileDC metafile(reference, MetafileKind::Enhanced);
+    MyGDIObject pen(&metafile, createPen(PS_SOLID, 1, rgb(0, 0, 0)));
+    metafile.fillRect(Rect{0, 0, 40, 30}, rgb(255, 255, 255));
+    metafile.rectangle(0, 0, 10, 10);
+    const auto played = playEmf(metafile.finish());
+    EXPECT_TRUE(played.unknown.empty());
+    ASSERT_EQ(played.calls.size(), 2u);
+    EXPECT_EQ(played.calls[0].kind, DrawKind::FillRect);
+    EXPECT_EQ(played.calls[0].state.pen.style, PS_NULL);
+    EXPECT_EQ(played.calls[1].state.pen.style, PS_SOLID) << "the real pen again for the next shape";
+}
+
 TEST(MetafileHeader, FrameDescriptionAndSizes)
 {
     // The frame from window pixels: (HORZSIZE x x x 100 + HORZRES / 2) / HORZRES.
