@@ -60,7 +60,7 @@ const Reader kReaders[] = {
 
 } // namespace
 
-TEST(SpecialFiles, EveryReaderRefusesAPipeADeviceOrAHugeFileAtOnce)
+TEST(PipesAndDevices, EveryReaderRefusesAPipeADeviceOrAHugeFileAtOnce)
 {
     struct Input {
         const char* name;

@@ -23,7 +23,7 @@ struct ProgramRun {
     std::string err;
 };
 
-class K2dplotSpecialFiles : public ::testing::Test {
+class K2dplotPipesAndDevices : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(K2dplotSpecialFiles, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
+TEST_F(K2dplotPipesAndDevices, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
 {
     const fs::path pipe = m_home.path() / "pipe.dat";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -85,7 +85,7 @@ TEST_F(K2dplotSpecialFiles, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
 
 // Another run holds the movie (the lock a running writer keeps beside it): this run is told so, its
 // result is not reported as written, and the status says it failed.
-TEST_F(K2dplotSpecialFiles, AMovieAnotherRunIsWritingIsRefused)
+TEST_F(K2dplotPipesAndDevices, AMovieAnotherRunIsWritingIsRefused)
 {
     const fs::path movie = m_home.path() / "tunnel.mvi";
     const fs::path lock = m_home.path() / ".tunnel.mvi.lock";
@@ -109,7 +109,7 @@ TEST_F(K2dplotSpecialFiles, AMovieAnotherRunIsWritingIsRefused)
 }
 
 // Pipes where the settings file and the information log belong: a run neither waits on them nor fails.
-TEST_F(K2dplotSpecialFiles, PipesAsTheSettingsFileAndTheLogDoNotHoldARunUp)
+TEST_F(K2dplotPipesAndDevices, PipesAsTheSettingsFileAndTheLogDoNotHoldARunUp)
 {
     ASSERT_EQ(::mkfifo(m_home.settingsFile().c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((m_home.path() / "Kelvor2D_Info.TXT").c_str(), 0600), 0);
