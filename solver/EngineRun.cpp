@@ -14,6 +14,7 @@
 #include "model/ModelFile.h"
 #include "platform/FileReplace.h"
 #include "platform/ReadWholeFile.h"
+#include "platform/SameFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,8 @@ void EngineRun::run()
         else
             log("Kelvor calculation is stopped at cycle " + std::to_string(m_header.Cycle) + ".");
     }
-    m_movie.close();
+    if (m_movie.isOpen() && !m_movie.close())
+        log("Warning: the movie file could not be written (" + m_movie.error() + "); its last frames may be missing.");
     flushEvents(true);
     postEvent(EventStopped);
     flushEvents(true);
@@ -196,6 +198,11 @@ bool EngineRun::load(const std::string& input, const std::string& movie)
 {
     if (input.empty()) {
         error("no input file was given to the engine");
+        return false;
+    }
+    // Refused before anything is read: the movie's first frame would be renamed over the input.
+    if (!movie.empty() && platform::sameFile(input, movie)) {
+        error("the movie file " + movie + " is the input file " + input + " itself; choose another name for the movie");
         return false;
     }
     const MemoryBudget budget = memoryBudget();

@@ -174,10 +174,14 @@ bool MovieWriter::flush()
     return ok || failed(errno != 0 ? errno : EIO);
 }
 
-void MovieWriter::close()
+bool MovieWriter::close()
 {
     const bool hadFile = m_file != nullptr;
-    m_owner.reset();
+    // The frames were flushed as they came; the close can still fail (a network folder) and is told.
+    errno = 0;
+    const bool closed = !hadFile || std::fclose(m_owner.release()) == 0;
+    if (!closed)
+        failed(errno != 0 ? errno : EIO);
     m_file = nullptr;
     m_buffer.clear();
     if (hadFile && !m_moved)
@@ -185,6 +189,7 @@ void MovieWriter::close()
     m_partCleanup.release();
     m_moved = false;
     m_lock.release();
+    return closed;
 }
 
 MovieWriter::~MovieWriter() { close(); }

@@ -29,8 +29,9 @@ public:
     bool writeFrame(const KELVOR2DRUNHEADER& header, const KELVOR2DMODELGEOMETRY* geometry,
                     const KELVOR2D_AE* emissions, const KELVOR2DSTRESSDATA* stress, const KELVOR2D_JOINT* joints,
                     const KELVOR2D_PERMEABILITY* conductivity);
-    // Ends the movie; one without a frame is removed and leaves the file at its name as it was.
-    void close();
+    // Ends the movie; one without a frame is removed and leaves the file at its name as it was. False when
+    // the file could not be closed (error() says why).
+    bool close();
     ~MovieWriter();
 
     static constexpr char kTag[13] = "#MOVIE_V2.21";

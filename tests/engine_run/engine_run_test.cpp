@@ -841,3 +841,25 @@ TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
         EXPECT_EQ(int(back.elements.size()), c.elements);
     }
 }
+
+// The engine refuses a movie path that names its input, whoever called it (the program and k2dplot
+// refuse it first), before anything is read: the first frame would be renamed over the model.
+TEST(EngineRun, AMovieThatIsTheInputIsRefusedAndTheModelStays)
+{
+    ScratchFolder folder;
+    const std::string model = folder.file("m.dat");
+    {
+        std::ifstream in(fixture("borehole-crack-mid-element.dat"), std::ios::binary);
+        std::ofstream out(model, std::ios::binary);
+        out << in.rdbuf();
+    }
+    std::ifstream before(model, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    EngineHarness engine;
+    engine.start(model, model);
+    ASSERT_TRUE(engine.join());
+    ASSERT_EQ(engine.errors().size(), 1u);
+    EXPECT_NE(engine.errors().front().find("is the input file"), std::string::npos) << engine.errors().front();
+    std::ifstream after(model, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), text);
+}

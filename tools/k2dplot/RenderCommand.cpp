@@ -360,9 +360,8 @@ int runRenderCommand(int argc, char** argv)
             std::fprintf(stderr, "k2dplot render: warning: %s\n", warning.c_str());
         folder.emplace(base, "k2dplot-render-", ec);
         if (folder->valid()) {
+            // The writer's own part file and lock beside it go with the folder too.
             moviePath = folder->file("run.mvi");
-            // The movie is written as its part file first and renamed at its first frame.
-            folder->file("run.mvi.part");
             if (moviePath.empty())
                 ec = std::make_error_code(std::errc::filename_too_long);
         }
