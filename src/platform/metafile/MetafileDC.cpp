@@ -259,6 +259,39 @@ void markInside(const Outlines& outlines, double yc, int left, std::vector<char>
     }
 }
 
+// Pixel rows of runs [a, b) joined into boxes: a row equal to the one above it grows that row's boxes
+// downwards. Full once it holds more than `limit` boxes.
+class RowJoiner {
+public:
+    explicit RowJoiner(std::size_t limit) : m_limit(limit) {}
+    // False when the boxes would be too many.
+    bool add(int y, const std::vector<std::pair<int, int>>& runs)
+    {
+        if (runs == m_previous) {
+            for (Rect& r : m_open)
+                r.bottom = y + 1;
+            return true;
+        }
+        m_boxes.insert(m_boxes.end(), m_open.begin(), m_open.end());
+        m_open.clear();
+        for (const auto& [a, b] : runs)
+            m_open.push_back(Rect{a, y, b, y + 1});
+        m_previous = runs;
+        return m_boxes.size() + m_open.size() <= m_limit;
+    }
+    std::vector<Rect> finish()
+    {
+        m_boxes.insert(m_boxes.end(), m_open.begin(), m_open.end());
+        m_open.clear();
+        return std::move(m_boxes);
+    }
+
+private:
+    std::size_t m_limit;
+    std::vector<Rect> m_boxes, m_open;
+    std::vector<std::pair<int, int>> m_previous;
+};
+
 // A clip shape in rectangles, for a placeable metafile, which can only intersect with a box and take
 // boxes away: the pixel rows of the even-odd area of the step's figures (inside) or of the rest of `box`
 // (outside), with runs of equal rows joined into one box. None for pies and chords, or when it would
@@ -273,10 +306,9 @@ std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box,
     if (!shapes)
         return std::nullopt;
     const Outlines& outlines = *shapes;
-    std::vector<Rect> boxes;
-    std::vector<Rect> open; // boxes of the previous row, still growing downwards
+    RowJoiner rows(kMaxBoxes);
     std::vector<double> crossings;
-    std::vector<std::pair<int, int>> spans, previous;
+    std::vector<std::pair<int, int>> spans;
     for (int y = box.top; y < box.bottom; ++y) {
         rowCrossings(outlines, y + 0.5, crossings);
         spans.clear();
@@ -293,21 +325,10 @@ std::optional<std::vector<Rect>> rowBoxes(const ClipStep& step, const Rect& box,
         }
         if (!inside && box.right > from)
             spans.emplace_back(from, box.right);
-        if (spans == previous) {
-            for (Rect& r : open)
-                r.bottom = y + 1;
-            continue;
-        }
-        boxes.insert(boxes.end(), open.begin(), open.end());
-        open.clear();
-        for (const auto& [a, b] : spans)
-            open.push_back(Rect{a, y, b, y + 1});
-        previous = spans;
-        if (boxes.size() + open.size() > kMaxBoxes)
+        if (!rows.add(y, spans))
             return std::nullopt;
     }
-    boxes.insert(boxes.end(), open.begin(), open.end());
-    return boxes;
+    return rows.finish();
 }
 
 // --- cutting drawings to the clip
@@ -432,32 +453,21 @@ std::optional<std::vector<Rect>> cutFill(const Outlines& shape, const ClipArea& 
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-    std::vector<Rect> boxes, open;
     if (top > bottom)
-        return boxes;
+        return std::vector<Rect>{};
     const int first = static_cast<int>(std::floor(top)), last = static_cast<int>(std::ceil(bottom));
     if (last - first > kMaxRows)
         return std::nullopt;
-    Spans spans, previous;
+    RowJoiner rows(kMaxBoxes);
+    Spans spans;
     std::vector<double> crossings;
     for (int y = first; y <= last; ++y) {
         rowSpans(shape, y + 0.5, spans, crossings);
         const Spans runs = spans.empty() ? Spans{} : combine(spans, clip.row(y + 0.5), RGN_AND);
-        if (runs == previous && !open.empty()) {
-            for (Rect& r : open)
-                r.bottom = y + 1;
-            continue;
-        }
-        boxes.insert(boxes.end(), open.begin(), open.end());
-        open.clear();
-        for (const auto& [a, b] : runs)
-            open.push_back(Rect{a, y, b, y + 1});
-        previous = runs;
-        if (boxes.size() + open.size() > kMaxBoxes)
+        if (!rows.add(y, runs))
             return std::nullopt;
     }
-    boxes.insert(boxes.end(), open.begin(), open.end());
-    return boxes;
+    return rows.finish();
 }
 
 // The parts of a polyline inside the clip: each segment is cut where it crosses an outline of the clip,
@@ -1391,8 +1401,10 @@ bool MetafileDC::writeImageCutToClip(const Rect& dest, std::span<const std::uint
         steps.push_back(std::move(*outlines));
     }
     // The pixels of the destination inside the clip, as boxes: runs of a row, rows of equal runs joined.
-    std::vector<Rect> boxes, open;
-    std::vector<std::pair<int, int>> runs, previous;
+    // Each box carries its own colour table: a clip of very many pieces stays a clip in the file.
+    constexpr std::size_t kMaxBoxes = 8000;
+    RowJoiner rows(kMaxBoxes);
+    std::vector<std::pair<int, int>> runs;
     std::vector<char> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), shape(static_cast<std::size_t>(w));
     std::vector<double> crossings;
     for (int y = dest.top; y < dest.bottom; ++y) {
@@ -1422,24 +1434,12 @@ bool MetafileDC::writeImageCutToClip(const Rect& dest, std::span<const std::uint
                 ++x;
             runs.emplace_back(dest.left + from, dest.left + x);
         }
-        if (runs == previous && !open.empty()) {
-            for (Rect& r : open)
-                r.bottom = y + 1;
-            continue;
-        }
-        boxes.insert(boxes.end(), open.begin(), open.end());
-        open.clear();
-        for (const auto& [a, b] : runs)
-            open.push_back(Rect{a, y, b, y + 1});
-        previous = runs;
+        if (!rows.add(y, runs))
+            return false;
     }
-    boxes.insert(boxes.end(), open.begin(), open.end());
+    std::vector<Rect> boxes = rows.finish();
     if (boxes.size() == 1 && boxes[0] == dest)
         return false; // all of it shows: the clip in the file does no harm
-    // Each box carries its own colour table: a clip of very many pieces stays a clip in the file.
-    constexpr std::size_t kMaxBoxes = 8000;
-    if (boxes.size() > kMaxBoxes)
-        return false;
     // Boxes a row or two high along a curved edge are drawn by some readers with seams or not at all;
     // each grows over the rows beside it that are inside along its whole width (boxes may overlap).
     constexpr int kLeastRows = 4;
