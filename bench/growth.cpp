@@ -4,10 +4,10 @@
 //   BM_GrowthRun100/2000/threads: the first cycle (assembly and factorisation) and 100 growth cycles after it;
 //   BM_GrowthRun100Sampled/2000 the same with the sampling the engine run does after every cycle (a 31 x 31
 //   grid and a point beside every boundary element).
-#include "core/DdmSolver.h"
-#include "core/Discretisation.h"
-#include "core/GrowthCycle.h"
-#include "core/SamplePoints.h"
+#include "physics/DdmSolver.h"
+#include "geometry/Discretisation.h"
+#include "physics/GrowthCycle.h"
+#include "geometry/SamplePoints.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 
 namespace {
 

@@ -6,7 +6,7 @@
 //   BM_GrowthMemory/boundary/fractures: a hole with two radial cracks pulled open, both growing every
 //   cycle (the bordered update), 12 cycles, against growthMemoryBytes at the final fracture count.
 // Counters: estimate_MB, measured_MB and ratio (estimate / measured; meant to lie within about 10 %).
-#include "core/MemoryNeed.h"
+#include "linear/MemoryNeed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-using namespace k2d::solver;
+using namespace k2d::solver::linear;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,11 +1,11 @@
 // Speed of the boundary element core on two cores: building and solving (a whole tunnel and the same
 // tunnel drawn by a quarter under symmetry), grid sampling, and the dense factorisation against a plain
 // LAPACKE_dgesv of the same influence matrix.
-#include "core/DdmSolver.h"
-#include "core/DenseLu.h"
-#include "core/Discretisation.h"
-#include "core/InfluenceColumn.h"
-#include "core/Symmetry.h"
+#include "physics/DdmSolver.h"
+#include "linear/DenseLu.h"
+#include "geometry/Discretisation.h"
+#include "kernel/InfluenceColumn.h"
+#include "geometry/Symmetry.h"
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -15,7 +15,7 @@
 #include <numbers>
 #include <vector>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 
 namespace {
 

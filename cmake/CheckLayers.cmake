@@ -1,6 +1,10 @@
 # The layer check: a folder of src/ includes only folders below it, in this order (lowest first):
 #   platform < bridge < records < model < fields < plot < engine, movie < display < designer < app
-# solver/ may use what an engine needs (up to model), tools/ anything below designer.
+# solver/ is layered the same way within itself (lowest first):
+#   base < kernel < linear < geometry < physics < sim < protocol
+# and may use what an engine needs of src/ (platform, records, model); only solver/protocol speaks through
+# the bridge. src/ includes no solver folder (the program reaches the engine through the bridge only);
+# tools/ may use anything below designer and the solver's sim.
 # Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake
 # Prints "file:line: ..." for each include that points up and fails when there is one.
 if(NOT ROOT)
@@ -20,13 +24,31 @@ set(rank_designer 8)
 set(rank_app 9)
 set(rank_solver 3)
 set(rank_tools 7)
+# The solver's own folders, ranked among themselves; every one of them sits above src/model and below
+# tools/.
+set(solver_rank_base 0)
+set(solver_rank_kernel 1)
+set(solver_rank_linear 2)
+set(solver_rank_geometry 3)
+set(solver_rank_physics 4)
+set(solver_rank_sim 5)
+set(solver_rank_protocol 6)
 
 set(violations 0)
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.c
      ${ROOT}/solver/*.h ${ROOT}/solver/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
 foreach(file ${files})
+  set(solver_folder "")
   if(file MATCHES "^src/([^/]+)/")
     set(folder ${CMAKE_MATCH_1})
+  elseif(file MATCHES "^solver/([^/]+)/")
+    set(folder solver)
+    set(solver_folder ${CMAKE_MATCH_1})
+    if(NOT DEFINED solver_rank_${solver_folder})
+      message(SEND_ERROR "${file}: folder 'solver/${solver_folder}' has no place in the layer order (add it to cmake/CheckLayers.cmake)")
+      math(EXPR violations "${violations} + 1")
+      continue()
+    endif()
   elseif(file MATCHES "^(solver|tools)/")
     set(folder ${CMAKE_MATCH_1})
   else()
@@ -44,11 +66,28 @@ foreach(file ${files})
       continue()
     endif()
     set(target ${CMAKE_MATCH_1})
-    # Folders that are no layer of src/ (solver's own core/, for example) are not checked.
-    if(NOT DEFINED rank_${target} OR target STREQUAL "solver" OR target STREQUAL "tools")
+    set(problem "")
+    if(DEFINED solver_rank_${target})
+      # An include of a solver folder: from a lower solver folder, from src/ or (but for sim) from tools/.
+      if(solver_folder)
+        if(solver_rank_${target} GREATER solver_rank_${solver_folder})
+          set(problem "solver/${solver_folder} may not include solver/${target} (above it)")
+        endif()
+      elseif(folder STREQUAL "tools")
+        if(target STREQUAL "protocol")
+          set(problem "tools may not include solver/protocol (tools drive the engine through sim)")
+        endif()
+      else()
+        set(problem "${folder} may not include solver/${target} (the program reaches the engine through the bridge)")
+      endif()
+    elseif(NOT DEFINED rank_${target} OR target STREQUAL "solver" OR target STREQUAL "tools")
       continue()
+    elseif(solver_folder AND target STREQUAL "bridge" AND NOT solver_folder STREQUAL "protocol")
+      set(problem "solver/${solver_folder} may not include bridge (only solver/protocol speaks through it)")
+    elseif(rank_${target} GREATER own)
+      set(problem "${folder} may not include ${target} (above it)")
     endif()
-    if(rank_${target} GREATER own)
+    if(problem)
       file(READ ${ROOT}/${file} content)
       string(FIND "${content}" "${line}" at)
       string(SUBSTRING "${content}" 0 ${at} before)
@@ -56,7 +95,7 @@ foreach(file ${files})
       list(LENGTH breaks number)
       math(EXPR number "${number} + 1")
       string(STRIP "${line}" shown)
-      message("${file}:${number}: ${folder} may not include ${target} (above it): ${shown}")
+      message("${file}:${number}: ${problem}: ${shown}")
       math(EXPR violations "${violations} + 1")
     endif()
   endforeach()

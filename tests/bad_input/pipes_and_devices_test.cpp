@@ -1,8 +1,8 @@
 // What sits at a file's name need not be a file: a pipe (a reader opening it would wait for a writer that
 // never comes), a device that never ends (/dev/zero), a file far larger than its kind. Every reader of a
 // whole file answers at once, with its own refusal, and takes no memory for it.
-#include "SavedRun.h"
-#include "StressChangeFile.h"
+#include "sim/SavedRun.h"
+#include "sim/StressChangeFile.h"
 #include "movie/MovieKind.h"
 #include "plot/ColourFile.h"
 
@@ -31,13 +31,13 @@ struct Reader {
 const Reader kReaders[] = {
     {"saved run",
      [](const std::string& path) {
-         k2d::solver::SavedRun run;
+         k2d::solver::sim::SavedRun run;
          std::string problem;
-         return k2d::solver::SavedRun::read(path, run, problem) ? std::string("read") : problem;
+         return k2d::solver::sim::SavedRun::read(path, run, problem) ? std::string("read") : problem;
      }},
     {"stress-change file",
      [](const std::string& path) {
-         const auto result = k2d::solver::readStressChangeFile(path, 3);
+         const auto result = k2d::solver::sim::readStressChangeFile(path, 3);
          return result.ok ? std::string("read") : result.error;
      }},
     {"material colour file",

@@ -1,8 +1,8 @@
 // Every file the program or the engine writes over a user's file: a full disk, a read-only folder or a
 // folder in the file's place fails the save, and the file that was there stays whole, with nothing left
 // beside it. Paths with spaces, quotes and non-ASCII letters write and read back.
-#include "MovieWriter.h"
-#include "SavedRun.h"
+#include "sim/MovieWriter.h"
+#include "sim/SavedRun.h"
 #include "model/ModelFile.h"
 #include "movie/MovieKind.h"
 #include "platform/FileReplace.h"
@@ -47,9 +47,9 @@ k2d::model::PropertyParams someModel()
     return model;
 }
 
-k2d::solver::SavedRun someSavedRun()
+k2d::solver::sim::SavedRun someSavedRun()
 {
-    k2d::solver::SavedRun run;
+    k2d::solver::sim::SavedRun run;
     run.modelText = k2d::model::modelFileText(someModel());
     run.title = "Ölfeld tunnel";
     run.cycle = 3;
@@ -88,18 +88,18 @@ std::vector<Writer> writers()
              return k2d::platform::settings::readString("Plot Attributes", "Title", "") == "Ölfeld \"2\"";
          }},
         {"saved run", named("run \"1\".sav"),
-         [](const fs::path& t) { return k2d::solver::SavedRun::write(t.string(), someSavedRun()); },
+         [](const fs::path& t) { return k2d::solver::sim::SavedRun::write(t.string(), someSavedRun()); },
          [](const fs::path& t) {
-             k2d::solver::SavedRun read;
+             k2d::solver::sim::SavedRun read;
              std::string problem;
-             return k2d::solver::SavedRun::read(t.string(), read, problem) && read.cycle == 3;
+             return k2d::solver::sim::SavedRun::read(t.string(), read, problem) && read.cycle == 3;
          }},
         {"movie file", named("tunnel ä.mvi"),
          [](const fs::path& t) {
              KELVOR2DRUNHEADER header{};
              header.WindowXMax = 1;
              header.WindowYMax = 1;
-             k2d::solver::MovieWriter writer;
+             k2d::solver::sim::MovieWriter writer;
              return writer.open(t.string(), header)
                     && writer.writeFrame(header, nullptr, nullptr, nullptr, nullptr, nullptr);
          },

@@ -2,7 +2,7 @@
 // bridge, the call on its own thread, events and log lines back.
 #pragma once
 
-#include "EngineRun.h"
+#include "protocol/EngineRun.h"
 #include "bridge/Sabrel.h"
 #include "records/EngineCodes.h"
 #include "records/ResultArrays.h"
@@ -43,7 +43,7 @@ public:
         SetKelvorText(input.c_str(), movie.c_str());
         post(engine::CommandStart);
         m_thread = std::thread([this] {
-            engine::callEngine(&solver::EngineRun::entry, arrays);
+            engine::callEngine(&solver::protocol::EngineRun::entry, arrays);
             m_returned = true;
         });
     }

@@ -1,6 +1,6 @@
 // The engine as the program sees it: one call per run, commands in, events, records and log lines out.
 #include "EngineHarness.h"
-#include "SavedRun.h"
+#include "sim/SavedRun.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
 
@@ -292,7 +292,7 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
 TEST(SavedRun, DamagedFilesAreRefused)
 {
     ScratchFolder folder;
-    solver::SavedRun run;
+    solver::sim::SavedRun run;
     run.modelText = model::modelFileText(tunnelModel());
     run.title = "t";
     run.cycle = 4;
@@ -300,11 +300,11 @@ TEST(SavedRun, DamagedFilesAreRefused)
     run.sxx = -1.5;
     run.elements = {{1.5, -2.0, 0}, {0, 0, 2}};
     const std::string path = folder.file("a.sav");
-    ASSERT_TRUE(solver::SavedRun::write(path, run));
+    ASSERT_TRUE(solver::sim::SavedRun::write(path, run));
 
-    solver::SavedRun back;
+    solver::sim::SavedRun back;
     std::string problem;
-    ASSERT_TRUE(solver::SavedRun::read(path, back, problem)) << problem;
+    ASSERT_TRUE(solver::sim::SavedRun::read(path, back, problem)) << problem;
     EXPECT_EQ(back.modelText, run.modelText);
     EXPECT_EQ(back.cycle, 4);
     EXPECT_EQ(back.sxx, -1.5);
@@ -315,7 +315,7 @@ TEST(SavedRun, DamagedFilesAreRefused)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (std::size_t cut : {std::size_t(5), text.size() / 2, text.size() - 10}) {
         writeText(folder.file("cut.sav"), text.substr(0, cut));
-        EXPECT_FALSE(solver::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
+        EXPECT_FALSE(solver::sim::SavedRun::read(folder.file("cut.sav"), back, problem)) << cut;
     }
 
     // Values the solver cannot take are refused by name, not met later as a singular system.
@@ -335,15 +335,15 @@ TEST(SavedRun, DamagedFilesAreRefused)
         std::string changed = text;
         ASSERT_NE(changed.find(c.from), std::string::npos);
         changed.replace(changed.find(c.from), std::strlen(c.from), c.to);
-        EXPECT_FALSE(solver::SavedRun::parse(changed, back, problem));
+        EXPECT_FALSE(solver::sim::SavedRun::parse(changed, back, problem));
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
 
     // Grown elements and tips come back; a grown block that does not fit its elements is refused.
     run.grown = {{1, 2, 3, 4, 5, 1, 1}};
     run.tips = {{1, true, false, true, 0.25}};
-    ASSERT_TRUE(solver::SavedRun::write(path, run));
-    ASSERT_TRUE(solver::SavedRun::read(path, back, problem)) << problem;
+    ASSERT_TRUE(solver::sim::SavedRun::write(path, run));
+    ASSERT_TRUE(solver::sim::SavedRun::read(path, back, problem)) << problem;
     ASSERT_EQ(back.grown.size(), 1u);
     EXPECT_EQ(back.grown[0].x2, 3);
     EXPECT_EQ(back.grown[0].object, 1);
@@ -360,7 +360,7 @@ TEST(SavedRun, DamagedFilesAreRefused)
         ASSERT_NE(at, std::string::npos) << from;
         damaged.replace(at, from.size(), to);
         writeText(folder.file("grown.sav"), damaged);
-        EXPECT_FALSE(solver::SavedRun::read(folder.file("grown.sav"), back, problem)) << to;
+        EXPECT_FALSE(solver::sim::SavedRun::read(folder.file("grown.sav"), back, problem)) << to;
     }
 }
 
@@ -578,11 +578,11 @@ TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
 TEST(EngineRun, ASavedRunWithAValueThatIsNotFiniteIsRefusedByName)
 {
     ScratchFolder folder;
-    solver::SavedRun run;
+    solver::sim::SavedRun run;
     run.modelText = model::modelFileText(tunnelModel());
     run.sxx = std::numeric_limits<double>::infinity();
     run.elements.resize(38);
-    ASSERT_TRUE(solver::SavedRun::write(folder.file("inf.sav"), run));
+    ASSERT_TRUE(solver::sim::SavedRun::write(folder.file("inf.sav"), run));
     EngineHarness engine;
     engine.start(folder.file("inf.sav"), folder.file("inf.mvi"));
     ASSERT_TRUE(engine.join(std::chrono::seconds(10)));
@@ -803,7 +803,7 @@ TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elements);
-        solver::SavedRun run;
+        solver::sim::SavedRun run;
         run.modelText = modelText;
         run.title = "resumed";
         run.cycle = 1;
@@ -815,7 +815,7 @@ TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
         for (int i = 0; i < c.elements; ++i)
             run.elements.push_back({0, i < boundary ? -3e7 : 0, i < boundary ? 0 : 1});
         const std::string path = folder.file("resume.sav");
-        ASSERT_TRUE(solver::SavedRun::write(path, run));
+        ASSERT_TRUE(solver::sim::SavedRun::write(path, run));
         EngineHarness engine;
         engine.start(path, "");
         if (*c.error != '\0') {
@@ -834,9 +834,9 @@ TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
         ASSERT_TRUE(waitForLine(engine, "saved to"));
         EngineHarness::post(engine::CommandStop);
         ASSERT_TRUE(engine.join());
-        solver::SavedRun back;
+        solver::sim::SavedRun back;
         std::string problem;
-        ASSERT_TRUE(solver::SavedRun::read(again, back, problem)) << problem;
+        ASSERT_TRUE(solver::sim::SavedRun::read(again, back, problem)) << problem;
         EXPECT_EQ(back.mouthsOnNodes, c.onNodes);
         EXPECT_EQ(int(back.elements.size()), c.elements);
     }

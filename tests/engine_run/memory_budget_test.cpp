@@ -1,8 +1,8 @@
 // The engine's memory budget: the need of a model is worked out before its matrices exist, and a model
 // beyond the budget is refused up front with both figures; growth stops at the budget.
 #include "EngineHarness.h"
-#include "SavedRun.h"
-#include "core/MemoryNeed.h"
+#include "sim/SavedRun.h"
+#include "linear/MemoryNeed.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
 
@@ -25,16 +25,16 @@ class BudgetVariable {
 public:
     explicit BudgetVariable(const char* value)
     {
-        if (const char* old = std::getenv(solver::kMemoryBudgetVariable))
+        if (const char* old = std::getenv(solver::linear::kMemoryBudgetVariable))
             m_old = old;
-        ::setenv(solver::kMemoryBudgetVariable, value, 1);
+        ::setenv(solver::linear::kMemoryBudgetVariable, value, 1);
     }
     ~BudgetVariable()
     {
         if (m_old)
-            ::setenv(solver::kMemoryBudgetVariable, m_old->c_str(), 1);
+            ::setenv(solver::linear::kMemoryBudgetVariable, m_old->c_str(), 1);
         else
-            ::unsetenv(solver::kMemoryBudgetVariable);
+            ::unsetenv(solver::linear::kMemoryBudgetVariable);
     }
 
 private:
@@ -77,27 +77,27 @@ model::PropertyParams holeModel(int elements)
 TEST(MemoryNeed, FiguresOfTheFormula)
 {
     // 16000 boundary elements of one traction-free hole: the boundary block alone is (2 N + 3)^2 doubles.
-    const solver::SystemSize hole{16000, 0, 1, 961 + 16000};
-    EXPECT_EQ(solver::gigabytesText(solver::solveMemoryBytes(hole)), "8.4 GB");
+    const solver::linear::SystemSize hole{16000, 0, 1, 961 + 16000};
+    EXPECT_EQ(solver::linear::gigabytesText(solver::linear::solveMemoryBytes(hole)), "8.4 GB");
     // A fracture unknown costs three matrices of the fracture order, a boundary one one: fractures dearer.
-    const solver::SystemSize fractures{200, 15800, 1, 961 + 200};
-    EXPECT_GT(solver::solveMemoryBytes(fractures), 2 * solver::solveMemoryBytes(hole));
+    const solver::linear::SystemSize fractures{200, 15800, 1, 961 + 200};
+    EXPECT_GT(solver::linear::solveMemoryBytes(fractures), 2 * solver::linear::solveMemoryBytes(hole));
     // Growth holds the old and the new form of one matrix: more than a solve of the same size.
-    EXPECT_GT(solver::growthMemoryBytes(fractures), solver::solveMemoryBytes(fractures));
+    EXPECT_GT(solver::linear::growthMemoryBytes(fractures), solver::linear::solveMemoryBytes(fractures));
     // Absurd counts saturate rather than wrap to a small figure.
-    EXPECT_GT(solver::solveMemoryBytes({int64_t(1) << 40, int64_t(1) << 40, 0, 0}), int64_t(1e18));
+    EXPECT_GT(solver::linear::solveMemoryBytes({int64_t(1) << 40, int64_t(1) << 40, 0, 0}), int64_t(1e18));
 
     // The most fractures within a budget: the next one would not fit.
-    const solver::SystemSize small{64, 20, 1, 500};
+    const solver::linear::SystemSize small{64, 20, 1, 500};
     const int64_t budget = 200'000'000;
-    const int64_t most = solver::mostFracturesWithin(small, budget);
-    solver::SystemSize at = small, beyond = small;
+    const int64_t most = solver::linear::mostFracturesWithin(small, budget);
+    solver::linear::SystemSize at = small, beyond = small;
     at.fractures = most;
     beyond.fractures = most + 1;
-    EXPECT_LE(solver::growthMemoryBytes(at), budget);
-    EXPECT_GT(solver::growthMemoryBytes(beyond), budget);
+    EXPECT_LE(solver::linear::growthMemoryBytes(at), budget);
+    EXPECT_GT(solver::linear::growthMemoryBytes(beyond), budget);
     // A budget the model already exceeds lets nothing grow.
-    EXPECT_EQ(solver::mostFracturesWithin(small, 1000), small.fractures);
+    EXPECT_EQ(solver::linear::mostFracturesWithin(small, 1000), small.fractures);
 }
 
 TEST(MemoryNeed, BudgetFromTheVariableOrHalfTheMemory)
@@ -125,7 +125,7 @@ TEST(MemoryNeed, BudgetFromTheVariableOrHalfTheMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable.value_or("(unset)"));
-        const solver::MemoryBudget budget = solver::memoryBudgetOf(c.variable, c.physical, c.cgroup);
+        const solver::linear::MemoryBudget budget = solver::sim::memoryBudgetOf(c.variable, c.physical, c.cgroup);
         EXPECT_EQ(budget.bytes, c.bytes);
         EXPECT_EQ(!budget.warning.empty(), c.warns) << budget.warning;
         if (c.warns) {
@@ -182,10 +182,10 @@ TEST(MemoryBudget, GrowthStopsAtTheBudget)
     ASSERT_TRUE(model::writeModel(path, m));
 
     // Room for a few elements more than the model's 56.
-    solver::SystemSize size{48, 8, 1, 31 * 31 + 48};
-    const int64_t bytes = solver::growthMemoryBytes({48, 20, 1, 31 * 31 + 48});
+    solver::linear::SystemSize size{48, 8, 1, 31 * 31 + 48};
+    const int64_t bytes = solver::linear::growthMemoryBytes({48, 20, 1, 31 * 31 + 48});
     BudgetVariable budget(std::to_string(double(bytes) / 1e9).c_str());
-    const int64_t most = 48 + solver::mostFracturesWithin(size, solver::memoryBudget().bytes);
+    const int64_t most = 48 + solver::linear::mostFracturesWithin(size, solver::linear::memoryBudget().bytes);
     ASSERT_GT(most, 56);
     ASSERT_LT(most, 80);
 
@@ -201,7 +201,7 @@ TEST(MemoryBudget, GrowthStopsAtTheBudget)
 TEST(MemoryBudget, SavedRunWhoseGrownElementsExceedTheBudgetIsRefused)
 {
     // A hole of 48 elements that grew a joint of 3000 elements: its fracture unknowns alone need 0.9 GB.
-    solver::SavedRun run;
+    solver::sim::SavedRun run;
     run.modelText = model::modelFileText(holeModel(48));
     run.title = "Grown";
     run.cycleCount = 10;
@@ -210,7 +210,7 @@ TEST(MemoryBudget, SavedRunWhoseGrownElementsExceedTheBudgetIsRefused)
     run.elements.resize(48 + run.grown.size());
     ScratchFolder folder;
     const std::string path = folder.file("grown.sav");
-    ASSERT_TRUE(solver::SavedRun::write(path, run));
+    ASSERT_TRUE(solver::sim::SavedRun::write(path, run));
     BudgetVariable budget("0.5");
 
     EngineHarness engine({4000, 64, 64});

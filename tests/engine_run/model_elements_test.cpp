@@ -1,8 +1,8 @@
 // What the engine refuses in a model before it builds a solver, one row per class of fault, and the
 // placements next to those faults that it must still accept.
-#include "ModelElements.h"
-#include "UnsettledStates.h"
-#include "core/BoundaryOrientation.h"
+#include "sim/ModelElements.h"
+#include "sim/UnsettledStates.h"
+#include "geometry/BoundaryOrientation.h"
 #include "model/ModelInfo.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST(ModelElements, RefusesWhatCannotBeComputedAndAcceptsTheNeighbours)
         SCOPED_TRACE(c.name);
         model::PropertyParams m = holeWithFracture();
         c.change(m);
-        const solver::ModelElements built = solver::buildModelElements(m, 16000);
+        const solver::sim::ModelElements built = solver::sim::buildModelElements(m, 16000);
         if (*c.error == '\0') {
             EXPECT_TRUE(built.errors.empty()) << built.errors.front();
             EXPECT_FALSE(built.elements.empty());
@@ -185,7 +185,7 @@ TEST(ModelElements, ASymmetricModelsDrawnPartLiesOnOneSideOfItsLines)
         m.Symmetry = uint8_t(c.code);
         for (const model::ModelInfo& o : c.objects)
             m.addObject(o);
-        const solver::ModelElements built = solver::buildModelElements(m, 16000);
+        const solver::sim::ModelElements built = solver::sim::buildModelElements(m, 16000);
         if (*c.error == '\0') {
             EXPECT_TRUE(built.errors.empty()) << built.errors.front();
             continue;
@@ -201,20 +201,20 @@ TEST(ModelElements, MirrorSymmetryRefusesAFarFieldShearAndCountsTheImages)
     m.addObject(arcHole(0, 90, 8));
     m.Symmetry = 4;
     m.sxy = 1e6f;
-    std::vector<std::string> errors = solver::buildModelElements(m, 16000).errors;
+    std::vector<std::string> errors = solver::sim::buildModelElements(m, 16000).errors;
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("the far-field shear stress Sxy = 1e+06 is not mirror symmetric"), std::string::npos)
         << errors.front();
     m.Symmetry = 3;
     m.Objects[0] = arcHole(0, 180, 8);
-    EXPECT_TRUE(solver::buildModelElements(m, 16000).errors.empty()) << "a point keeps any far field";
+    EXPECT_TRUE(solver::sim::buildModelElements(m, 16000).errors.empty()) << "a point keeps any far field";
 
     // 8 drawn elements and 3 images each: 32 records.
     m.sxy = 0;
     m.Symmetry = 4;
     m.Objects[0] = arcHole(0, 90, 8);
-    EXPECT_TRUE(solver::buildModelElements(m, 32).errors.empty());
-    errors = solver::buildModelElements(m, 31).errors;
+    EXPECT_TRUE(solver::sim::buildModelElements(m, 32).errors.empty());
+    errors = solver::sim::buildModelElements(m, 31).errors;
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("the model has 32 elements with its symmetric images, more than the 31"),
               std::string::npos)
@@ -225,8 +225,8 @@ TEST(ModelElements, CountsAreCheckedBeforeAnyElementIsBuilt)
 {
     model::PropertyParams m = holeWithFracture();
     m.Objects[1].nume = 50000000;
-    EXPECT_EQ(solver::countModelElements(m), 50000032);
-    const solver::ModelElements built = solver::buildModelElements(m, 16000);
+    EXPECT_EQ(solver::sim::countModelElements(m), 50000032);
+    const solver::sim::ModelElements built = solver::sim::buildModelElements(m, 16000);
     EXPECT_TRUE(built.elements.empty());
     EXPECT_EQ(built.elements.capacity(), 0u);
     ASSERT_EQ(built.errors.size(), 1u);
@@ -237,18 +237,18 @@ TEST(ModelElements, CountsAreCheckedBeforeAnyElementIsBuilt)
 namespace {
 
 // Whether (x, y) is an end of a boundary element, to the six digits of a model file.
-bool isBoundaryNode(const std::vector<solver::Element>& elements, double x, double y)
+bool isBoundaryNode(const std::vector<solver::sim::Element>& elements, double x, double y)
 {
-    for (const solver::Element& e : elements)
+    for (const solver::sim::Element& e : elements)
         if (e.isBoundary() && (std::hypot(e.x1 - x, e.y1 - y) < 1e-6 || std::hypot(e.x2 - x, e.y2 - y) < 1e-6))
             return true;
     return false;
 }
 
-std::vector<solver::Element> fractureElements(const std::vector<solver::Element>& elements)
+std::vector<solver::sim::Element> fractureElements(const std::vector<solver::sim::Element>& elements)
 {
-    std::vector<solver::Element> out;
-    for (const solver::Element& e : elements)
+    std::vector<solver::sim::Element> out;
+    for (const solver::sim::Element& e : elements)
         if (!e.isBoundary())
             out.push_back(e);
     return out;
@@ -291,17 +291,17 @@ TEST(ModelElements, AFractureDrawnFromAWallMeetsItAtANode)
         m.Objects[1] = c.fracture;
         if (c.edge)
             m.addObject(line(model::ModelKind::Edge, 3, -1, 3, 1));
-        const solver::ModelElements built = solver::buildModelElements(m);
+        const solver::sim::ModelElements built = solver::sim::buildModelElements(m);
         ASSERT_TRUE(built.errors.empty()) << built.errors.front();
-        const solver::ModelElements drawn = solver::buildModelElements(m, 16000, solver::FractureMouths::AsDrawn);
+        const solver::sim::ModelElements drawn = solver::sim::buildModelElements(m, 16000, solver::sim::FractureMouths::AsDrawn);
         EXPECT_EQ(built.boundaryCount, c.boundary);
         EXPECT_EQ(int(built.elements.size()) - built.fractureCount, c.boundary);
         EXPECT_EQ(built.mouthSplits, c.boundary - drawn.boundaryCount);
         EXPECT_EQ(drawn.mouthSplits, 0);
 
-        const std::vector<solver::Element> crack = fractureElements(built.elements), asDrawn = fractureElements(drawn.elements);
+        const std::vector<solver::sim::Element> crack = fractureElements(built.elements), asDrawn = fractureElements(drawn.elements);
         ASSERT_EQ(crack.size(), 4u);
-        const solver::Element& mouth = crack.front();
+        const solver::sim::Element& mouth = crack.front();
         EXPECT_EQ(isBoundaryNode(built.elements, mouth.x1, mouth.y1) || isBoundaryNode(built.elements, crack.back().x2, crack.back().y2),
                   c.meets);
         // The far end stays where it was drawn, and the elements stay equal.
@@ -312,7 +312,7 @@ TEST(ModelElements, AFractureDrawnFromAWallMeetsItAtANode)
             // Along the circle by a twentieth of a chord's angle, onto the vertex.
             EXPECT_NEAR(std::hypot(mouth.x1 - asDrawn.front().x1, mouth.y1 - asDrawn.front().y1),
                         2 * std::sin(0.05 * chord / 2 * std::acos(-1.0) / 180), 1e-6);
-            EXPECT_NEAR(solver::lengthOf(crack.front()), solver::lengthOf(crack.back()), 1e-12);
+            EXPECT_NEAR(solver::sim::lengthOf(crack.front()), solver::sim::lengthOf(crack.back()), 1e-12);
         }
         if (!c.moved && built.mouthSplits == 0) {
             ASSERT_EQ(built.elements.size(), drawn.elements.size());
@@ -322,24 +322,24 @@ TEST(ModelElements, AFractureDrawnFromAWallMeetsItAtANode)
             }
         }
         // Split or not, the hole is still one closed loop.
-        std::vector<solver::Element> oriented = built.elements;
-        std::erase_if(oriented, [](const solver::Element& e) { return !e.isBoundary() || e.object != 0; });
-        const solver::BoundaryOrientation orientation = solver::orientBoundary(oriented);
+        std::vector<solver::sim::Element> oriented = built.elements;
+        std::erase_if(oriented, [](const solver::sim::Element& e) { return !e.isBoundary() || e.object != 0; });
+        const solver::sim::BoundaryOrientation orientation = solver::sim::orientBoundary(oriented);
         ASSERT_EQ(orientation.chains.size(), 1u);
-        EXPECT_EQ(orientation.chains.front().kind, solver::BoundaryChain::ClosedLoop);
+        EXPECT_EQ(orientation.chains.front().kind, solver::sim::BoundaryChain::ClosedLoop);
     }
 }
 
 // The settle error lists the elements by object and pair of states, numbered as the user counts them.
 TEST(UnsettledStates, TheErrorGroupsTheElementsByObjectAndStates)
 {
-    std::vector<solver::Element> elements(40);
+    std::vector<solver::sim::Element> elements(40);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         elements[i].type = i < 10 ? 2 : 5;
         elements[i].object = i < 10 ? 0 : i < 20 ? 1 : i < 38 ? 2 : -1;
     }
-    using C = solver::DdmSolver::StateConflict;
-    using S = solver::ElementState;
+    using C = solver::sim::DdmSolver::StateConflict;
+    using S = solver::sim::ElementState;
     struct Case {
         std::vector<C> conflicts;
         const char* text; // between "in cycle 3 (" and ");"
@@ -356,7 +356,7 @@ TEST(UnsettledStates, TheErrorGroupsTheElementsByObjectAndStates)
          "elements 21, 22, 23, 24, 25, 26, 27, 28 and 2 more of object 3 (Fracture) switch between elastic and open"},
     };
     for (const Case& c : cases) {
-        const std::string text = solver::unsettledStatesText(3, c.conflicts, elements);
+        const std::string text = solver::sim::unsettledStatesText(3, c.conflicts, elements);
         EXPECT_EQ(text.rfind(std::string("the fracture states did not settle in cycle 3 (") + c.text + "); ", 0), 0u)
             << text;
     }

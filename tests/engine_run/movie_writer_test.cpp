@@ -1,5 +1,5 @@
 // The engine's movie file: a new run replaces an earlier movie only once it has a frame of its own.
-#include "MovieWriter.h"
+#include "sim/MovieWriter.h"
 #include "movie/MovieKind.h"
 #include "movie/MovieReader.h"
 #include "records/ResultArrays.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using k2d::solver::MovieWriter;
+using k2d::solver::sim::MovieWriter;
 
 namespace {
 

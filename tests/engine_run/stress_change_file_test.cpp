@@ -1,11 +1,11 @@
-#include "StressChangeFile.h"
+#include "sim/StressChangeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
-using k2d::solver::readStressChangeFile;
+using k2d::solver::sim::readStressChangeFile;
 
 TEST(StressChangeFile, ReadsStrictlyWithLineNumbers)
 {

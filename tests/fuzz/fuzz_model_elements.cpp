@@ -1,9 +1,9 @@
 // The engine's path from a model file to elements: read, check and divide, and for small models orient,
 // assemble, solve and sample, as the engine does before its first cycle.
 #include "FuzzSupport.h"
-#include "ModelElements.h"
-#include "core/DdmSolver.h"
-#include "core/SamplePoints.h"
+#include "sim/ModelElements.h"
+#include "physics/DdmSolver.h"
+#include "geometry/SamplePoints.h"
 #include "model/ModelFile.h"
 
 #include <string_view>
@@ -17,20 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!model::readModelText(text, model).ok())
         return 0;
     // The limit keeps one input fast; the count check itself is what is under test for larger models.
-    solver::ModelElements built = solver::buildModelElements(model, 2000);
+    solver::sim::ModelElements built = solver::sim::buildModelElements(model, 2000);
     if (!built.errors.empty())
         return 0;
     if (built.elements.size() > 2000)
         k2d::fuzz::fail("more elements were built than the limit allows");
     if (built.elements.size() > 48)
         return 0;
-    solver::DdmSolver ddm(built.rock, std::move(built.elements), std::move(built.joints));
+    solver::sim::DdmSolver ddm(built.rock, std::move(built.elements), std::move(built.joints));
     ddm.setThreads(1);
     ddm.setFarField({model.sxx, model.syy, model.sxy});
-    if (ddm.solve({}, 20) == solver::SolveStatus::Singular)
+    if (ddm.solve({}, 20) == solver::sim::SolveStatus::Singular)
         return 0;
-    std::vector<solver::PointResult> values;
-    ddm.sample(solver::gridPoints(model.xll, model.yll, model.xur, model.yur, 2, 2), values);
+    std::vector<solver::sim::PointResult> values;
+    ddm.sample(solver::sim::gridPoints(model.xll, model.yll, model.xur, model.yur, 2, 2), values);
     (void)ddm.besideBoundaryPoints();
     (void)ddm.jointResults();
     return 0;

@@ -1,10 +1,10 @@
 // The stress-change reader: any text is read or refused with a line and reason; what it accepts is finite.
 #include "FuzzSupport.h"
-#include "StressChangeFile.h"
+#include "sim/StressChangeFile.h"
 
 #include <cmath>
 
-using namespace k2d::solver;
+using namespace k2d::solver::sim;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,14 +1,15 @@
 // Small models for the solver tests, and the analytical solutions they are checked against.
 #pragma once
 
-#include "core/DdmSolver.h"
-#include "core/Discretisation.h"
+#include "physics/DdmSolver.h"
+#include "geometry/Discretisation.h"
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 namespace k2d::solver::testing {
+using namespace k2d::solver::physics;
 
 constexpr double pi = std::numbers::pi;
 

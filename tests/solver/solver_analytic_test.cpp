@@ -1,13 +1,13 @@
 // The solver against closed-form elasticity solutions.
 #include "SolverFixtures.h"
 
-#include "core/Principal.h"
+#include "physics/Principal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 namespace {

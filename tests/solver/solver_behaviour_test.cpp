@@ -5,7 +5,7 @@
 
 #include <set>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 namespace {

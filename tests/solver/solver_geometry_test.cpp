@@ -1,16 +1,16 @@
 // Division into elements, boundary orientation, the rock test and the sampling points.
 #include "SolverFixtures.h"
 
-#include "core/BoundaryOrientation.h"
-#include "core/RockRegion.h"
-#include "core/SamplePoints.h"
+#include "geometry/BoundaryOrientation.h"
+#include "geometry/RockRegion.h"
+#include "geometry/SamplePoints.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 namespace {

@@ -2,15 +2,15 @@
 // straight crack, wing cracks in compression, and the bordered update against a full assembly.
 #include "SolverFixtures.h"
 
-#include "core/GrowthCycle.h"
-#include "core/Propagation.h"
-#include "core/TipIntensity.h"
+#include "physics/GrowthCycle.h"
+#include "physics/Propagation.h"
+#include "physics/TipIntensity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 namespace {

@@ -2,12 +2,12 @@
 // in intact rock, and the CPUs the engine sizes its threads from.
 #include "SolverFixtures.h"
 
-#include "core/AvailableCpus.h"
-#include "core/Conductivity.h"
-#include "core/Creep.h"
-#include "core/Emission.h"
-#include "core/GrowthCycle.h"
-#include "core/Initiation.h"
+#include "base/AvailableCpus.h"
+#include "physics/Conductivity.h"
+#include "physics/Creep.h"
+#include "physics/Emission.h"
+#include "physics/GrowthCycle.h"
+#include "physics/Initiation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 TEST(SolverEmission, MagnitudeFollowsTheEnergyOnALogScale)

@@ -1,18 +1,18 @@
 // The numerical building blocks: fast functions, the vectorised kernel loops, principal values, the LU.
 #include "SolverFixtures.h"
 
-#include "core/DenseLu.h"
-#include "core/FastMath.h"
-#include "core/FieldSum.h"
-#include "core/InfluenceColumn.h"
-#include "core/Principal.h"
+#include "linear/DenseLu.h"
+#include "kernel/FastMath.h"
+#include "kernel/FieldSum.h"
+#include "kernel/InfluenceColumn.h"
+#include "physics/Principal.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 TEST(SolverFastMath, MatchesTheLibraryToTheLastFewBits)

@@ -2,14 +2,14 @@
 // results, the same field everywhere, and the same fracture paths.
 #include "SolverFixtures.h"
 
-#include "core/GrowthCycle.h"
-#include "core/Propagation.h"
+#include "physics/GrowthCycle.h"
+#include "physics/Propagation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using namespace k2d::solver;
+using namespace k2d::solver::physics;
 using namespace k2d::solver::testing;
 
 namespace {
