@@ -22,9 +22,12 @@ double stateChangeEnergy(const ElementResult& before, const ElementResult& after
 double growthEnergy(double gI, double gII, double length) { return (gI + gII) * length; }
 
 std::vector<float> stepEmissions(const std::vector<Element>& elements, const std::vector<ElementResult>& before,
-                                 const std::vector<ElementResult>& after, const std::vector<double>& growth)
+                                 const std::vector<ElementResult>& after, const std::vector<double>& growth,
+                                 std::vector<double>* energies)
 {
     std::vector<float> out(elements.size(), kNoEmission);
+    if (energies)
+        energies->assign(elements.size(), 0.0);
     for (std::size_t i = 0; i < elements.size() && i < after.size(); ++i) {
         const Element& e = elements[i];
         if (e.isBoundary())
@@ -34,12 +37,16 @@ std::vector<float> stepEmissions(const std::vector<Element>& elements, const std
             const double energy = i < growth.size() ? growth[i] : 0.0;
             // A new element always emits, however small its share of the energy.
             out[i] = energy > 0 ? emissionMagnitude(energy) : kSmallestEmission;
+            if (energies && energy > 0)
+                (*energies)[i] = energy;
             continue;
         }
         const int was = before[i].state, now = after[i].state;
         if (now != was && (now == Slipping || now == Open)) {
             const double energy = stateChangeEnergy(before[i], after[i], length);
             out[i] = energy > 0 ? emissionMagnitude(energy) : kSmallestEmission;
+            if (energies && energy > 0)
+                (*energies)[i] = energy;
         }
     }
     return out;

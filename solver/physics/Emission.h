@@ -29,8 +29,10 @@ double growthEnergy(double gI, double gII, double length);
 
 // Per element: the event magnitude of this step (kNoEmission for none). before holds the results of the
 // previous step for the elements that existed then (a shorter vector: the rest are new); growth[i] > 0
-// is the growth energy of a new element i.
+// is the growth energy of a new element i. energies, when given, gets the energy of each event (J per
+// metre of thickness; 0 where there is none).
 std::vector<float> stepEmissions(const std::vector<Element>& elements, const std::vector<ElementResult>& before,
-                                 const std::vector<ElementResult>& after, const std::vector<double>& growth);
+                                 const std::vector<ElementResult>& after, const std::vector<double>& growth,
+                                 std::vector<double>* energies = nullptr);
 
 } // namespace k2d::solver::physics

@@ -96,6 +96,7 @@ SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, boo
         // Nothing to solve; creep time may still have moved on.
         changed = m_creepTime != timeBefore;
         m_emissions.assign(std::size_t(m_solver.elementCount()), kNoEmission);
+        m_emissionEnergies.assign(m_emissions.size(), 0.0);
         return SolveStatus::Converged;
     }
     const SolveStatus status = solveWithWater(hook);
@@ -103,9 +104,12 @@ SolveStatus GrowthCycle::step(const ProgressHook& hook, bool loadingChanged, boo
         return status;
     // The first solve finds the in-situ equilibrium, the state every later event is measured from.
     if (m_solved)
-        m_emissions = stepEmissions(m_solver.elements(), m_before, m_solver.elementResults(), m_growthEnergy);
-    else
+        m_emissions = stepEmissions(m_solver.elements(), m_before, m_solver.elementResults(), m_growthEnergy,
+                                    &m_emissionEnergies);
+    else {
         m_emissions.assign(std::size_t(m_solver.elementCount()), kNoEmission);
+        m_emissionEnergies.assign(m_emissions.size(), 0.0);
+    }
     std::fill(m_growthEnergy.begin(), m_growthEnergy.end(), 0.0);
     m_solved = true;
     m_windowChecked = false;

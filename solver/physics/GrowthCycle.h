@@ -42,6 +42,8 @@ public:
     // for none), and the water pressure per element (0: dry).
     int added() const { return m_added; }
     const std::vector<float>& emissions() const { return m_emissions; }
+    // The energy of each of those events, J per metre of thickness (0: none).
+    const std::vector<double>& emissionEnergies() const { return m_emissionEnergies; }
     const std::vector<double>& water() const { return m_water; }
     const std::vector<FractureTip>& tips() const { return m_tips; }
     // Tips of a resumed run (after its grown elements were added); tips of unknown elements are dropped.
@@ -62,6 +64,7 @@ private:
     std::vector<ElementResult> m_before; // results before this step's solve
     std::vector<double> m_growthEnergy;  // per element: energy of its growth, J/m (0 for old ones)
     std::vector<float> m_emissions;
+    std::vector<double> m_emissionEnergies;
     std::vector<double> m_water;
     double m_creepTime = 0, m_creepStep = 0, m_maxVelocity = 0;
     double m_initiationLength = 0;
