@@ -1,6 +1,7 @@
 // The engine as the program sees it: one call per run, commands in, events, records and log lines out.
 #include "EngineHarness.h"
 #include "sim/SavedRun.h"
+#include "sim/Simulation.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
 
@@ -862,4 +863,36 @@ TEST(EngineRun, AMovieThatIsTheInputIsRefusedAndTheModelStays)
     EXPECT_NE(engine.errors().front().find("is the input file"), std::string::npos) << engine.errors().front();
     std::ifstream after(model, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), text);
+}
+
+// The program's runs and the library's are one engine: the same model gives the same movie, byte for byte.
+TEST(EngineRun, TheMailboxAndASimulationWriteTheSameMovie)
+{
+    ScratchFolder folder;
+    const engine::ResultCapacities capacities{2000, 64, 64};
+    for (const auto& [name, m] : {std::pair{"grow", growingModel(5, true)}, std::pair{"tunnel", tunnelModel(3)}}) {
+        const std::string input = write(folder, std::string(name) + ".dat", m);
+        const std::string viaMailbox = folder.file(std::string(name) + "-mailbox.mvi");
+        const std::string viaLibrary = folder.file(std::string(name) + "-library.mvi");
+        {
+            EngineHarness engine(capacities);
+            engine.start(input, viaMailbox);
+            ASSERT_TRUE(engine.join());
+            EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
+        }
+        {
+            solver::sim::Options options;
+            options.elementCapacity = int32_t(capacities.geometryRecords());
+            options.stressCapacity = capacities.stressRecords();
+            solver::sim::Simulation sim({}, options);
+            ASSERT_TRUE(sim.load(input).ok());
+            ASSERT_TRUE(sim.openMovie(viaLibrary).ok());
+            ASSERT_TRUE(sim.run().ok());
+            ASSERT_TRUE(sim.closeMovie().ok());
+        }
+        std::ifstream a(viaMailbox, std::ios::binary), b(viaLibrary, std::ios::binary);
+        const std::string mailbox{std::istreambuf_iterator<char>(a), {}}, library{std::istreambuf_iterator<char>(b), {}};
+        EXPECT_GT(mailbox.size(), 1000u) << name;
+        EXPECT_TRUE(mailbox == library) << name << ": " << mailbox.size() << " and " << library.size() << " bytes";
+    }
 }
