@@ -15,6 +15,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${PROJECT_SOURCE_DIR}/exa
               ${PROJECT_SOURCE_DIR}/examples/tunnel-joints.dat ${PROJECT_SOURCE_DIR}/examples/borehole.dat
               ${PROJECT_SOURCE_DIR}/examples/borehole-half.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/library/tips.cpp DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples/library)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/cluster/make-cases.sh ${PROJECT_SOURCE_DIR}/examples/cluster/parallel-cases.sh
                  ${PROJECT_SOURCE_DIR}/examples/cluster/slurm-cases.sbatch
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples/cluster)
@@ -30,3 +31,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.png
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME kelvor2d.xml)
+# The engine library's header set (docs/engine-library.md): the session and the types it speaks in.
+install(FILES ${PROJECT_SOURCE_DIR}/solver/sim/Simulation.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvor2d/sim)
+install(FILES ${PROJECT_SOURCE_DIR}/src/records/KelvorRecords.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvor2d/records)
+install(FILES ${PROJECT_SOURCE_DIR}/src/model/PropertyParams.h ${PROJECT_SOURCE_DIR}/src/model/FractureProperty.h
+              ${PROJECT_SOURCE_DIR}/src/model/ModelInfo.h ${PROJECT_SOURCE_DIR}/src/model/ModelKinds.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvor2d/model)

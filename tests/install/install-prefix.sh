@@ -18,6 +18,7 @@ expected="./README.md
 ./cluster/make-cases.sh
 ./cluster/parallel-cases.sh
 ./cluster/slurm-cases.sbatch
+./library/tips.cpp
 ./tunnel-joints.dat
 ./tunnel.dat"
 installed="$(cd "$prefix/share/kelvor2d/examples" && find . \( -type f -o -type l \) | LC_ALL=C sort)"
@@ -65,6 +66,15 @@ env -u LD_LIBRARY_PATH "$prefix/bin/k2dplot" run "$prefix/case/tunnel.dat" --cyc
 env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$prefix/bin/k2dplot" render "$prefix/case/tunnel.mvi" \
   --out "$prefix/case/tunnel.png" >/dev/null
 [ -s "$prefix/case/tunnel.png" ] || { echo "no figure rendered"; exit 1; }
+
+# A program of the user's own, built on the installed engine library alone, runs an example.
+if command -v g++ >/dev/null 2>&1; then
+  g++ -std=c++20 -Wall -Wextra -Werror "$prefix/share/kelvor2d/examples/library/tips.cpp" -I "$prefix/include/kelvor2d" \
+    -L "$prefix/lib" -Wl,-rpath,"$prefix/lib" -lkelvor_sim -o "$prefix/case/tips"
+  tips="$(env -u LD_LIBRARY_PATH "$prefix/case/tips" "$prefix/case/tunnel.dat" 2)"
+  grep -q '^cycle 2: ' <<<"$tips" || { echo "the library example did not run two cycles:"; echo "$tips"; exit 1; }
+  if env -u LD_LIBRARY_PATH ldd "$prefix/case/tips" | grep -q 'libQt6'; then echo "the library example loads Qt"; exit 1; fi
+fi
 
 # The installed program writes its information log into the user's configuration folder, not into the
 # shared bin folder (the log is made when the frame is; the program is ended once it is there).
