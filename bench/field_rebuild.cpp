@@ -3,7 +3,7 @@
 // 60 x 60 stress window round a tunnel, then the whole plot painted at 1600 x 1000 with the image,
 // contours, colour bar and legend inside the rock.
 #include "plot/ResultPlot.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include "BenchSupport.h"
 
@@ -63,7 +63,7 @@ void BM_FieldRebuildAndPaint(benchmark::State& state)
     plot.updateFromResults(true);
     QImage image(1600, 1000, QImage::Format_RGB32);
     {
-        k2d::platform::PainterDC metrics(image);
+        k2d::device::PainterDC metrics(image);
         plot.layout(metrics, 1600, 1000);
     }
     for (auto _ : state) {
@@ -72,7 +72,7 @@ void BM_FieldRebuildAndPaint(benchmark::State& state)
         plot.fieldDriver().view().image = true;
         plot.fieldDriver().view().contours = true;
         plot.prepareFields();
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         plot.paint(dc, 1600, 1000);
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -3,7 +3,7 @@
 // the symbols), without gridding anew.
 #include "display/ZoomRules.h"
 #include "plot/ResultPlot.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include "BenchSupport.h"
 
@@ -48,7 +48,7 @@ void BM_PanStep(benchmark::State& state)
     p.YMin = p.FullYMin + (p.FullYMax - p.FullYMin) / 4;
     p.YMax = p.FullYMax - (p.FullYMax - p.FullYMin) / 4;
     {
-        k2d::platform::PainterDC metrics(image);
+        k2d::device::PainterDC metrics(image);
         plot.layout(metrics, 1600, 1000, {0, 16});
     }
     const int width = plot.frame().plotRect().width();
@@ -60,7 +60,7 @@ void BM_PanStep(benchmark::State& state)
             direction = -direction;
         k2d::display::scrollHorizontally(p, position, 0, width);
         plot.frame().snapViewToGrid();
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         plot.paint(dc, 1600, 1000);
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -2,8 +2,8 @@
 // axes, title) and a full result plot.
 #include "plot/PlotPainter.h"
 #include "plot/ResultPlot.h"
-#include "platform/RecordingDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/RecordingDC.h"
+#include "device/qt/PainterDC.h"
 
 #include "BenchSupport.h"
 
@@ -24,15 +24,15 @@ void BM_PaintEmptyPlot(benchmark::State& state)
     k2d::bench::guiApplication();
     using namespace k2d::plot;
     PlotFrame frame;
-    frame.paras().YGridType = k2d::platform::PS_DOT;
-    frame.paras().XGridType = k2d::platform::PS_DOT;
-    k2d::platform::RecordingDC metrics(1600, 1000);
+    frame.paras().YGridType = k2d::device::PS_DOT;
+    frame.paras().XGridType = k2d::device::PS_DOT;
+    k2d::device::RecordingDC metrics(1600, 1000);
     frame.layout(&metrics, 1600, 1000);
     QImage image(1600, 1000, QImage::Format_RGB32);
     const PlotLayers layers;
     const PlotViewSwitches switches;
     for (auto _ : state) {
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         paintClient(dc, 1600, 1000, frame, layers, switches);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -57,11 +57,11 @@ void BM_PaintResultPlot(benchmark::State& state)
     plot.updateFromResults(true);
     QImage image(1600, 1000, QImage::Format_RGB32);
     {
-        k2d::platform::PainterDC metrics(image);
+        k2d::device::PainterDC metrics(image);
         plot.layout(metrics, 1600, 1000);
     }
     for (auto _ : state) {
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         plot.paint(dc, 1600, 1000);
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -1,5 +1,8 @@
 # The layer check: a folder of src/ includes only folders below it, in this order (lowest first):
-#   platform < bridge < records < model < fields < plot < engine, movie < display < designer < app
+#   platform < device < platform/qt < bridge < records < model < fields < plot < device/qt, device/metafile
+#   < export < engine, movie < display/session < display < designer < app
+# A subfolder with a rank of its own (platform/qt, device/qt, ...) is a layer apart from its parent, so that
+# the plot core, say, may use device/ but never device/qt.
 # solver/ is layered the same way within itself (lowest first):
 #   base < kernel < linear < geometry < physics < sim < protocol
 # and may use what an engine needs of src/ (platform, records, model); only solver/protocol speaks through
@@ -11,19 +14,26 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P CheckLayers.cmake")
 endif()
 
+# Subfolders are named with "_" for "/" (platform_qt for src/platform/qt).
 set(rank_platform 0)
-set(rank_bridge 1)
-set(rank_records 2)
-set(rank_model 3)
-set(rank_fields 4)
-set(rank_plot 5)
-set(rank_engine 6)
-set(rank_movie 6)
-set(rank_display 7)
-set(rank_designer 8)
-set(rank_app 9)
-set(rank_solver 3)
-set(rank_tools 7)
+set(rank_device 1)
+set(rank_platform_qt 2)
+set(rank_bridge 3)
+set(rank_records 4)
+set(rank_model 5)
+set(rank_fields 6)
+set(rank_plot 7)
+set(rank_device_qt 8)
+set(rank_device_metafile 8)
+set(rank_export 9)
+set(rank_engine 10)
+set(rank_movie 10)
+set(rank_display_session 11)
+set(rank_display 12)
+set(rank_designer 13)
+set(rank_app 14)
+set(rank_solver 5)
+set(rank_tools 12)
 # The solver's own folders, ranked among themselves; every one of them sits above src/model and below
 # tools/.
 set(solver_rank_base 0)
@@ -39,7 +49,14 @@ file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROO
      ${ROOT}/solver/*.h ${ROOT}/solver/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
 foreach(file ${files})
   set(solver_folder "")
-  if(file MATCHES "^src/([^/]+)/")
+  # ${} is expanded before if() matches, so the subfolder is looked up in a second step.
+  set(sub "")
+  if(file MATCHES "^src/([^/]+)/([^/]+)/")
+    set(sub ${CMAKE_MATCH_1}_${CMAKE_MATCH_2})
+  endif()
+  if(sub AND DEFINED rank_${sub})
+    set(folder ${sub})
+  elseif(file MATCHES "^src/([^/]+)/")
     set(folder ${CMAKE_MATCH_1})
   elseif(file MATCHES "^solver/([^/]+)/")
     set(folder solver)
@@ -62,10 +79,17 @@ foreach(file ${files})
   set(own ${rank_${folder}})
   file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
   foreach(line ${includes})
-    if(NOT line MATCHES "include[ \t]*\"([a-z_]+)/")
+    set(sub "")
+    if(line MATCHES "include[ \t]*\"([a-z_]+)/([a-z_]+)/")
+      set(sub ${CMAKE_MATCH_1}_${CMAKE_MATCH_2})
+    endif()
+    if(sub AND DEFINED rank_${sub})
+      set(target ${sub})
+    elseif(line MATCHES "include[ \t]*\"([a-z_]+)/")
+      set(target ${CMAKE_MATCH_1})
+    else()
       continue()
     endif()
-    set(target ${CMAKE_MATCH_1})
     set(problem "")
     if(DEFINED solver_rank_${target})
       # An include of a solver folder: from a lower solver folder, from src/ or (but for sim) from tools/.
@@ -88,6 +112,8 @@ foreach(file ${files})
       set(problem "${folder} may not include ${target} (above it)")
     endif()
     if(problem)
+      # Subfolders are shown as paths again (device_qt is device/qt).
+      string(REPLACE "_" "/" problem "${problem}")
       file(READ ${ROOT}/${file} content)
       string(FIND "${content}" "${line}" at)
       string(SUBSTRING "${content}" 0 ${at} before)

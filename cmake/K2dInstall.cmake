@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 # The libraries go to lib/ itself, never a multiarch folder, since the programs' run path is $ORIGIN/../lib.
 
 install(TARGETS Kelvor2D k2dplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kelvor kelvor_sim Sabrel k2d_platform k2d_platform_qt k2d_platform_metafile
+install(TARGETS kelvor kelvor_sim Sabrel k2d_platform k2d_platform_qt k2d_device k2d_device_qt k2d_device_metafile
         LIBRARY DESTINATION lib)
 install(FILES ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qch ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qhc
         DESTINATION ${CMAKE_INSTALL_BINDIR}/help)

@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace k2d::platform;
+using namespace k2d::device;
 using k2d::bridge::TKelvorMessageBox;
 using k2d::bridge::TStatusMessageForm;
 

@@ -10,8 +10,8 @@
 
 namespace k2d::designer {
 
-using platform::COLORREF;
-using platform::DeviceContext;
+using device::COLORREF;
+using device::DeviceContext;
 using plot::truncateToInt;
 
 namespace {
@@ -60,21 +60,21 @@ void drawObjectBody(DeviceContext& dc, int kind, const ObjectScreen& shape, COLO
     switch (static_cast<model::ModelKind>(kind)) {
     case model::ModelKind::ArcHole: {
         const int saved = dc.saveDC();
-        dc.selectClipRect(designClipRect(plotRect), platform::RGN_AND);
-        dc.selectClipEllipse(box, platform::RGN_DIFF);
+        dc.selectClipRect(designClipRect(plotRect), device::RGN_AND);
+        dc.selectClipEllipse(box, device::RGN_DIFF);
         const Rect band{box.left - bandWidth, box.top - bandWidth, box.right + bandWidth, box.bottom + bandWidth};
-        plot::drawPie(dc, band, shape.start, shape.end, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        plot::drawPie(dc, band, shape.start, shape.end, kSilver, 1, device::PS_SOLID, plot::Fill::Solid);
         dc.restoreDC(saved);
         plot::drawArc(dc, box, shape.start, shape.end, lineColour, pen);
         break;
     }
     case model::ModelKind::ArcDisc:
-        plot::drawPie(dc, box, shape.start, shape.end, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        plot::drawPie(dc, box, shape.start, shape.end, kSilver, 1, device::PS_SOLID, plot::Fill::Solid);
         plot::drawArc(dc, box, shape.start, shape.end, lineColour, pen);
         break;
     case model::ModelKind::Edge: {
         const std::array<Point, 4> band = edgeBand(shape.start, shape.end, scale);
-        plot::drawPolygonPath(dc, band, kSilver, 1, platform::PS_SOLID, plot::Fill::Solid);
+        plot::drawPolygonPath(dc, band, kSilver, 1, device::PS_SOLID, plot::Fill::Solid);
         plot::drawLine(dc, shape.start.x, shape.start.y, shape.end.x, shape.end.y, lineColour, pen);
         break;
     }
@@ -138,8 +138,8 @@ void drawSelectionMarks(DeviceContext& dc, const ObjectScreen& shape, double sca
     if (shape.fullCircle())
         return;
     const Point c = shape.centre;
-    plot::drawLine(dc, c.x, c.y, shape.start.x, shape.start.y, 0, pen, platform::PS_DOT);
-    plot::drawLine(dc, c.x, c.y, shape.end.x, shape.end.y, kGreen, pen, platform::PS_DOT);
+    plot::drawLine(dc, c.x, c.y, shape.start.x, shape.start.y, 0, pen, device::PS_DOT);
+    plot::drawLine(dc, c.x, c.y, shape.end.x, shape.end.y, kGreen, pen, device::PS_DOT);
     plot::drawFilledBox(dc, markBox(shape.start, scale), 0, kYellow, pen);
     plot::drawFilledBox(dc, markBox(shape.end, scale), 0, kYellow, pen);
 }
@@ -150,9 +150,9 @@ void drawSymmetryLines(DeviceContext& dc, int code, Point s, const Rect& plotRec
     const bool vertical = code == 1 || code == 3 || code == 4;
     const bool horizontal = code == 2 || code == 3 || code == 4;
     if (vertical)
-        plot::drawLine(dc, s.x, plotRect.top, s.x, plotRect.bottom, kSymmetryLineColour, pen, platform::PS_DOT);
+        plot::drawLine(dc, s.x, plotRect.top, s.x, plotRect.bottom, kSymmetryLineColour, pen, device::PS_DOT);
     if (horizontal)
-        plot::drawLine(dc, plotRect.left, s.y, plotRect.right, s.y, kSymmetryLineColour, pen, platform::PS_DOT);
+        plot::drawLine(dc, plotRect.left, s.y, plotRect.right, s.y, kSymmetryLineColour, pen, device::PS_DOT);
 }
 
 void paintDesign(DeviceContext& dc, const model::PropertyParams& model, const plot::DATAPARAS& view,

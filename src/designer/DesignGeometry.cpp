@@ -309,14 +309,14 @@ void applyModelToView(const model::PropertyParams& model, plot::DATAPARAS& view)
     view.YLabel = view.RightYLabel = model.YLabel;
 }
 
-Rect designPlotRect(const platform::TextMetrics& tick, const platform::TextMetrics& title,
+Rect designPlotRect(const device::TextMetrics& tick, const device::TextMetrics& title,
                     const plot::DATAPARAS& view, int clientWidth, int clientHeight)
 {
     const Rect client{0, 0, clientWidth, clientHeight};
     return plot::fitAspectRatio(plot::marginPlotRect(tick, title, view, client), view, clientWidth, clientHeight);
 }
 
-Rect designPlotRect(platform::DeviceContext& dc, const plot::DATAPARAS& view, int clientWidth, int clientHeight)
+Rect designPlotRect(device::DeviceContext& dc, const plot::DATAPARAS& view, int clientWidth, int clientHeight)
 {
     const Rect client{0, 0, clientWidth, clientHeight};
     return plot::fitAspectRatio(plot::marginPlotRect(dc, view, client), view, clientWidth, clientHeight);

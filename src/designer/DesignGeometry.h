@@ -5,8 +5,8 @@
 
 #include "model/ModelInfo.h"
 #include "model/PropertyParams.h"
-#include "platform/DeviceContext.h"
-#include "platform/Gdi.h"
+#include "device/DeviceContext.h"
+#include "device/Gdi.h"
 #include "plot/DATAPARAS.h"
 #include "plot/WorldBox.h"
 
@@ -16,8 +16,8 @@
 
 namespace k2d::designer {
 
-using platform::Point;
-using platform::Rect;
+using device::Point;
+using device::Rect;
 
 // The world/screen mapping of the design window: the plot transform of its view inside PlotRect.
 struct DesignMapping {
@@ -127,9 +127,9 @@ std::string objectCountText(std::size_t count);
 void applyModelToView(const model::PropertyParams& model, plot::DATAPARAS& view);
 // The plot rectangle of a client of width x height pixels: margins from the view's fonts (tick and title
 // metrics), then fitted to the model window's aspect ratio and centred.
-Rect designPlotRect(const platform::TextMetrics& tick, const platform::TextMetrics& title,
+Rect designPlotRect(const device::TextMetrics& tick, const device::TextMetrics& title,
                     const plot::DATAPARAS& view, int clientWidth, int clientHeight);
 // The same, measuring the fonts on dc.
-Rect designPlotRect(platform::DeviceContext& dc, const plot::DATAPARAS& view, int clientWidth, int clientHeight);
+Rect designPlotRect(device::DeviceContext& dc, const plot::DATAPARAS& view, int clientWidth, int clientHeight);
 
 } // namespace k2d::designer

@@ -11,7 +11,7 @@
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
 #include "model/ModelFile.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
 #include <QAction>
@@ -63,7 +63,7 @@ QIcon editIcon(const QString& caption)
     return QIcon(pixmap);
 }
 
-void scaleFont(platform::LogFont& font, double sx, double sy)
+void scaleFont(device::LogFont& font, double sx, double sy)
 {
     font.lfHeight = static_cast<std::int32_t>(font.lfHeight * sy);
     font.lfWidth = static_cast<std::int32_t>(font.lfWidth * sx);
@@ -91,7 +91,7 @@ void keepPrintAspect(display::PrintSettings& settings, bool firstPrint)
 
 // A printed rectangle that was cut to the page on one side only gets the model's shape back, centred
 // where it was.
-platform::Rect fitToAspect(platform::Rect rect, double modelWidth, double modelHeight)
+device::Rect fitToAspect(device::Rect rect, double modelWidth, double modelHeight)
 {
     if (!(modelWidth > 0) || !(modelHeight > 0) || rect.width() <= 0 || rect.height() <= 0)
         return rect;
@@ -103,12 +103,12 @@ platform::Rect fitToAspect(platform::Rect rect, double modelWidth, double modelH
         h = static_cast<int>(w / ratio);
     const int left = rect.left + (rect.width() - w) / 2;
     const int top = rect.top + (rect.height() - h) / 2;
-    return platform::Rect{left, top, left + w, top + h};
+    return device::Rect{left, top, left + w, top + h};
 }
 
 QImage measuringImage()
 {
-    return platform::screenImage(1, 1);
+    return device::screenImage(1, 1);
 }
 
 Point pointOf(const QMouseEvent* event)
@@ -525,7 +525,7 @@ void TModelForm::Load1Click()
 
 void TModelForm::Print1Click()
 {
-    const platform::Rect savedRect = PlotRect;
+    const device::Rect savedRect = PlotRect;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Kelvor2D Model Design");
     const QRectF page = printer.pageLayout().fullRectPoints();
@@ -568,7 +568,7 @@ void TModelForm::Print1Click()
         PlotRect = fitToAspect(PlotRect, edited.modelWidth, edited.modelHeight);
     m_lastPrintRect = PlotRect;
     {
-        platform::PainterDC dc(painter);
+        device::PainterDC dc(painter);
         // Bands, ticks and pens at the size they have on the screen, not a printer pixel wide.
         PaintDesign(dc, std::max(sx, sy));
     }
@@ -580,16 +580,16 @@ void TModelForm::Print1Click()
 
 void TModelForm::CopyToClipboardEMF1Click()
 {
-    const platform::Rect savedRect = PlotRect;
+    const device::Rect savedRect = PlotRect;
     const plot::DATAPARAS savedView = View;
     const int f = display::enlargementFactor(display::screenDpiX(this), display::screenDpiY(this));
     PlotRect.right = PlotRect.left + PlotRect.width() * f;
     PlotRect.bottom = PlotRect.top + PlotRect.height() * f;
-    for (platform::LogFont* font : {&View.TitleFont, &View.TickFont}) {
+    for (device::LogFont* font : {&View.TitleFont, &View.TickFont}) {
         font->lfHeight *= f;
         font->lfWidth *= f;
     }
-    display::metafileToClipboard(this, std::nullopt, [this, f](platform::DeviceContext& dc) { PaintDesign(dc, f); });
+    display::metafileToClipboard(this, std::nullopt, [this, f](device::DeviceContext& dc) { PaintDesign(dc, f); });
     PlotRect = savedRect;
     View = savedView;
 }
@@ -598,7 +598,7 @@ void TModelForm::CopyToClipboardBMP1Click()
 {
     if (m_dirty || m_buffer.size() != size())
         renderBuffer();
-    display::bitmapToClipboard(m_buffer, platform::Rect{0, 0, width(), height()});
+    display::bitmapToClipboard(m_buffer, device::Rect{0, 0, width(), height()});
 }
 
 void TModelForm::ViewPropertiesClick()
@@ -672,12 +672,12 @@ void TModelForm::FormResize()
     View.ClientWidth = width();
     View.ClientHeight = height();
     QImage image = measuringImage();
-    platform::PainterDC dc(image);
+    device::PainterDC dc(image);
     PlotRect = designPlotRect(dc, View, width(), height());
     pictureChanged();
 }
 
-void TModelForm::PaintDesign(platform::DeviceContext& dc, double scale)
+void TModelForm::PaintDesign(device::DeviceContext& dc, double scale)
 {
     paintDesign(dc, Model, View, PlotRect, m_actions.SymmetricLines1->isChecked(), scale);
 }
@@ -685,11 +685,11 @@ void TModelForm::PaintDesign(platform::DeviceContext& dc, double scale)
 void TModelForm::renderBuffer()
 {
     if (m_buffer.size() != size())
-        m_buffer = platform::screenImage(width(), height());
+        m_buffer = device::screenImage(width(), height());
     if (m_buffer.isNull())
         return;
     m_buffer.fill(Qt::white);
-    platform::PainterDC dc(m_buffer);
+    device::PainterDC dc(m_buffer);
     PaintDesign(dc);
     m_dirty = false;
 }
@@ -709,10 +709,10 @@ void TModelForm::paintEvent(QPaintEvent*)
     // The rubber band inverts what lies under it, as a not-xor pen does on the window.
     QImage frame = m_buffer;
     {
-        platform::PainterDC dc(frame);
-        dc.setROP2(platform::R2_NOTXORPEN);
-        dc.selectObject(platform::createPen(platform::PS_SOLID, 1, 0));
-        dc.selectObject(platform::stockObject(platform::NULL_BRUSH));
+        device::PainterDC dc(frame);
+        dc.setROP2(device::R2_NOTXORPEN);
+        dc.selectObject(device::createPen(device::PS_SOLID, 1, 0));
+        dc.selectObject(device::stockObject(device::NULL_BRUSH));
         if (rubber->rectangle)
             dc.rectangle(std::min(rubber->from.x, rubber->to.x), std::min(rubber->from.y, rubber->to.y),
                          std::max(rubber->from.x, rubber->to.x), std::max(rubber->from.y, rubber->to.y));

@@ -6,7 +6,7 @@
 #include "designer/DesignFrame.h"
 #include "designer/DesignInteraction.h"
 #include "model/PropertyParams.h"
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 #include "plot/DATAPARAS.h"
 
 #include <QImage>
@@ -38,7 +38,7 @@ public:
     // The model being edited, the plot parameters kept in step with it, and the plot rectangle (pixels).
     model::PropertyParams Model;
     plot::DATAPARAS View;
-    platform::Rect PlotRect;
+    device::Rect PlotRect;
     // Model file last opened (full path) or saved (name only).
     std::string FileName;
     // Folder of the model file last opened or saved (where the file dialogs open); empty before either.
@@ -145,11 +145,11 @@ public:
     // Lays out PlotRect for the client size and repaints.
     void FormResize();
     // Draws the whole picture into dc with the current PlotRect; `scale` = device pixels per screen pixel.
-    void PaintDesign(platform::DeviceContext& dc, double scale = 1);
+    void PaintDesign(device::DeviceContext& dc, double scale = 1);
     // The picture of the last paint (without the rubber band).
     const QImage& image() const { return m_buffer; }
     // The plot rectangle of the last print (printer pixels).
-    const platform::Rect& lastPrintRect() const { return m_lastPrintRect; }
+    const device::Rect& lastPrintRect() const { return m_lastPrintRect; }
     // The cursor last set by the rules.
     DesignCursor designCursorShape() const { return m_cursor; }
 
@@ -196,7 +196,7 @@ private:
     bool m_closing = false; // the close question was answered and the window is going
     // The model file text of the last Open, Save As or New: objects that differ from it are unsaved.
     std::string m_savedText;
-    platform::Rect m_lastPrintRect;
+    device::Rect m_lastPrintRect;
 };
 
 } // namespace k2d::designer

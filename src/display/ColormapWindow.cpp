@@ -176,12 +176,12 @@ TColormapWindow::TColormapWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStays
     });
     connect(m_biColour, &QCheckBox::clicked, this, &TColormapWindow::setBiColour);
     auto pickMin = [this] {
-        platform::COLORREF c = platform::rgb(m_red[0], m_green[0], m_blue[0]);
+        device::COLORREF c = device::rgb(m_red[0], m_green[0], m_blue[0]);
         if (platform::Prompts::chooseColour(c, this))
             setMinColour(c);
     };
     auto pickMax = [this] {
-        platform::COLORREF c = platform::rgb(m_red[255], m_green[255], m_blue[255]);
+        device::COLORREF c = device::rgb(m_red[255], m_green[255], m_blue[255]);
         if (platform::Prompts::chooseColour(c, this))
             setMaxColour(c);
     };
@@ -324,17 +324,17 @@ void TColormapWindow::setColourLevels(const std::string& text)
     publish();
 }
 
-void TColormapWindow::setMinColour(platform::COLORREF colour)
+void TColormapWindow::setMinColour(device::COLORREF colour)
 {
-    m_minColour = {platform::redOf(colour), platform::greenOf(colour), platform::blueOf(colour)};
+    m_minColour = {device::redOf(colour), device::greenOf(colour), device::blueOf(colour)};
     auto t = tables();
     fields::setEntry(t, 0, m_minColour);
     setColourLevels(m_levels->text().toStdString());
 }
 
-void TColormapWindow::setMaxColour(platform::COLORREF colour)
+void TColormapWindow::setMaxColour(device::COLORREF colour)
 {
-    m_maxColour = {platform::redOf(colour), platform::greenOf(colour), platform::blueOf(colour)};
+    m_maxColour = {device::redOf(colour), device::greenOf(colour), device::blueOf(colour)};
     auto t = tables();
     fields::setEntry(t, 255, m_maxColour);
     setColourLevels(m_levels->text().toStdString());

@@ -48,8 +48,8 @@ public:
     void ResetClick();
     void setBiColour(bool on);
     void setColourLevels(const std::string& text);
-    void setMinColour(platform::COLORREF colour);
-    void setMaxColour(platform::COLORREF colour);
+    void setMinColour(device::COLORREF colour);
+    void setMaxColour(device::COLORREF colour);
     // The control point (preview pixels) as a press, drag or release sets it.
     void setControlPoint(int x, int y);
 

@@ -89,12 +89,12 @@ TcontourDlg::TcontourDlg(const ContourForm& form, QWidget* parent) : QDialog(par
     setFixedSize(sizeHint());
 }
 
-void TcontourDlg::paintBox(QToolButton* box, platform::COLORREF colour)
+void TcontourDlg::paintBox(QToolButton* box, device::COLORREF colour)
 {
     box->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid black;")
-                           .arg(platform::redOf(colour))
-                           .arg(platform::greenOf(colour))
-                           .arg(platform::blueOf(colour)));
+                           .arg(device::redOf(colour))
+                           .arg(device::greenOf(colour))
+                           .arg(device::blueOf(colour)));
 }
 
 ContourForm TcontourDlg::form() const

@@ -35,7 +35,7 @@ protected:
     void done(int result) override;
 
 private:
-    void paintBox(QToolButton* box, platform::COLORREF colour);
+    void paintBox(QToolButton* box, device::COLORREF colour);
 
     ContourForm m_form;
     QTabWidget* m_pages = nullptr;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "plot/FieldDriver.h"
-#include "platform/Gdi.h"
-#include "platform/LogFont.h"
+#include "device/Gdi.h"
+#include "device/LogFont.h"
 
 #include <string>
 
@@ -37,11 +37,11 @@ FormResult applyImageDataForm(const ImageDataForm& form, plot::DISPDATA& field);
 struct ContourForm {
     std::string minValue, maxValue, increment; // "###0.0###"
     std::string numberOfContours, labelInterval;
-    platform::COLORREF lineColour = 0;
-    platform::COLORREF labelColour = 0;
+    device::COLORREF lineColour = 0;
+    device::COLORREF labelColour = 0;
     bool showLabel = true;
     std::string labelFormat;
-    platform::LogFont labelFont;
+    device::LogFont labelFont;
 };
 
 ContourForm contourFormOf(const plot::DISPDATA& field);

@@ -12,7 +12,7 @@ LegendDrag::LegendDrag(plot::ResultPlot& plot, QWidget& window) : QObject(&windo
 
 bool LegendDrag::press(QPoint at)
 {
-    const platform::Rect r = m_plot.legend().LegendRect;
+    const device::Rect r = m_plot.legend().LegendRect;
     if (!m_plot.showLegend() || at.x() < r.left || at.x() >= r.right || at.y() < r.top || at.y() >= r.bottom)
         return false;
     m_dragging = true;

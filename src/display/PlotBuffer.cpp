@@ -1,6 +1,6 @@
 #include "display/PlotBuffer.h"
 
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -15,10 +15,10 @@ const QImage& PlotBuffer::render(int width, int height, const Paint& paint)
     height = std::max(height, 0);
     // The buffer is kept between paints and reallocated only when the client size changes.
     if (m_image.width() != width || m_image.height() != height)
-        m_image = platform::screenImage(width, height);
+        m_image = device::screenImage(width, height);
     if (m_image.isNull())
         return m_image;
-    platform::PainterDC dc(m_image);
+    device::PainterDC dc(m_image);
     if (paint)
         paint(dc);
     return m_image;

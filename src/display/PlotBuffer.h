@@ -2,7 +2,7 @@
 // in one copy, so nothing flickers.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <QImage>
 
@@ -14,7 +14,7 @@ namespace k2d::display {
 
 class PlotBuffer {
 public:
-    using Paint = std::function<void(platform::DeviceContext&)>;
+    using Paint = std::function<void(device::DeviceContext&)>;
 
     // Paints a client of width x height pixels (96 dpi) into the buffer with `paint`. Returns the buffer.
     const QImage& render(int width, int height, const Paint& paint);

@@ -1,8 +1,8 @@
 #include "display/PlotExport.h"
 
 #include "platform/FileReplace.h"
-#include "platform/metafile/MetafileDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/metafile/MetafileDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
 #include <QBuffer>
@@ -44,7 +44,7 @@ struct ReferenceImage {
     }
 };
 
-class ScreenReference : private ReferenceImage, public platform::PainterDC {
+class ScreenReference : private ReferenceImage, public device::PainterDC {
 public:
     explicit ScreenReference(const QWidget* window)
         : ReferenceImage(window), PainterDC(ReferenceImage::image), m_dpiX(dpiX), m_dpiY(dpiY)
@@ -64,13 +64,13 @@ protected:
     int doDeviceCaps(int cap) const override
     {
         switch (cap) {
-        case platform::HORZRES: return m_size.width();
-        case platform::VERTRES: return m_size.height();
-        case platform::HORZSIZE: return static_cast<int>(std::lround(m_millimetres.width()));
-        case platform::VERTSIZE: return static_cast<int>(std::lround(m_millimetres.height()));
-        case platform::LOGPIXELSX: return m_dpiX;
-        case platform::LOGPIXELSY: return m_dpiY;
-        case platform::NUMCOLORS: return -1;
+        case device::HORZRES: return m_size.width();
+        case device::VERTRES: return m_size.height();
+        case device::HORZSIZE: return static_cast<int>(std::lround(m_millimetres.width()));
+        case device::VERTSIZE: return static_cast<int>(std::lround(m_millimetres.height()));
+        case device::LOGPIXELSX: return m_dpiX;
+        case device::LOGPIXELSY: return m_dpiY;
+        case device::NUMCOLORS: return -1;
         default: return 0;
         }
     }
@@ -129,14 +129,14 @@ int screenDpiY(const QWidget* window)
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
-std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::optional<platform::Rect>& bounds,
+std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::optional<device::Rect>& bounds,
                                          const PaintCallback& paint, const std::u16string& description)
 {
     if (!owner)
         return {};
     ScreenReference reference(owner);
     // The bounding rectangle is in window pixels; the window's device pixels are the same here.
-    platform::MetafileDC dc(reference, platform::MetafileKind::Enhanced, description, bounds);
+    device::MetafileDC dc(reference, device::MetafileKind::Enhanced, description, bounds);
     if (paint)
         paint(dc);
     return dc.finish();
@@ -145,10 +145,10 @@ std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::option
 PictureBox drawnPicture(const QWidget* owner, const PaintCallback& paint, int margin)
 {
     ScreenReference reference(owner);
-    platform::MetafileDC dc(reference, platform::MetafileKind::Enhanced);
+    device::MetafileDC dc(reference, device::MetafileKind::Enhanced);
     if (paint)
         paint(dc);
-    const platform::Rect r = dc.drawnBounds().value_or(platform::Rect{0, 0, 0, 0});
+    const device::Rect r = dc.drawnBounds().value_or(device::Rect{0, 0, 0, 0});
     return PictureBox{QPoint(r.left - margin, r.top - margin),
                       QSize(r.right - r.left + 1 + 2 * margin, r.bottom - r.top + 1 + 2 * margin)};
 }
@@ -160,7 +160,7 @@ void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox&
 {
     painter.fillRect(QRect(QPoint(0, 0), box.size), Qt::white);
     painter.translate(-box.origin);
-    platform::PainterDC dc(painter);
+    device::PainterDC dc(painter);
     if (paint)
         paint(dc);
 }
@@ -196,7 +196,7 @@ QByteArray renderSvg(const PaintCallback& paint, const PictureBox& box, int dpi)
     return buffer.data();
 }
 
-void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint)
+void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint)
 {
     if (!owner)
         return;
@@ -218,7 +218,7 @@ void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bo
                                   platform::MB_OK, owner);
 }
 
-bool metafileToFile(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
+bool metafileToFile(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint,
                     const std::string& fileName, std::error_code* error)
 {
     std::error_code scratch;
@@ -229,8 +229,8 @@ bool metafileToFile(QWidget* owner, const std::optional<platform::Rect>& bounds,
     }
     ScreenReference reference(owner);
     const std::string file = QFileInfo(QString::fromStdString(fileName)).fileName().toStdString();
-    platform::MetafileDC dc(reference, platform::MetafileKind::Enhanced,
-                            platform::metafileDescription(programName(), file), bounds);
+    device::MetafileDC dc(reference, device::MetafileKind::Enhanced,
+                            device::metafileDescription(programName(), file), bounds);
     if (paint)
         paint(dc);
     return dc.saveAs(fileName, reason);
@@ -240,13 +240,13 @@ bool placeableMetafileToFile(const PaintCallback& paint, const std::string& file
 {
     std::error_code scratch;
     ScreenReference reference(nullptr);
-    platform::MetafileDC dc(reference, platform::MetafileKind::Placeable);
+    device::MetafileDC dc(reference, device::MetafileKind::Placeable);
     if (paint)
         paint(dc);
     return dc.saveAs(fileName, reasonOrScratch(error, scratch));
 }
 
-void bitmapToClipboard(const QImage& canvas, const platform::Rect& source)
+void bitmapToClipboard(const QImage& canvas, const device::Rect& source)
 {
     const QRect rect = QRect(source.left, source.top, source.width(), source.height()).intersected(canvas.rect());
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !rect.isEmpty())

@@ -3,7 +3,7 @@
 // PNG. Each takes a paint callback that draws the whole picture into the device context it is given.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <QImage>
 #include <QPoint>
@@ -19,7 +19,7 @@ class QWidget;
 
 namespace k2d::display {
 
-using PaintCallback = std::function<void(platform::DeviceContext&)>;
+using PaintCallback = std::function<void(device::DeviceContext&)>;
 
 // s = 300 div max(1, the larger of the two pixels-per-inch values) (96 dpi: 3; 120 dpi: 2).
 int enlargementFactor(int dpiX, int dpiY);
@@ -29,19 +29,19 @@ int screenDpiY(const QWidget* window);
 
 // The enhanced metafile bytes of the callback's drawing, measured on the owner window's screen;
 // `bounds` (window pixels) gives the frame, else the bounds of the drawing. `description` as made by
-// platform::metafileDescription. Empty when the owner is null or the metafile cannot be made.
-std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::optional<platform::Rect>& bounds,
+// device::metafileDescription. Empty when the owner is null or the metafile cannot be made.
+std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::optional<device::Rect>& bounds,
                                          const PaintCallback& paint, const std::u16string& description = {});
 
 // Records the drawing as an enhanced metafile and puts it on the clipboard ("image/x-emf"), with an SVG
 // and a PNG of the same drawing beside it for programs that take those, then shows "EMF Plot has been
 // copied to Clipboard.\nReady for pasting!" captioned "To Clipboard", owned by the window. Without an
 // owner nothing happens.
-void metafileToClipboard(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint);
+void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint);
 // Records an enhanced metafile into `fileName` with the description "This File is created by
 // <program>" / "Original File Name: <file name>". False (and nothing written) without an owner or
 // when the file cannot be written.
-bool metafileToFile(QWidget* owner, const std::optional<platform::Rect>& bounds, const PaintCallback& paint,
+bool metafileToFile(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint,
                     const std::string& fileName, std::error_code* error = nullptr);
 // Records a placeable Windows metafile on a canvas measured on the screen and saves it; false when the
 // file cannot be written.
@@ -49,7 +49,7 @@ bool placeableMetafileToFile(const PaintCallback& paint, const std::string& file
                              std::error_code* error = nullptr);
 // Copies `source` of the canvas into a bitmap on the clipboard and shows "BMP Plot has been copied to
 // Clipboard.\nReady for pasting!" captioned "To Clipboard" (no owner window).
-void bitmapToClipboard(const QImage& canvas, const platform::Rect& source);
+void bitmapToClipboard(const QImage& canvas, const device::Rect& source);
 
 // The part of the drawing's coordinates a picture shows: the box from `origin`, `size` pixels.
 struct PictureBox {

@@ -3,7 +3,7 @@
 #include "display/DolmWinPrintDlg.h"
 #include "platform/FileReplace.h"
 #include "platform/SameFile.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "plot/ResultPlot.h"
 
@@ -115,7 +115,7 @@ void PlotExportCommands::setScreenDpi(int x, int y)
 
 PaintCallback PlotExportCommands::paintPlot()
 {
-    return [this](platform::DeviceContext& dc) { m_plot.PaintPlot(dc); };
+    return [this](device::DeviceContext& dc) { m_plot.PaintPlot(dc); };
 }
 
 PlotExportCommands::KeptPlot PlotExportCommands::keepPlot() const
@@ -144,7 +144,7 @@ void PlotExportCommands::layOutForOutput(const OutputMapping& mapping, bool barF
                                          int clientHeight)
 {
     plot::PlotFrame& frame = m_plot.frame();
-    const platform::Rect r = mapping.map(frame.plotRect());
+    const device::Rect r = mapping.map(frame.plotRect());
     frame.setPlotRect(r);
     m_plot.legend().LegendRect = mapping.map(m_plot.legend().LegendRect);
     plot::COLORBAR& bar = m_plot.colourBar();
@@ -160,7 +160,7 @@ void PlotExportCommands::layOutForOutput(const OutputMapping& mapping, bool barF
 void PlotExportCommands::withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work)
 {
     const KeptPlot kept = keepPlot();
-    const platform::Rect screen = kept.plotRect;
+    const device::Rect screen = kept.plotRect;
     OutputMapping mapping;
     mapping.kx = mapping.ky = s;
     if (!enlargeWholeRect) {
@@ -189,14 +189,14 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
     BitmapCopyParts parts;
     parts.plot = m_plot.frame().plotRect();
     {
-        platform::PainterDC dc(measure);
-        dc.selectObject(platform::createFontIndirect(m_plot.frame().paras().TickFont));
-        const platform::TextMetrics metrics = dc.textMetrics();
+        device::PainterDC dc(measure);
+        dc.selectObject(device::createFontIndirect(m_plot.frame().paras().TickFont));
+        const device::TextMetrics metrics = dc.textMetrics();
         parts.tickHeight = std::abs(metrics.height);
         parts.tickCharWidth = std::abs(metrics.averageCharWidth);
         parts.tickDescent = std::abs(metrics.descent);
         if (m_plot.fieldDriver().view().image) {
-            dc.selectObject(platform::createFontIndirect(m_plot.colourBar().Font));
+            dc.selectObject(device::createFontIndirect(m_plot.colourBar().Font));
             parts.colourBar = m_plot.colourBar().BarRect;
             parts.barDigits = m_plot.colourBar().Digits;
             parts.barCharWidth = dc.textMetrics().averageCharWidth;
@@ -204,7 +204,7 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
     }
     if (m_plot.showLegend())
         parts.legend = m_plot.legend().LegendRect;
-    const platform::Rect source = bitmapCopyRect(parts);
+    const device::Rect source = bitmapCopyRect(parts);
     const QRect rect = QRect(source.left, source.top, source.width(), source.height()).intersected(canvas.rect());
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !rect.isEmpty())
         clipboard->setImage(canvas.copy(rect));
@@ -285,13 +285,13 @@ void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& setti
     // Legend, colour bar and axis texts go on the page with the plot: the whole picture as the window
     // draws it is measured first, then printed in proportion and shrunk as a whole when the page is small.
     const PictureBox box = drawnPicture(&m_window, paintPlot(), 0);
-    const platform::Rect picture{box.origin.x(), box.origin.y(), box.origin.x() + box.size.width(),
+    const device::Rect picture{box.origin.x(), box.origin.y(), box.origin.x() + box.size.width(),
                                  box.origin.y() + box.size.height()};
     const OutputMapping mapping =
         printMapping(kept.plotRect, picture, width, height, printer.width(), printer.height());
     layOutForOutput(mapping, false, printer.width(), printer.height());
     {
-        platform::PainterDC dc(painter);
+        device::PainterDC dc(painter);
         m_plot.PaintPlot(dc);
     }
     painter.end();

@@ -66,7 +66,7 @@ public:
 private:
     // What an output changes, kept to be put back.
     struct KeptPlot {
-        platform::Rect plotRect;
+        device::Rect plotRect;
         plot::DATAPARAS paras;
         plot::LEGENDPARAS legend;
         plot::COLORBAR bar;

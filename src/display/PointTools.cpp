@@ -3,7 +3,7 @@
 #include "display/PointQueryRules.h"
 #include "display/ZoomRules.h"
 #include "platform/SettingKey.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include <QAction>
 #include <QWidget>
@@ -104,7 +104,7 @@ void PointTools::pointQuery(QPoint at)
     const auto rockSample = [this](const KELVOR2DSTRESSDATA& r, plot::WorldPoint at) {
         if (!holdsValues(r))
             return false;
-        const platform::Point p = m_plot.frame().toScreen(static_cast<float>(at.x), static_cast<float>(at.y));
+        const device::Point p = m_plot.frame().toScreen(static_cast<float>(at.x), static_cast<float>(at.y));
         return m_plot.regions().pointInRock(p);
     };
     const int found = nearestStressPoint(records, m_plot.frame().rotation(), x, y, rockSample);
@@ -150,8 +150,8 @@ void PointTools::drawLens()
     // Every move starts again from the snapshot, so the last lens goes without repainting the plot.
     QImage picture = m_snapshot.copy();
     {
-        platform::PainterDC dc(picture);
-        const platform::Point c = m_plot.paintLens(dc, {m_centre.x(), m_centre.y()}, plot::magnifierParas());
+        device::PainterDC dc(picture);
+        const device::Point c = m_plot.paintLens(dc, {m_centre.x(), m_centre.y()}, plot::magnifierParas());
         m_centre = {c.x, c.y};
     }
     m_lensPicture = std::move(picture);

@@ -122,7 +122,7 @@ void applyChangeBoth(PrintDialogFields& f, double /*modelWidth*/, double modelHe
         copyWidthSide(f, modelHeight);
 }
 
-platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight)
+device::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight)
 {
     constexpr double inchesPerCm = 0.39370078740157477;
     int w = static_cast<int>(widthCm * inchesPerCm * dpiX);
@@ -133,12 +133,12 @@ platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dp
         h = pageHeight - 2 * dpiY;
     const int left = static_cast<int>((pageWidth - w) * 0.5 + 0.5);
     const int top = static_cast<int>((pageHeight - h) * 0.5 + 0.5);
-    return platform::Rect{left, top, left + w, top + h};
+    return device::Rect{left, top, left + w, top + h};
 }
 
-platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Rect& plot, double k, bool fromBottom)
+device::Rect colourBarRectBeside(const plot::COLORBAR& bar, const device::Rect& plot, double k, bool fromBottom)
 {
-    platform::Rect r;
+    device::Rect r;
     r.left = static_cast<int>(plot.right + bar.Gap * k);
     r.right = static_cast<int>(r.left + bar.Thickness * k);
     const int fullHeight = plot.bottom - plot.top;
@@ -159,20 +159,20 @@ platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Re
 int OutputMapping::x(int screenX) const { return static_cast<int>(std::lround(originX + screenX * kx)); }
 int OutputMapping::y(int screenY) const { return static_cast<int>(std::lround(originY + screenY * ky)); }
 
-platform::Rect OutputMapping::map(const platform::Rect& r) const
+device::Rect OutputMapping::map(const device::Rect& r) const
 {
-    return platform::Rect{x(r.left), y(r.top), x(r.right), y(r.bottom)};
+    return device::Rect{x(r.left), y(r.top), x(r.right), y(r.bottom)};
 }
 
 double OutputMapping::sizeScale() const { return std::min(kx, ky); }
 
-OutputMapping printMapping(const platform::Rect& plot, const platform::Rect& picture, int widthPx, int heightPx,
+OutputMapping printMapping(const device::Rect& plot, const device::Rect& picture, int widthPx, int heightPx,
                            int pageWidth, int pageHeight)
 {
     OutputMapping m;
     m.kx = plot.width() > 0 ? double(widthPx) / plot.width() : 1;
     m.ky = plot.height() > 0 ? double(heightPx) / plot.height() : 1;
-    const platform::Rect all{std::min(picture.left, plot.left), std::min(picture.top, plot.top),
+    const device::Rect all{std::min(picture.left, plot.left), std::min(picture.top, plot.top),
                              std::max(picture.right, plot.right), std::max(picture.bottom, plot.bottom)};
     const double width = all.width() * m.kx, height = all.height() * m.ky;
     double fit = 1;
@@ -192,7 +192,7 @@ std::int32_t scaledPenWidth(std::int32_t width, double k)
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(std::max(width, 1) * k)));
 }
 
-void scaleLogFont(platform::LogFont& font, double k)
+void scaleLogFont(device::LogFont& font, double k)
 {
     auto scaled = [k](std::int32_t v) {
         if (v == 0)
@@ -225,12 +225,12 @@ void scaleDrawingSizes(plot::DATAPARAS& paras, plot::LEGENDPARAS& legend, plot::
     }
 }
 
-void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screenPlot, const platform::Rect& printedPlot,
+void scaleLegendForPrint(plot::LEGENDPARAS& legend, const device::Rect& screenPlot, const device::Rect& printedPlot,
                          double lineScale)
 {
     const int fx = std::max(1, screenPlot.width() > 0 ? printedPlot.width() / screenPlot.width() : 1);
     const int fy = std::max(1, screenPlot.height() > 0 ? printedPlot.height() / screenPlot.height() : 1);
-    platform::Rect& r = legend.LegendRect;
+    device::Rect& r = legend.LegendRect;
     const int width = r.width(), height = r.height();
     r.left = printedPlot.left + (r.left - screenPlot.left) * fx;
     r.top = printedPlot.top + (r.top - screenPlot.top) * fy;
@@ -241,13 +241,13 @@ void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screen
     legend.LegendLineWidth = static_cast<std::int32_t>(legend.LegendLineWidth * lineScale);
 }
 
-platform::Rect bitmapCopyRect(const BitmapCopyParts& p)
+device::Rect bitmapCopyRect(const BitmapCopyParts& p)
 {
     const int h = p.tickHeight, c = p.tickCharWidth;
     // The bottom axis title has its baseline 2h + c below the plot and its descent below that: the copy
     // reaches past it (2.5h alone cut the title through the middle).
     const int below = std::max(static_cast<int>(2.5 * h), 2 * h + c + p.tickDescent + 1);
-    platform::Rect r{p.plot.left - 4 * c - 2 * h, p.plot.top - 4 * h, p.plot.right + 4 * c + 2 * h, p.plot.bottom + below};
+    device::Rect r{p.plot.left - 4 * c - 2 * h, p.plot.top - 4 * h, p.plot.right + 4 * c + 2 * h, p.plot.bottom + below};
     if (p.legend) {
         r.left = std::min(r.left, p.legend->left);
         r.top = std::min(r.top, p.legend->top);

@@ -2,7 +2,7 @@
 // printed picture's place on the page: plain functions a test calls without a dialog or a printer.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 #include "plot/ColourBar.h"
 #include "plot/DATAPARAS.h"
 #include "plot/FieldDriver.h"
@@ -66,12 +66,12 @@ void applyChangeBoth(PrintDialogFields& fields, double modelWidth, double modelH
 // The printed plot rectangle in printer pixels for a width x height cm picture on a page of
 // pageWidth x pageHeight pixels at dpiX x dpiY: a side larger than the page shrinks to the page less
 // two inches; the picture is centred.
-platform::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight);
+device::Rect printedPlotRect(double widthCm, double heightCm, int dpiX, int dpiY, int pageWidth, int pageHeight);
 
 // The colour bar's rectangle laid out anew beside `plot` with its gap and thickness times k (the
 // enlargement of a metafile copy, or the printer's pixels per screen pixel). A metafile copy measures its
 // length from the plot's bottom (`fromBottom`), a print as the window's layout does.
-platform::Rect colourBarRectBeside(const plot::COLORBAR& bar, const platform::Rect& plot, double k, bool fromBottom);
+device::Rect colourBarRectBeside(const plot::COLORBAR& bar, const device::Rect& plot, double k, bool fromBottom);
 
 // Where an output puts what the screen shows: output x = originX + screen x * kx, y likewise.
 struct OutputMapping {
@@ -80,7 +80,7 @@ struct OutputMapping {
 
     int x(int screenX) const;
     int y(int screenY) const;
-    platform::Rect map(const platform::Rect& screen) const;
+    device::Rect map(const device::Rect& screen) const;
     // Fonts and pen widths grow with the smaller factor, so that text is never stretched.
     double sizeScale() const;
 };
@@ -88,13 +88,13 @@ struct OutputMapping {
 // A print: the screen's plot `plot` printed widthPx x heightPx printer pixels, everything drawn around it
 // (`picture`, screen pixels: axis texts, legend, colour bar) in proportion. A picture larger than the page
 // (pageWidth x pageHeight) shrinks as a whole to fit it; the picture, not the plot, is centred on the page.
-OutputMapping printMapping(const platform::Rect& plot, const platform::Rect& picture, int widthPx, int heightPx,
+OutputMapping printMapping(const device::Rect& plot, const device::Rect& picture, int widthPx, int heightPx,
                            int pageWidth, int pageHeight);
 
 // A pen width (0 and 1: one pixel) times k, at least one pixel.
 std::int32_t scaledPenWidth(std::int32_t width, double k);
 // A font's height and width times k; a size that is set never becomes 0 (the face's default).
-void scaleLogFont(platform::LogFont& font, double k);
+void scaleLogFont(device::LogFont& font, double k);
 // Every font and pen width of the plot times k: title and axis fonts, frame and grid lines, the legend's
 // font and lines, the colour bar's font and outline, the element, symbol and contour lines and labels.
 void scaleDrawingSizes(plot::DATAPARAS& paras, plot::LEGENDPARAS& legend, plot::COLORBAR& bar,
@@ -103,19 +103,19 @@ void scaleDrawingSizes(plot::DATAPARAS& paras, plot::LEGENDPARAS& legend, plot::
 // The legend moved and scaled with a printed plot: its offset from the screen plot's top-left corner, its
 // size and its font times the integer quotients of the printed and screen plot sizes (at least 1, so that
 // a plot printed smaller than on screen keeps a legend), its line width times `lineScale`.
-void scaleLegendForPrint(plot::LEGENDPARAS& legend, const platform::Rect& screenPlot, const platform::Rect& printedPlot,
+void scaleLegendForPrint(plot::LEGENDPARAS& legend, const device::Rect& screenPlot, const device::Rect& printedPlot,
                          double lineScale);
 
 // The bitmap copy's source rectangle: the plot with room for the axis texts (h, c: the tick font's
 // height and average character width), the legend box when shown, and the colour bar's numbers when the
 // image is on (c2: the bar font's average character width).
 struct BitmapCopyParts {
-    platform::Rect plot;
+    device::Rect plot;
     int tickHeight = 0, tickCharWidth = 0, tickDescent = 0;
-    std::optional<platform::Rect> legend;
-    std::optional<platform::Rect> colourBar;
+    std::optional<device::Rect> legend;
+    std::optional<device::Rect> colourBar;
     int barDigits = 0, barCharWidth = 0;
 };
-platform::Rect bitmapCopyRect(const BitmapCopyParts& parts);
+device::Rect bitmapCopyRect(const BitmapCopyParts& parts);
 
 } // namespace k2d::display

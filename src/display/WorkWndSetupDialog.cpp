@@ -62,7 +62,7 @@ QSpinBox* addSpin(QFormLayout* form, const char* label, int value, int low, int 
     return spin;
 }
 
-void showColour(QPushButton* button, platform::COLORREF c)
+void showColour(QPushButton* button, device::COLORREF c)
 {
     const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     button->setStyleSheet(QString("background-color: %1; border: 2px inset gray;").arg(colour.name()));
@@ -70,14 +70,14 @@ void showColour(QPushButton* button, platform::COLORREF c)
 
 } // namespace
 
-QPushButton* TWorkWndSetupDialog::colourButton(QWidget* parent, platform::COLORREF* colour, const char* name)
+QPushButton* TWorkWndSetupDialog::colourButton(QWidget* parent, device::COLORREF* colour, const char* name)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFixedSize(40, 20);
     showColour(button, *colour);
     connect(button, &QPushButton::clicked, this, [this, button, colour] {
-        platform::COLORREF chosen = *colour;
+        device::COLORREF chosen = *colour;
         if (platform::Prompts::chooseColour(chosen, this)) {
             *colour = chosen;
             showColour(button, chosen);
@@ -100,18 +100,18 @@ TWorkWndSetupDialog::TWorkWndSetupDialog(const SetupValues& values, QWidget* par
     plot::PlotAttributes& a = v.attributes;
     // "Title Font ...", "Label Font ...", "Legend Font ...": the font dialog on the stored font and colour;
     // the caption shows the chosen colour.
-    const auto fontButton = [this](QWidget* parent, const char* caption, const char* name, platform::LogFont* font,
-                                   platform::COLORREF* colour) {
+    const auto fontButton = [this](QWidget* parent, const char* caption, const char* name, device::LogFont* font,
+                                   device::COLORREF* colour) {
         auto* button = new QPushButton(caption, parent);
         button->setObjectName(name);
         const auto tint = [button, colour] {
-            const platform::COLORREF c = *colour;
+            const device::COLORREF c = *colour;
             button->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
         };
         tint();
         connect(button, &QPushButton::clicked, this, [this, font, colour, tint] {
-            platform::LogFont chosen = *font;
-            platform::COLORREF chosenColour = *colour;
+            device::LogFont chosen = *font;
+            device::COLORREF chosenColour = *colour;
             if (platform::Prompts::chooseFont(chosen, chosenColour, this)) {
                 *font = chosen;
                 *colour = chosenColour;

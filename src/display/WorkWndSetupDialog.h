@@ -45,7 +45,7 @@ public:
 private:
     void pageChanged(int index);
     void storeMaterialColour();
-    QPushButton* colourButton(QWidget* parent, platform::COLORREF* colour, const char* name);
+    QPushButton* colourButton(QWidget* parent, device::COLORREF* colour, const char* name);
 
     SetupValues m_values; // colours edited in place by the colour buttons
     SetupValues m_accepted;
@@ -61,7 +61,7 @@ private:
     QCheckBox* m_showCreep = nullptr;
     QSpinBox* m_material = nullptr;
     QPushButton* m_materialColour = nullptr;
-    platform::COLORREF m_shownMaterialColour = 0;
+    device::COLORREF m_shownMaterialColour = 0;
     int m_shownMaterial = 1;
 };
 

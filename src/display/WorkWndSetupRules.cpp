@@ -7,8 +7,8 @@ namespace k2d::display {
 
 namespace {
 
-constexpr std::array<int, 6> kItemStyles = {platform::PS_NULL, platform::PS_DOT, platform::PS_DASH,
-                                            platform::PS_DASHDOT, platform::PS_DASHDOTDOT, platform::PS_SOLID};
+constexpr std::array<int, 6> kItemStyles = {device::PS_NULL, device::PS_DOT, device::PS_DASH,
+                                            device::PS_DASHDOT, device::PS_DASHDOTDOT, device::PS_SOLID};
 
 } // namespace
 

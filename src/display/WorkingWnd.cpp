@@ -14,7 +14,7 @@
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/SameFile.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "plot/PlotSettings.h"
 #include "records/EngineCodes.h"
@@ -104,7 +104,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     zoomHost.paintNow = [this] { repaint(); };
     zoomHost.busy = [this] { return runActive() || m_plot.frame().griddingInProgress(); };
     zoomHost.overLegend = [this](QPoint at) {
-        const platform::Rect r = m_plot.legend().LegendRect;
+        const device::Rect r = m_plot.legend().LegendRect;
         return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
     };
     PointToolsHost pointHost;
@@ -114,7 +114,7 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
         const QImage& last = m_buffer.image();
         if (last.width() == width() && last.height() == height())
             return last;
-        return m_buffer.render(width(), height(), [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+        return m_buffer.render(width(), height(), [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
     };
     pointHost.layoutAndRepaint = [this] { FormResize(); };
     pointHost.repaint = [this] { repaint(); };
@@ -528,7 +528,7 @@ void TDrawForm::paintEvent(QPaintEvent*)
         QPainter(this).drawImage(0, 0, m_points->lensPicture());
         return;
     }
-    m_buffer.paintWidget(*this, [this](platform::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+    m_buffer.paintWidget(*this, [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
     m_points->refreshReadout();
 }
 
@@ -553,8 +553,8 @@ void TDrawForm::FormResize()
 void TDrawForm::layoutPlot()
 {
     // Text metrics for the margins come from a painter on a small probe image, as the buffer draws.
-    QImage probe = platform::screenImage(1, 1);
-    platform::PainterDC metrics(probe);
+    QImage probe = device::screenImage(1, 1);
+    device::PainterDC metrics(probe);
     if (!m_zoom) {
         m_plot.layout(metrics, width(), height());
         return;
@@ -603,7 +603,7 @@ void TDrawForm::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
 }
 
-void TDrawForm::PaintPlot(platform::DeviceContext& dc) { m_plot.PaintPlot(dc); }
+void TDrawForm::PaintPlot(device::DeviceContext& dc) { m_plot.PaintPlot(dc); }
 
 void TDrawForm::createViewMenu()
 {

@@ -119,7 +119,7 @@ public:
     void pollEngine();
 
     // Draws every plot layer into `dc` with the current PlotRect.
-    void PaintPlot(platform::DeviceContext& dc);
+    void PaintPlot(device::DeviceContext& dc);
 
     RunController& runController() { return m_run; }
     const RunController& runController() const { return m_run; }

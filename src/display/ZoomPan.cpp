@@ -163,7 +163,7 @@ plot::ScrollBarSpace ZoomPan::scrollBarSpace() const
 void ZoomPan::placeScrollBars()
 {
     const plot::DATAPARAS& p = m_plot.frame().paras();
-    const platform::Rect r = m_plot.frame().plotRect();
+    const device::Rect r = m_plot.frame().plotRect();
     const int thickness = m_window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int minThumb = m_window.style()->pixelMetric(QStyle::PM_ScrollBarSliderMin);
     const auto apply = [this](QScrollBar* bar, const ScrollBarPlacement& at) {
@@ -213,7 +213,7 @@ void ZoomPan::leftDown(QPoint at)
     m_leftDrag = true;
     m_zoomDrag = false;
     m_dragStart = m_dragCurrent = at;
-    const platform::Rect r = m_plot.frame().plotRect();
+    const device::Rect r = m_plot.frame().plotRect();
     if (!zoomMode()) {
         if (scrollNeeded() && containsWithEdges(r, at.x(), at.y()))
             m_window.setCursor(handCursor(HandCursor::HandClose));
@@ -266,7 +266,7 @@ void ZoomPan::leftUp(QPoint at)
     m_zoomDrag = false;
     m_band->hide();
     plot::DATAPARAS& p = m_plot.frame().paras();
-    const platform::Rect r = m_plot.frame().plotRect();
+    const device::Rect r = m_plot.frame().plotRect();
     const plot::WorldPoint end = zoomCorner(p, r, at.x(), at.y());
     ZoomRect& top = m_stack.entries[std::size_t(m_stack.depth - 1)];
     // The start point came from the same view, so a band of no size leaves a zero extent: keep the

@@ -36,7 +36,7 @@ bool verticalScrollNeeded(const plot::DATAPARAS& p, int zoomDepth)
     return zoomDepth > 0 && narrower(p.FullYMin, p.FullYMax, p.YMin, p.YMax);
 }
 
-ScrollBarPlacement placeHorizontalBar(const plot::DATAPARAS& p, int zoomDepth, const platform::Rect& plotRect,
+ScrollBarPlacement placeHorizontalBar(const plot::DATAPARAS& p, int zoomDepth, const device::Rect& plotRect,
                                       int clientHeight, int thickness, int minThumb)
 {
     ScrollBarPlacement bar;
@@ -54,7 +54,7 @@ ScrollBarPlacement placeHorizontalBar(const plot::DATAPARAS& p, int zoomDepth, c
     return bar;
 }
 
-ScrollBarPlacement placeVerticalBar(const plot::DATAPARAS& p, int zoomDepth, const platform::Rect& plotRect,
+ScrollBarPlacement placeVerticalBar(const plot::DATAPARAS& p, int zoomDepth, const device::Rect& plotRect,
                                     int clientWidth, int thickness, int minThumb)
 {
     ScrollBarPlacement bar;
@@ -102,7 +102,7 @@ void scrollVertically(plot::DATAPARAS& p, int position, int minimum, int maximum
     p.YMax = static_cast<float>(yMax);
 }
 
-plot::WorldPoint zoomCorner(const plot::DATAPARAS& p, const platform::Rect& r, int px, int py)
+plot::WorldPoint zoomCorner(const plot::DATAPARAS& p, const device::Rect& r, int px, int py)
 {
     plot::WorldPoint w = plot::screenToPlot(p, r, px, py);
     if (px < r.left)
@@ -124,8 +124,8 @@ void viewFromZoomRect(plot::DATAPARAS& p, const ZoomRect& z)
     p.YMax = z.y1;
 }
 
-void finishZoom(plot::DATAPARAS& p, ZoomRect& top, plot::WorldPoint end, platform::Point dragStart,
-                platform::Point mouse)
+void finishZoom(plot::DATAPARAS& p, ZoomRect& top, plot::WorldPoint end, device::Point dragStart,
+                device::Point mouse)
 {
     top.x2 = end.x;
     top.y2 = end.y;
@@ -163,7 +163,7 @@ CursorKind chooseCursor(const CursorInputs& in)
     return CursorKind::HandStretch;
 }
 
-bool containsWithEdges(const platform::Rect& r, int x, int y)
+bool containsWithEdges(const device::Rect& r, int x, int y)
 {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }

@@ -5,7 +5,7 @@
 
 #include "plot/DATAPARAS.h"
 #include "plot/WorldBox.h"
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 
 #include <vector>
 
@@ -33,7 +33,7 @@ bool verticalScrollNeeded(const plot::DATAPARAS& paras, int zoomDepth);
 // Geometry and range of one scroll bar.
 struct ScrollBarPlacement {
     bool visible = false;
-    platform::Rect rect; // client pixels
+    device::Rect rect; // client pixels
     int minimum = 0;
     int maximum = 0;
     int largeChange = 1;
@@ -44,9 +44,9 @@ struct ScrollBarPlacement {
 
 // The bar along the bottom of the client (horizontal) or its right edge (vertical), spanning the plot.
 // `thickness` is the bar's height (width); `minThumb` the system's smallest thumb.
-ScrollBarPlacement placeHorizontalBar(const plot::DATAPARAS& paras, int zoomDepth, const platform::Rect& plotRect,
+ScrollBarPlacement placeHorizontalBar(const plot::DATAPARAS& paras, int zoomDepth, const device::Rect& plotRect,
                                       int clientHeight, int thickness, int minThumb);
-ScrollBarPlacement placeVerticalBar(const plot::DATAPARAS& paras, int zoomDepth, const platform::Rect& plotRect,
+ScrollBarPlacement placeVerticalBar(const plot::DATAPARAS& paras, int zoomDepth, const device::Rect& plotRect,
                                     int clientWidth, int thickness, int minThumb);
 
 // Moves the view to a bar position within [minimum, maximum], keeping the view's width (height) and
@@ -56,12 +56,12 @@ void scrollVertically(plot::DATAPARAS& paras, int position, int minimum, int max
 
 // The world point of a mouse position for a zoom corner: outside the plot rectangle it is cut at the
 // view extent on that side.
-plot::WorldPoint zoomCorner(const plot::DATAPARAS& paras, const platform::Rect& plotRect, int px, int py);
+plot::WorldPoint zoomCorner(const plot::DATAPARAS& paras, const device::Rect& plotRect, int px, int py);
 
 // Completes the top entry with the end corner and sets the view extent from it; the corners are ordered
 // by the mouse positions, so either drag direction gives the same view.
-void finishZoom(plot::DATAPARAS& paras, ZoomRect& top, plot::WorldPoint end, platform::Point dragStart,
-                platform::Point mouse);
+void finishZoom(plot::DATAPARAS& paras, ZoomRect& top, plot::WorldPoint end, device::Point dragStart,
+                device::Point mouse);
 // The view extent of a stack entry.
 void viewFromZoomRect(plot::DATAPARAS& paras, const ZoomRect& rect);
 
@@ -85,6 +85,6 @@ struct CursorInputs {
 CursorKind chooseCursor(const CursorInputs& in);
 
 // Rectangle tests of the mouse tools include the edges.
-bool containsWithEdges(const platform::Rect& r, int x, int y);
+bool containsWithEdges(const device::Rect& r, int x, int y);
 
 } // namespace k2d::display

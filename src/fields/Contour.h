@@ -2,8 +2,8 @@
 // placement. The tracer only computes polylines and label positions; drawing is the plot's business.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/LogFont.h"
+#include "device/Gdi.h"
+#include "device/LogFont.h"
 
 #include <cstdint>
 #include <span>
@@ -19,9 +19,9 @@ struct CONTOUR_PARAS {
     float Increment = 0; // 0: NumberOfContours decides
     std::int32_t NumberOfContours = 40;
     std::int32_t LabelInterval = 5; // every LabelInterval-th level is a major line; 0 none
-    platform::COLORREF LineColor = 128;
-    platform::COLORREF LabelColor = 0x800080;
-    platform::LogFont LabelFont = platform::logFontFromPoints("Arial", 8, 96);
+    device::COLORREF LineColor = 128;
+    device::COLORREF LabelColor = 0x800080;
+    device::LogFont LabelFont = device::logFontFromPoints("Arial", 8, 96);
     std::uint8_t ShowLabel = 1;
     std::string LabelFormat = "###0.####E-0";
     // Pen widths times this: an output drawn at more pixels than the screen's keeps the lines' weight.

@@ -20,10 +20,10 @@ struct Coords<PolygonVertex> {
 };
 
 template <>
-struct Coords<platform::Point> {
+struct Coords<device::Point> {
     using T = std::int64_t;
-    static T x(const platform::Point& v) { return v.x; }
-    static T y(const platform::Point& v) { return v.y; }
+    static T x(const device::Point& v) { return v.x; }
+    static T y(const device::Point& v) { return v.y; }
 };
 
 template <typename T>
@@ -108,9 +108,9 @@ PolygonSide PointInPolygon(double px, double py, std::span<const PolygonVertex> 
     return pointInPolygonOf<PolygonVertex>(px, py, polygon);
 }
 
-PolygonSide PointInPolygon(platform::Point p, std::span<const platform::Point> polygon)
+PolygonSide PointInPolygon(device::Point p, std::span<const device::Point> polygon)
 {
-    return pointInPolygonOf<platform::Point>(p.x, p.y, polygon);
+    return pointInPolygonOf<device::Point>(p.x, p.y, polygon);
 }
 
 } // namespace k2d::fields

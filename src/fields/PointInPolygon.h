@@ -2,7 +2,7 @@
 // triangle location. All comparisons are exact; the polygon may or may not repeat its first vertex.
 #pragma once
 
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 
 #include <span>
 
@@ -20,6 +20,6 @@ struct PolygonVertex {
 // counted on the ray going towards +y, is non-zero, else Outside. Fewer than one vertex: Outside.
 PolygonSide PointInPolygon(double px, double py, std::span<const PolygonVertex> polygon);
 // The same on integer pixel points (exact).
-PolygonSide PointInPolygon(platform::Point p, std::span<const platform::Point> polygon);
+PolygonSide PointInPolygon(device::Point p, std::span<const device::Point> polygon);
 
 } // namespace k2d::fields

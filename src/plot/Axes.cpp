@@ -2,7 +2,7 @@
 
 #include "plot/PlotLayout.h"
 #include "plot/drawTools.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
@@ -15,11 +15,11 @@
 
 namespace k2d::plot {
 
-using platform::DeviceContext;
-using platform::MyGDIObject;
-using platform::Point;
-using platform::Rect;
-using platform::TextMetrics;
+using device::DeviceContext;
+using device::MyGDIObject;
+using device::Point;
+using device::Rect;
+using device::TextMetrics;
 
 namespace {
 
@@ -286,7 +286,7 @@ AxisLayout layoutAxis(const AxisSpec& axis, const TextMetrics& metrics, const Te
 
 AxisLayout layoutAxis(DeviceContext& dc, const AxisSpec& axis)
 {
-    MyGDIObject font(dc, platform::createFontIndirect(axis.font));
+    MyGDIObject font(dc, device::createFontIndirect(axis.font));
     const TextMetrics metrics = dc.textMetrics();
     return layoutAxis(axis, metrics, [&dc](std::string_view text) { return dc.textExtent(text).cx; });
 }
@@ -298,10 +298,10 @@ AxisLayout drawAxis(DeviceContext& dc, const AxisSpec& axis)
         return layout;
 
     dc.saveDC();
-    dc.setROP2(platform::R2_COPYPEN);
-    dc.setBkMode(platform::TRANSPARENT);
+    dc.setROP2(device::R2_COPYPEN);
+    dc.setBkMode(device::TRANSPARENT);
     {
-        MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, axis.penWidth, axis.lineColour));
+        MyGDIObject pen(dc, device::createPen(device::PS_SOLID, axis.penWidth, axis.lineColour));
         dc.moveTo(axis.p1.x, axis.p1.y);
         dc.lineTo(axis.p2.x, axis.p2.y);
         for (const auto* segments : {&layout.majorTicks, &layout.minorTicks}) {
@@ -313,16 +313,16 @@ AxisLayout drawAxis(DeviceContext& dc, const AxisSpec& axis)
     }
     if (!layout.tooShort) {
         dc.setTextColor(axis.textColour);
-        dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
+        dc.setTextAlign(device::TA_LEFT | device::TA_BASELINE);
         {
-            MyGDIObject font(dc, platform::createFontIndirect(axis.font));
+            MyGDIObject font(dc, device::createFontIndirect(axis.font));
             for (const AxisTick& tick : layout.ticks)
                 dc.textOut(tick.textAt.x, tick.textAt.y, tick.text);
         }
         if (!layout.title.empty()) {
-            platform::LogFont titleFont = axis.font;
+            device::LogFont titleFont = axis.font;
             titleFont.lfEscapement = titleFont.lfOrientation = layout.titleEscapement;
-            MyGDIObject font(dc, platform::createFontIndirect(titleFont));
+            MyGDIObject font(dc, device::createFontIndirect(titleFont));
             dc.textOut(layout.titleAt.x, layout.titleAt.y, layout.title);
         }
     }
@@ -423,16 +423,16 @@ void drawFrameAndAxes(DeviceContext& dc, const Rect& plot, const DATAPARAS& para
     drawAxis(dc, axes.top);
     drawAxis(dc, axes.right);
     const AxisLayout bottom = drawAxis(dc, axes.bottom);
-    if (paras.YGridType != platform::PS_NULL) {
-        MyGDIObject pen(dc, platform::createPen(paras.YGridType, paras.GridWidth, paras.GridColor));
+    if (paras.YGridType != device::PS_NULL) {
+        MyGDIObject pen(dc, device::createPen(paras.YGridType, paras.GridWidth, paras.GridColor));
         for (const AxisTick& tick : bottom.ticks) {
             dc.moveTo(tick.at.x, tick.at.y);
             dc.lineTo(tick.at.x, tick.at.y + t - b - 1);
         }
     }
     const AxisLayout left = drawAxis(dc, axes.left);
-    if (paras.XGridType != platform::PS_NULL) {
-        MyGDIObject pen(dc, platform::createPen(paras.XGridType, paras.GridWidth, paras.GridColor));
+    if (paras.XGridType != device::PS_NULL) {
+        MyGDIObject pen(dc, device::createPen(paras.XGridType, paras.GridWidth, paras.GridColor));
         for (const AxisTick& tick : left.ticks) {
             dc.moveTo(tick.at.x, tick.at.y);
             dc.lineTo(tick.at.x + r - l + 1, tick.at.y);
@@ -442,18 +442,18 @@ void drawFrameAndAxes(DeviceContext& dc, const Rect& plot, const DATAPARAS& para
     if (!paras.Title.empty()) {
         int tickHeight = 0;
         {
-            MyGDIObject font(dc, platform::createFontIndirect(paras.TickFont));
+            MyGDIObject font(dc, device::createFontIndirect(paras.TickFont));
             tickHeight = dc.textMetrics().height;
         }
-        MyGDIObject font(dc, platform::createFontIndirect(paras.TitleFont));
+        MyGDIObject font(dc, device::createFontIndirect(paras.TitleFont));
         const TextMetrics titleMetrics = dc.textMetrics();
         const int width = dc.textExtent(paras.Title).cx;
         Point at = frameTitlePosition(plot, paras, width, titleMetrics.descent, tickHeight);
         // A plot moved left for the colour bar keeps its title's start inside the picture.
         at.x = std::max(at.x, 0);
-        const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
-        const platform::COLORREF oldColour = dc.setTextColor(paras.TitleColor);
-        const int oldMode = dc.setBkMode(platform::TRANSPARENT);
+        const device::TextAlign oldAlign = dc.setTextAlign(device::TA_LEFT | device::TA_BASELINE);
+        const device::COLORREF oldColour = dc.setTextColor(paras.TitleColor);
+        const int oldMode = dc.setBkMode(device::TRANSPARENT);
         dc.textOut(at.x, at.y, paras.Title);
         dc.setBkMode(oldMode);
         dc.setTextColor(oldColour);

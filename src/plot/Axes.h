@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plot/DATAPARAS.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <functional>
 #include <string>
@@ -27,19 +27,19 @@ TickStep tickStep(double va, double vb, int count);
 
 // Everything one axis is drawn from.
 struct AxisSpec {
-    platform::Point p1; // pixel of value va
-    platform::Point p2; // pixel of value vb
+    device::Point p1; // pixel of value va
+    device::Point p2; // pixel of value vb
     double va = 0;
     double vb = 1;
     double interval = 0;  // between numbered ticks; 0 = automatic
     double firstTick = 0; // a numbered tick; the others repeat from it
     int minorTicks = 0;   // minor count n: n - 1 minor ticks between numbered ticks
     std::string title;
-    platform::LogFont font;
-    platform::COLORREF textColour = 0;
+    device::LogFont font;
+    device::COLORREF textColour = 0;
     double textAngle = 90; // degrees, of the title on a vertical axis
     int digits = 4;        // significant digits of the numbers (below 1: 4)
-    platform::COLORREF lineColour = 0;
+    device::COLORREF lineColour = 0;
     int tickSide = 1;      // 1 up/left, 2 down/right, 3 both
     int titleSide = 1;     // 1 above/left of the axis, 2 below/right
     int numbersAcross = 0; // 0 horizontal axis, 1 vertical axis
@@ -49,17 +49,17 @@ struct AxisSpec {
 };
 
 struct AxisSegment {
-    platform::Point from;
-    platform::Point to;
+    device::Point from;
+    device::Point to;
     bool operator==(const AxisSegment&) const = default;
 };
 
 // One numbered tick: its value, its pixel on the axis, its number and where the number's baseline starts.
 struct AxisTick {
     double value = 0;
-    platform::Point at;
+    device::Point at;
     std::string text;
-    platform::Point textAt;
+    device::Point textAt;
 };
 
 struct AxisLayout {
@@ -71,7 +71,7 @@ struct AxisLayout {
     std::vector<AxisSegment> majorTicks;
     std::vector<AxisSegment> minorTicks;
     std::string title;         // with " xE<E>" when E is not 0; empty: no title
-    platform::Point titleAt;   // baseline start of the title
+    device::Point titleAt;   // baseline start of the title
     int titleEscapement = 0;   // tenths of degrees; 900 on vertical axes
     int longestNumber = 0;     // characters of the longest number
 };
@@ -80,12 +80,12 @@ struct AxisLayout {
 using TextWidth = std::function<int(std::string_view)>;
 
 // The geometry of an axis from its font's metrics and a text measure (the show flag is ignored).
-AxisLayout layoutAxis(const AxisSpec& axis, const platform::TextMetrics& metrics, const TextWidth& textWidth);
+AxisLayout layoutAxis(const AxisSpec& axis, const device::TextMetrics& metrics, const TextWidth& textWidth);
 // The same, measuring with the axis font selected into dc (dc is left as it was).
-AxisLayout layoutAxis(platform::DeviceContext& dc, const AxisSpec& axis);
+AxisLayout layoutAxis(device::DeviceContext& dc, const AxisSpec& axis);
 
 // Draws the axis line, ticks, numbers and title when the show flag is set; returns its geometry either way.
-AxisLayout drawAxis(platform::DeviceContext& dc, const AxisSpec& axis);
+AxisLayout drawAxis(device::DeviceContext& dc, const AxisSpec& axis);
 
 // The four axes around a plot rectangle (pixels) from the plot parameters.
 struct FrameAxes {
@@ -94,15 +94,15 @@ struct FrameAxes {
     AxisSpec bottom;
     AxisSpec left;
 };
-FrameAxes frameAxes(const platform::Rect& plot, const DATAPARAS& paras);
+FrameAxes frameAxes(const device::Rect& plot, const DATAPARAS& paras);
 
 // Baseline start of the plot title, from the title font's descent and the tick font's height (pixels).
-platform::Point frameTitlePosition(const platform::Rect& plot, const DATAPARAS& paras, int titleWidth,
+device::Point frameTitlePosition(const device::Rect& plot, const DATAPARAS& paras, int titleWidth,
                                    int titleDescent, int tickHeight);
 
 // Frame, four axes, grid lines and title around `plot`, in the order top, right, bottom, vertical grid
 // lines, left, horizontal grid lines, title, frame. Grid lines sit at the bottom and left axes' ticks,
 // whether or not those axes are shown.
-void drawFrameAndAxes(platform::DeviceContext& dc, const platform::Rect& plot, const DATAPARAS& paras);
+void drawFrameAndAxes(device::DeviceContext& dc, const device::Rect& plot, const DATAPARAS& paras);
 
 } // namespace k2d::plot

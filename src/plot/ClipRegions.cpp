@@ -2,7 +2,7 @@
 
 #include "plot/PlotMapping.h"
 #include "fields/PointInPolygon.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@ namespace k2d::plot {
 using fields::PointInPolygon;
 using fields::PolygonSide;
 
-using platform::DeviceContext;
-using platform::Point;
+using device::DeviceContext;
+using device::Point;
 
 namespace {
 
@@ -103,18 +103,18 @@ void composeScreenRegions(DeviceContext& dc, std::span<const TCLIPREGN> regions,
     if (regions.empty())
         return;
     auto combinePolygon = [&dc](std::span<const Point> points, int mode) {
-        platform::MyGDIObject pen(dc, platform::stockObject(platform::NULL_PEN));
-        platform::MyGDIObject brush(dc, platform::stockObject(platform::WHITE_BRUSH));
+        device::MyGDIObject pen(dc, device::stockObject(device::NULL_PEN));
+        device::MyGDIObject brush(dc, device::stockObject(device::WHITE_BRUSH));
         dc.beginPath();
         dc.polygon(points);
         dc.endPath();
         dc.selectClipPath(mode);
     };
-    combinePolygon(framePolygon, platform::RGN_AND);
+    combinePolygon(framePolygon, device::RGN_AND);
     for (const TCLIPREGN& region : regions) {
         if (!enclosesArea(region.points.size()))
             continue;
-        combinePolygon(region.points, region.flag == 1 ? platform::RGN_DIFF : platform::RGN_AND);
+        combinePolygon(region.points, region.flag == 1 ? device::RGN_DIFF : device::RGN_AND);
     }
 }
 
@@ -123,9 +123,9 @@ void composeScreenRegions(DeviceContext& dc, std::span<const TCLIPREGN> regions,
 void PlotAreaClip::select(DeviceContext& dc) const
 {
     if (elliptical)
-        dc.selectClipEllipse(box, platform::RGN_COPY);
+        dc.selectClipEllipse(box, device::RGN_COPY);
     else
-        dc.selectClipRect(box, platform::RGN_COPY);
+        dc.selectClipRect(box, device::RGN_COPY);
 }
 
 double signedArea(std::span<const FPOINT> region)

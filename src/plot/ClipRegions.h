@@ -6,7 +6,7 @@
 #include "plot/LayerLog.h"
 #include "plot/WorldBox.h"
 #include "records/KelvorRecords.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <array>
 #include <cstdint>
@@ -34,23 +34,23 @@ struct FCLIPREGN {
 
 // The screen copy of a region, client pixels.
 struct TCLIPREGN {
-    std::vector<platform::Point> points;
+    std::vector<device::Point> points;
     std::uint8_t flag = 1;
 };
 
 
 // The plot-area clip: a box of client pixels (right and bottom exclusive), or the ellipse inscribed in it.
 struct PlotAreaClip {
-    platform::Rect box;
+    device::Rect box;
     bool elliptical = false;
     // Makes this shape the device context's only clip.
-    void select(platform::DeviceContext& dc) const;
+    void select(device::DeviceContext& dc) const;
 };
 
 // Signed area of a closed region (last point repeating the first); >= 0 for counter-clockwise in y-up
 // coordinates. Fewer than two points give 0.
 double signedArea(std::span<const FPOINT> region);
-double signedArea(std::span<const platform::Point> region);
+double signedArea(std::span<const device::Point> region);
 
 // Chains the segment list into closed regions (output emptied first) and sets each region's flag.
 // Ends closer than factor x (length of the first segment) in city-block distance join (factor 0 reads as
@@ -88,14 +88,14 @@ public:
     // Intersects the dc's clip with the model frame polygon, then with each clockwise region and
     // subtracts each counter-clockwise one. Nothing happens without regions. The caller selects the
     // plot-area clip first and removes the clip after drawing.
-    void composeClipPath(platform::DeviceContext& dc, std::span<const FCLIPREGN> regions,
+    void composeClipPath(device::DeviceContext& dc, std::span<const FCLIPREGN> regions,
                          const PlotMapping& mapping) const;
     // composeClipPath with the model regions, keeping their screen copies for pointInRock.
-    void composeModelClipPath(platform::DeviceContext& dc, const PlotMapping& mapping);
+    void composeModelClipPath(device::DeviceContext& dc, const PlotMapping& mapping);
 
     // True when the client pixel lies in rock per the screen regions (in rock when there are none); a
     // point on a hole's boundary is not in rock.
-    bool pointInRock(platform::Point p) const;
+    bool pointInRock(device::Point p) const;
 
     // Forgets both sets of regions so that they are built again (new file, new plot rotation).
     void reset();
@@ -111,7 +111,7 @@ public:
     std::span<const FCLIPREGN> materialRegions(int material) const;
     const std::vector<TCLIPREGN>& screenRegions() const { return m_screenRegions; }
     // Model frame in client pixels: four corners and the first again.
-    const std::array<platform::Point, 5>& framePolygon() const { return m_framePolygon; }
+    const std::array<device::Point, 5>& framePolygon() const { return m_framePolygon; }
 
 private:
     LayerLog m_log;
@@ -121,7 +121,7 @@ private:
     std::vector<FCLIPREGN> m_modelRegions;
     std::vector<std::vector<FCLIPREGN>> m_materialRegions; // index material - 1
     std::vector<TCLIPREGN> m_screenRegions;
-    std::array<platform::Point, 5> m_framePolygon{};
+    std::array<device::Point, 5> m_framePolygon{};
     bool m_modelBuilt = false;
     bool m_materialBuilt = false;
     // Geometry records already copied into the segment lists (kept per window).

@@ -3,7 +3,7 @@
 #include "plot/Axes.h"
 #include "plot/FieldImage.h"
 #include "plot/drawTools.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <algorithm>
 #include <array>
@@ -11,14 +11,14 @@
 
 namespace k2d::plot {
 
-void layOutColourBar(platform::DeviceContext& dc, COLORBAR& bar, const platform::Rect& plot, const DATAPARAS& paras,
+void layOutColourBar(device::DeviceContext& dc, COLORBAR& bar, const device::Rect& plot, const DATAPARAS& paras,
                      int clientWidth, int clientHeight)
 {
-    platform::MyGDIObject font(dc, platform::createFontIndirect(bar.Font));
-    const platform::TextMetrics metrics = dc.textMetrics();
+    device::MyGDIObject font(dc, device::createFontIndirect(bar.Font));
+    const device::TextMetrics metrics = dc.textMetrics();
     const int c = metrics.averageCharWidth;
     bar.Gap = paras.ShowRightAxis ? static_cast<int>((bar.Digits + 1.5) * 2 * c + bar.Thickness) + 10 : 10;
-    platform::Rect r;
+    device::Rect r;
     r.left = plot.right + bar.Gap;
     r.right = r.left + bar.Thickness;
     r.top = static_cast<int>(plot.top + plot.height() * (1 - bar.LengthFraction));
@@ -50,7 +50,7 @@ namespace {
 // The numbered axis on the bar's right edge, its caption beyond the numbers.
 AxisSpec colourBarAxis(const COLORBAR& bar)
 {
-    const platform::Rect r = bar.BarRect;
+    const device::Rect r = bar.BarRect;
     AxisSpec axis;
     axis.p1 = {r.right, r.top};
     axis.p2 = {r.right, r.bottom};
@@ -76,14 +76,14 @@ AxisSpec colourBarAxis(const COLORBAR& bar)
 
 } // namespace
 
-int colourBarRightEdge(platform::DeviceContext& dc, const COLORBAR& bar)
+int colourBarRightEdge(device::DeviceContext& dc, const COLORBAR& bar)
 {
     const AxisSpec axis = colourBarAxis(bar);
     int right = bar.BarRect.right + std::max(bar.OutlineWidth, 1);
     if (!axis.show)
         return right;
-    platform::MyGDIObject font(dc, platform::createFontIndirect(axis.font));
-    const platform::TextMetrics metrics = dc.textMetrics();
+    device::MyGDIObject font(dc, device::createFontIndirect(axis.font));
+    const device::TextMetrics metrics = dc.textMetrics();
     const AxisLayout layout = layoutAxis(axis, metrics, [&dc](std::string_view text) { return dc.textExtent(text).cx; });
     for (const AxisTick& tick : layout.ticks)
         right = std::max(right, tick.textAt.x + dc.textExtent(tick.text).cx);
@@ -93,13 +93,13 @@ int colourBarRightEdge(platform::DeviceContext& dc, const COLORBAR& bar)
     return right;
 }
 
-void drawColourBar(platform::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras)
+void drawColourBar(device::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras)
 {
-    const platform::Rect r = bar.BarRect;
+    const device::Rect r = bar.BarRect;
     std::array<std::uint8_t, 256> ramp;
     for (int i = 0; i < 256; ++i)
         ramp[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i); // 255 at the top
-    const std::vector<platform::COLORREF> colours = colourTableOf(paras);
+    const std::vector<device::COLORREF> colours = colourTableOf(paras);
     dc.stretchDIBits8(r, ramp, 1, 256, colours);
     if (bar.FillSurroundings) {
         dc.fillRect({r.right, 0, bar.ClientWidth, bar.ClientHeight}, bar.Background);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/DATAPARAS.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <string>
 
@@ -12,12 +12,12 @@ namespace k2d::plot {
 struct COLORBAR {
     std::int32_t Thickness = 15;    // pixels across the bar
     float LengthFraction = 0.8f;    // of the plot height
-    platform::LogFont Font = platform::logFontFromPoints("Arial", 8, 96);
+    device::LogFont Font = device::logFontFromPoints("Arial", 8, 96);
     std::string Title;              // at most 63 characters
-    platform::COLORREF NumberColor = 0;
+    device::COLORREF NumberColor = 0;
     std::int32_t Digits = 4;
     std::int32_t OutlineWidth = 1;
-    platform::COLORREF OutlineColor = 0;
+    device::COLORREF OutlineColor = 0;
     std::uint8_t ShowNumbers = 1;
     float ValueMin = 0;
     float ValueMax = 0;
@@ -28,24 +28,24 @@ struct COLORBAR {
     std::int32_t Gap = 10;       // plot rectangle to bar, set at layout
     std::uint8_t FillSurroundings = 1;
     std::uint8_t Logarithmic = 0; // values are log10; numbers show 10^v
-    platform::Rect BarRect;
+    device::Rect BarRect;
     std::int32_t ClientWidth = 0;
     std::int32_t ClientHeight = 0;
-    platform::COLORREF Background = 0xFFFFFF;
+    device::COLORREF Background = 0xFFFFFF;
     std::uint8_t Alignment = 0; // 0 ends at the plot bottom, 1 centred, 2 starts at the plot top
 };
 
 inline constexpr std::size_t kColourBarTitleLength = 63;
 
 // The bar's rectangle right of the plot (the plot rectangle is not changed); dc measures the bar font.
-void layOutColourBar(platform::DeviceContext& dc, COLORBAR& bar, const platform::Rect& plot, const DATAPARAS& paras,
+void layOutColourBar(device::DeviceContext& dc, COLORBAR& bar, const device::Rect& plot, const DATAPARAS& paras,
                      int clientWidth, int clientHeight);
 // The rightmost client pixel column the bar's outline, numbers and caption reach (bar laid out, its field
 // set); dc measures the bar font.
-int colourBarRightEdge(platform::DeviceContext& dc, const COLORBAR& bar);
+int colourBarRightEdge(device::DeviceContext& dc, const COLORBAR& bar);
 // Title, range and logarithmic flag for the field shown.
 void setColourBarField(COLORBAR& bar, const std::string& title, float min, float max, bool logarithmic);
 // Ramp, surroundings, axis and outline.
-void drawColourBar(platform::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras);
+void drawColourBar(device::DeviceContext& dc, const COLORBAR& bar, const DATAPARAS& paras);
 
 } // namespace k2d::plot

@@ -31,16 +31,16 @@ void readAxisSettings(DATAPARAS& paras)
     const auto width = [](int value) { return std::clamp(value, 1, kMaxLineWidth); };
     const auto penStyle = [](const platform::SettingKey<int>& key) {
         const int style = key.read();
-        return style >= platform::PS_SOLID && style <= platform::PS_NULL ? style : key.defaultValue;
+        return style >= device::PS_SOLID && style <= device::PS_NULL ? style : key.defaultValue;
     };
     const auto axisSwitch = [](const platform::SettingKey<int>& key) { return key.read() != 0 ? 1 : 0; };
     paras.FrameWidth = width(kFrameWidthKey.read());
-    paras.FrameColor = static_cast<platform::COLORREF>(kFrameColorKey.read());
-    paras.BkgColor = static_cast<platform::COLORREF>(kBkgColorKey.read());
+    paras.FrameColor = static_cast<device::COLORREF>(kFrameColorKey.read());
+    paras.BkgColor = static_cast<device::COLORREF>(kBkgColorKey.read());
     paras.XGridType = penStyle(kXGridTypeKey);
     paras.YGridType = penStyle(kYGridTypeKey);
     paras.GridWidth = width(kGridWidthKey.read());
-    paras.GridColor = static_cast<platform::COLORREF>(kGridColorKey.read());
+    paras.GridColor = static_cast<device::COLORREF>(kGridColorKey.read());
     paras.XDigits = std::clamp(kXDigitsKey.read(), 0, kMaxAxisDigits);
     paras.YDigits = std::clamp(kYDigitsKey.read(), 0, kMaxAxisDigits);
     paras.XTics = paras.TopXTics = std::clamp(kXTicsKey.read(), 0, kMaxAxisMinorTicks);

@@ -2,8 +2,8 @@
 // and the colour map. Plain data; the window's view state lives in PlotFrame.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/LogFont.h"
+#include "device/Gdi.h"
+#include "device/LogFont.h"
 #include "platform/SettingKey.h"
 
 #include <array>
@@ -68,8 +68,8 @@ struct DATAPARAS {
     float AxisYMin = 0;
     float AxisYMax = 0;
 
-    std::int32_t XGridType = platform::PS_NULL; // pen style of lines parallel to x (at the y ticks); 5 = none
-    std::int32_t YGridType = platform::PS_NULL; // pen style of lines parallel to y (at the x ticks); 5 = none
+    std::int32_t XGridType = device::PS_NULL; // pen style of lines parallel to x (at the y ticks); 5 = none
+    std::int32_t YGridType = device::PS_NULL; // pen style of lines parallel to y (at the x ticks); 5 = none
     std::int32_t GridWidth = 1;
     std::int32_t XDigits = 4; // significant digits of the axis numbers
     std::int32_t YDigits = 4;
@@ -83,13 +83,13 @@ struct DATAPARAS {
     std::uint8_t ImageUserRange = 0;
     std::int32_t ImageField = -1;
 
-    platform::COLORREF FrameColor = 0;
-    platform::COLORREF TitleColor = 255;
-    platform::COLORREF TickTextColor = 0;
-    platform::COLORREF GridColor = 0xBFD8D8;
-    platform::COLORREF BkgColor = 0xFFFFFF;
-    platform::LogFont TitleFont = platform::logFontFromPoints("Arial", 12, 96);
-    platform::LogFont TickFont = platform::logFontFromPoints("Arial", 10, 96);
+    device::COLORREF FrameColor = 0;
+    device::COLORREF TitleColor = 255;
+    device::COLORREF TickTextColor = 0;
+    device::COLORREF GridColor = 0xBFD8D8;
+    device::COLORREF BkgColor = 0xFFFFFF;
+    device::LogFont TitleFont = device::logFontFromPoints("Arial", 12, 96);
+    device::LogFont TickFont = device::logFontFromPoints("Arial", 10, 96);
     std::int32_t FrameWidth = 1;
     std::int32_t ShowLeftAxis = 1;
     std::int32_t ShowRightAxis = 1;

@@ -1,7 +1,7 @@
 #include "plot/FieldImage.h"
 
 #include "fields/ByteScaling.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
@@ -10,22 +10,22 @@
 
 namespace k2d::plot {
 
-using platform::DeviceContext;
-using platform::Rect;
+using device::DeviceContext;
+using device::Rect;
 
-std::vector<platform::COLORREF> colourTableOf(const DATAPARAS& paras)
+std::vector<device::COLORREF> colourTableOf(const DATAPARAS& paras)
 {
     const int count = std::clamp(paras.ColorCount, 0, kColourMapSize);
-    std::vector<platform::COLORREF> colours(static_cast<std::size_t>(count));
+    std::vector<device::COLORREF> colours(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        colours[k] = platform::rgb(paras.Red[k], paras.Green[k], paras.Blue[k]);
+        colours[k] = device::rgb(paras.Red[k], paras.Green[k], paras.Blue[k]);
     }
     return colours;
 }
 
 bool DisplayBitmapInBandingMode(DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h,
-                                std::span<const platform::COLORREF> colours, const Rect& dest, const ImageMessage& message)
+                                std::span<const device::COLORREF> colours, const Rect& dest, const ImageMessage& message)
 {
     const int height = dest.height();
     const double scale = static_cast<double>(height) / h;
@@ -36,7 +36,7 @@ bool DisplayBitmapInBandingMode(DeviceContext& dc, std::span<const std::uint8_t>
             continue;
         const Rect band{dest.left, dest.top + top, dest.right, dest.top + bottom};
         if (dc.stretchDIBits8(band, bytes.subspan(static_cast<std::size_t>(k) * static_cast<std::size_t>(w), static_cast<std::size_t>(w)),
-                              w, 1, colours) == platform::GDI_ERROR) {
+                              w, 1, colours) == device::GDI_ERROR) {
             if (message)
                 message("Fail to display the bitmap!", "Function DisplayBitmapInBandingMode");
             return false;
@@ -48,9 +48,9 @@ bool DisplayBitmapInBandingMode(DeviceContext& dc, std::span<const std::uint8_t>
 bool DisplayBitmap(DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h, const DATAPARAS& paras,
                    const Rect& dest, const ImageMessage& message)
 {
-    const std::vector<platform::COLORREF> colours = colourTableOf(paras);
+    const std::vector<device::COLORREF> colours = colourTableOf(paras);
     const int lines = dc.stretchDIBits8(dest, bytes, w, h, colours);
-    if (lines == platform::GDI_ERROR) {
+    if (lines == device::GDI_ERROR) {
         if (message)
             message("Fail to display the bitmap!", "Function DisplayBitmap");
         return false;
@@ -71,7 +71,7 @@ bool DisplayImage(DeviceContext& dc, std::span<const std::uint8_t> image, const 
     const int i1 = paras.FirstNodeY, i2 = paras.LastNodeY, j1 = paras.FirstNodeX, j2 = paras.LastNodeX;
     int w, h;
     if (paras.ImageInterpolation) {
-        const int dpiX = dc.deviceCaps(platform::LOGPIXELSX), dpiY = dc.deviceCaps(platform::LOGPIXELSY);
+        const int dpiX = dc.deviceCaps(device::LOGPIXELSX), dpiY = dc.deviceCaps(device::LOGPIXELSY);
         const int r = paras.ImageResolution;
         w = dpiX > 0 && r < dpiX ? static_cast<int>(static_cast<std::int64_t>(r) * dest.width() / dpiX) : dest.width();
         h = dpiY > 0 && r < dpiY ? static_cast<int>(static_cast<std::int64_t>(r) * dest.height() / dpiY) : dest.height();
@@ -112,19 +112,19 @@ bool drawContours(DeviceContext& dc, std::span<const float> grid, const Rect& pl
         return false;
     const std::vector<float> levels = fields::contourLevels(contour);
 
-    platform::MyGDIObject font(dc, platform::createFontIndirect(contour.LabelFont));
-    const platform::COLORREF oldColour = dc.setTextColor(contour.LabelColor);
-    const int oldMode = dc.setBkMode(platform::OPAQUE);
-    const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
+    device::MyGDIObject font(dc, device::createFontIndirect(contour.LabelFont));
+    const device::COLORREF oldColour = dc.setTextColor(contour.LabelColor);
+    const int oldMode = dc.setBkMode(device::OPAQUE);
+    const device::TextAlign oldAlign = dc.setTextAlign(device::TA_LEFT | device::TA_BASELINE);
 
     fields::ContourTracer tracer(matrix);
     fields::ContourLevelLines traced;
-    std::vector<platform::Point> points;
+    std::vector<device::Point> points;
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const bool major = fields::isMajorLevel(contour, k);
         const bool labels = major && contour.ShowLabel;
         std::string text;
-        platform::Size size{0, 0};
+        device::Size size{0, 0};
         if (labels) {
             text = platform::formatFloat(contour.LabelFormat, levels[k]);
             size = dc.textExtent(text);
@@ -132,7 +132,7 @@ bool drawContours(DeviceContext& dc, std::span<const float> grid, const Rect& pl
         const double scale = std::max(1.0, double(contour.LineScale));
         const int width = major ? static_cast<int>(std::lround(2 * scale))
                                 : (scale < 1.5 ? 0 : static_cast<int>(std::lround(scale)));
-        platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, width, contour.LineColor));
+        device::MyGDIObject pen(dc, device::createPen(device::PS_SOLID, width, contour.LineColor));
         tracer.traceLevel(levels[k], labels, size.cx, size.cy, traced);
         for (const auto& line : traced.lines) {
             points.clear();
@@ -148,9 +148,9 @@ bool drawContours(DeviceContext& dc, std::span<const float> grid, const Rect& pl
                 angle -= 180;
             else if (angle <= -90)
                 angle += 180;
-            platform::LogFont rotated = contour.LabelFont;
+            device::LogFont rotated = contour.LabelFont;
             rotated.lfEscapement = rotated.lfOrientation = static_cast<std::int32_t>(angle * 10);
-            platform::MyGDIObject turned(dc, platform::createFontIndirect(rotated));
+            device::MyGDIObject turned(dc, device::createFontIndirect(rotated));
             dc.textOut(static_cast<int>(label.x), static_cast<int>(label.y), text);
         }
         if (status)

@@ -4,7 +4,7 @@
 
 #include "fields/Contour.h"
 #include "plot/DATAPARAS.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,24 +23,24 @@ using StatusText = std::function<void(const std::string&)>;
 // resolution (at most ImageResolution dots per inch) when ImageInterpolation is set. False when nothing
 // was drawn (the failing step has said why through `message`). A hole byte (0 ... 255) marks nodes
 // without a value: the resampling does not blend them with their neighbours.
-bool DisplayImage(platform::DeviceContext& dc, std::span<const std::uint8_t> image, const DATAPARAS& paras,
-                  const platform::Rect& dest, const ImageMessage& message = {}, int holeByte = -1);
+bool DisplayImage(device::DeviceContext& dc, std::span<const std::uint8_t> image, const DATAPARAS& paras,
+                  const device::Rect& dest, const ImageMessage& message = {}, int holeByte = -1);
 
 // Stretches a w x h byte image (top row first) onto dest with the first `count` colours of the map;
 // falls back to one source row at a time when the device draws no lines at once.
-bool DisplayBitmap(platform::DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h,
-                   const DATAPARAS& paras, const platform::Rect& dest, const ImageMessage& message = {});
-bool DisplayBitmapInBandingMode(platform::DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h,
-                                std::span<const platform::COLORREF> colours, const platform::Rect& dest,
+bool DisplayBitmap(device::DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h,
+                   const DATAPARAS& paras, const device::Rect& dest, const ImageMessage& message = {});
+bool DisplayBitmapInBandingMode(device::DeviceContext& dc, std::span<const std::uint8_t> bytes, int w, int h,
+                                std::span<const device::COLORREF> colours, const device::Rect& dest,
                                 const ImageMessage& message = {});
 
 // The colour table of the plot's map, count entries (0x00BBGGRR).
-std::vector<platform::COLORREF> colourTableOf(const DATAPARAS& paras);
+std::vector<device::COLORREF> colourTableOf(const DATAPARAS& paras);
 
 // Traces and draws the contour levels of the grid (NodesY x NodesX values) over the plot rectangle:
 // lines in the settings' colour (major lines two pixels wide), labels of major lines rotated along the
 // line on an opaque background. False (nothing drawn) for an empty grid or window.
-bool drawContours(platform::DeviceContext& dc, std::span<const float> grid, const platform::Rect& plot,
+bool drawContours(device::DeviceContext& dc, std::span<const float> grid, const device::Rect& plot,
                   const DATAPARAS& paras, const fields::CONTOUR_PARAS& contour, const StatusText& status = {});
 
 } // namespace k2d::plot

@@ -14,7 +14,7 @@ FieldSettings readFieldSettings()
     s.company = kLegendCompanyKey.read();
     s.showDate = kLegendShowDateKey.read();
     s.dateFormat = std::string(platform::trimBlanks(kLegendDateFormatKey.read()));
-    s.legendBackground = static_cast<platform::COLORREF>(kLegendBackgroundKey.read());
+    s.legendBackground = static_cast<device::COLORREF>(kLegendBackgroundKey.read());
     s.showCreepInfo = kLegendShowCreepInfoKey.read();
     s.showLegend = kViewLegendKey.read();
     s.showColourBar = kViewColorBarKey.read();

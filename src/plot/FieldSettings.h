@@ -15,7 +15,7 @@ struct FieldSettings {
     std::string company = "Ostrel Ltd";
     bool showDate = true;
     std::string dateFormat = "dd/mm/yyyy hh:nn:ss";
-    platform::COLORREF legendBackground = 0xE1FFFF;
+    device::COLORREF legendBackground = 0xE1FFFF;
     bool showCreepInfo = false;
     bool showLegend = true;
     bool showColourBar = true;

@@ -2,14 +2,14 @@
 
 #include "plot/PlotMapping.h"
 #include "plot/drawTools.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <cmath>
 
 namespace k2d::plot {
 
-using platform::DeviceContext;
-using platform::Point;
+using device::DeviceContext;
+using device::Point;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool screenEnds(const KELVOR2DMODELGEOMETRY& e, const PlotMapping& mapping, Poin
 
 void fillFrame(DeviceContext& dc, const std::array<Point, 5>& frame, COLORREF colour)
 {
-    platform::MyGDIObject brush(dc, platform::createSolidBrush(colour));
+    device::MyGDIObject brush(dc, device::createSolidBrush(colour));
     dc.polygon(std::span<const Point>(frame.data(), 4));
 }
 
@@ -58,8 +58,8 @@ void paintGeometryLayer(DeviceContext& dc, const PlotMapping& mapping, std::span
         const int width = attributes.lineWidth(e.state);
         drawLine(dc, a.x, a.y, b.x, b.y, colour, width);
         const int radius = width == 0 ? 1 : width;
-        drawCircle(dc, a.x, a.y, radius, colour, width, platform::PS_SOLID, Fill::Solid);
-        drawCircle(dc, b.x, b.y, radius, colour, width, platform::PS_SOLID, Fill::Solid);
+        drawCircle(dc, a.x, a.y, radius, colour, width, device::PS_SOLID, Fill::Solid);
+        drawCircle(dc, b.x, b.y, radius, colour, width, device::PS_SOLID, Fill::Solid);
     }
 }
 

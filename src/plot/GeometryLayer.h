@@ -7,7 +7,7 @@
 #include "plot/PlotAttributes.h"
 #include "plot/ViewSwitches.h"
 #include "records/KelvorRecords.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <span>
 
@@ -18,7 +18,7 @@ class PlotMapping;
 // Boundaries and fractures: a water pass (width trunc(5 x state width x WaterShadeScale)), then every
 // element as a line with a filled dot of radius = its width (1 for 0) at each end. An element is drawn
 // when either rotated end is in view. Nothing unless "&Model Boundary" or "&Fractures" is on.
-void paintGeometryLayer(platform::DeviceContext& dc, const PlotMapping& mapping,
+void paintGeometryLayer(device::DeviceContext& dc, const PlotMapping& mapping,
                         std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotAttributes& attributes,
                         const ViewSwitches& view);
 
@@ -26,7 +26,7 @@ void paintGeometryLayer(platform::DeviceContext& dc, const PlotMapping& mapping,
 // plot-area clip cut down to its regions, then the model frame filled in its colour (entry m - 1) with
 // the dc's current pen; without materials the model regions in entry 0. Builds the material regions when
 // needed; a material without regions or without a colour stays unfilled. Removes the clip at the end.
-void paintMaterialBackgrounds(platform::DeviceContext& dc, ClipRegions& regions, const PlotMapping& mapping,
+void paintMaterialBackgrounds(device::DeviceContext& dc, ClipRegions& regions, const PlotMapping& mapping,
                               const PlotAreaClip& plotArea, const MaterialColours& colours,
                               const WorldBox& window, const ViewSwitches& view);
 

@@ -2,7 +2,7 @@
 
 #include "plot/FieldDriver.h"
 #include "plot/drawTools.h"
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
@@ -13,14 +13,14 @@ namespace k2d::plot {
 
 namespace {
 
-constexpr platform::COLORREF kValueColour = 0xFF0000; // blue
+constexpr device::COLORREF kValueColour = 0xFF0000; // blue
 
 std::string valueText(double value) { return platform::formatFloat("0.#####E+", value); }
 
 // The width of the box that holds every line drawn below with the font selected into dc (c: its
 // average character width): value lines from x0 = left + 2c, the second column and the samples from the
 // middle, the centred company and date, each with 2c to spare on the right.
-int legendWidthNeeded(platform::DeviceContext& dc, const LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+int legendWidthNeeded(device::DeviceContext& dc, const LEGENDPARAS& legend, const engine::ResultArrays& arrays,
                       const ViewSwitches& v, const FieldButtons& buttons, int c)
 {
     const auto text = [&dc](const std::string& t) { return dc.textExtent(t).cx; };
@@ -123,28 +123,28 @@ void moveLegend(LEGENDPARAS& legend, int dx, int dy)
                          legend.LegendRect.bottom + dy};
 }
 
-void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
                 const ViewSwitches& v, const FieldButtons& buttons, const PlotAttributes& attributes)
 {
-    platform::MyGDIObject font(dc, platform::createFontIndirect(legend.LegendFont));
-    const platform::TextMetrics metrics = dc.textMetrics();
+    device::MyGDIObject font(dc, device::createFontIndirect(legend.LegendFont));
+    const device::TextMetrics metrics = dc.textMetrics();
     const int h = metrics.height;
     const int w = static_cast<int>(1.5 * h);
     const int c = metrics.averageCharWidth;
-    const platform::Rect box0 = legend.LegendRect;
+    const device::Rect box0 = legend.LegendRect;
     const int x0 = box0.left + 2 * c;
     const int lines = legendLineCount(legend, v);
     // The box widens to fit its longest line ("5.44092E+7" ran over the edge of the default width).
     const int width = std::max(box0.width(), legendWidthNeeded(dc, legend, arrays, v, buttons, c));
-    const platform::Rect box{box0.left, box0.top, box0.left + width, box0.top + lines * w};
+    const device::Rect box{box0.left, box0.top, box0.left + width, box0.top + lines * w};
     const int xc = (box.left + box.right) / 2;
     {
-        platform::MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, legend.LegendLineWidth, 0));
-        platform::MyGDIObject brush(dc, platform::createSolidBrush(legend.Background));
+        device::MyGDIObject pen(dc, device::createPen(device::PS_SOLID, legend.LegendLineWidth, 0));
+        device::MyGDIObject brush(dc, device::createSolidBrush(legend.Background));
         dc.rectangle(box.left, box.top, box.right, box.bottom);
     }
-    const int oldMode = dc.setBkMode(platform::TRANSPARENT);
-    const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
+    const int oldMode = dc.setBkMode(device::TRANSPARENT);
+    const device::TextAlign oldAlign = dc.setTextAlign(device::TA_LEFT | device::TA_BASELINE);
     // Each line advances the baseline by w; starting a quarter line up centres the text in its line.
     int y = box.top - w / 4;
     auto valueAt = [&](int x, const std::string& label, double value) {
@@ -208,7 +208,7 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
         dc.setTextColor(kValueColour);
         dc.textOut(x + dc.textExtent(" of ").cx, y, std::to_string(arrays.header.CycleCount));
     }
-    auto sample = [&](const std::string& label, platform::COLORREF colour) {
+    auto sample = [&](const std::string& label, device::COLORREF colour) {
         y += w;
         const int ly = y - h / 3;
         drawLine(dc, x0 + 2 * c, ly, xc - 5 * c, ly, colour, legend.LegendLineWidth);
@@ -231,11 +231,11 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
         sample("Tensile stress", legend.TensileColor);
     }
     if (v.acousticEmission) {
-        for (const auto& [label, colour] : {std::pair<const char*, platform::COLORREF>{"Previous AE", attributes.AEPreviourColor},
+        for (const auto& [label, colour] : {std::pair<const char*, device::COLORREF>{"Previous AE", attributes.AEPreviourColor},
                                             {"Current AE", attributes.AECurrentColor}}) {
             y += w;
             const int ly = y - h / 3;
-            drawCircle(dc, (x0 + 2 * c + xc - 5 * c) / 2, ly, 5, colour, 1, platform::PS_SOLID, Fill::Solid);
+            drawCircle(dc, (x0 + 2 * c + xc - 5 * c) / 2, ly, 5, colour, 1, device::PS_SOLID, Fill::Solid);
             dc.setTextColor(legend.TextColor);
             dc.textOut(xc - 3 * c, y, label);
         }
@@ -246,14 +246,14 @@ void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::
         drawLine(dc, box.left, separator, box.right - 1, separator, 0, 2);
         const int below = legend.ShowDate ? separator + w : box.bottom;
         dc.setTextColor(0);
-        dc.setTextAlign(platform::TA_CENTER | platform::TA_BASELINE);
+        dc.setTextAlign(device::TA_CENTER | device::TA_BASELINE);
         dc.textOut(xc, separator + (below - separator + metrics.ascent - metrics.descent) / 2, legend.Company);
         separator = below;
     }
     if (legend.ShowDate) {
         drawLine(dc, box.left, separator, box.right - 1, separator, 0, 2);
         dc.setTextColor(0);
-        dc.setTextAlign(platform::TA_CENTER | platform::TA_BOTTOM);
+        dc.setTextAlign(device::TA_CENTER | device::TA_BOTTOM);
         dc.textOut(xc, box.bottom - 1, "Date:  " + legend.DateText);
     }
     dc.setTextAlign(oldAlign);

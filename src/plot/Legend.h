@@ -5,7 +5,7 @@
 #include "plot/PlotAttributes.h"
 #include "plot/PlotFrame.h"
 #include "plot/ViewSwitches.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 #include "platform/SettingKey.h"
 
 #include <cstdint>
@@ -23,9 +23,9 @@ struct LEGENDPARAS {
     float MaxShearStress = 0;
     float MaxShearDisplacement = 0, MaxNormalDisplacement = 0, MaxAperture = 0;
     float MaxCx = 0, MaxCy = 0, MaxCr = 0, MaxCs = 0;
-    platform::COLORREF ElasticColor = 0, OpenColor = 0, SlippingColor = 0;
-    platform::COLORREF CompressiveColor = 0, TensileColor = 0;
-    platform::COLORREF Background = 0xE1FFFF;
+    device::COLORREF ElasticColor = 0, OpenColor = 0, SlippingColor = 0;
+    device::COLORREF CompressiveColor = 0, TensileColor = 0;
+    device::COLORREF Background = 0xE1FFFF;
     std::uint8_t Flags = 0; // bit 0 boundary or fractures, 1 principal stress, 2 max shear, 3 displacement,
                             // 4 shear displ., 5 normal displ., 6 aperture, 7 conductivity
     std::string Company = "Ostrel Ltd";
@@ -33,9 +33,9 @@ struct LEGENDPARAS {
     std::string DateText;
     std::string DateFormat = "dd/mm/yyyy hh:nn:ss";
     std::int32_t LegendLineWidth = 2;
-    platform::Rect LegendRect{0, 0, 208, 220};
-    platform::LogFont LegendFont = platform::logFontFromPoints("Arial", 8, 96);
-    platform::COLORREF TextColor = 0;
+    device::Rect LegendRect{0, 0, 208, 220};
+    device::LogFont LegendFont = device::logFontFromPoints("Arial", 8, 96);
+    device::COLORREF TextColor = 0;
     std::uint8_t ShowCreepInfo = 0;
 };
 
@@ -55,7 +55,7 @@ int legendLineCount(const LEGENDPARAS& legend, const ViewSwitches& view);
 void updateLegendValues(LEGENDPARAS& legend, const engine::ResultArrays& arrays, const DataRanges& ranges,
                         const PlotAttributes& attributes, const ViewSwitches& view);
 // Draws the box at LegendRect and stores its real bottom there.
-void drawLegend(platform::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
                 const ViewSwitches& view, const FieldButtons& buttons, const PlotAttributes& attributes);
 // LegendRect moved by (dx, dy) pixels (a legend drag).
 void moveLegend(LEGENDPARAS& legend, int dx, int dy);

@@ -18,7 +18,7 @@ void readMagnifierParas()
     p.Width = size(kMagnifierWidthKey.read(), defaults.Width);
     p.Height = size(kMagnifierHeightKey.read(), defaults.Height);
     p.BorderWidth = std::clamp(kMagnifierBorderWidthKey.read(), 0, 100);
-    p.BorderColor = static_cast<platform::COLORREF>(kMagnifierBorderColorKey.read()) & 0x00FFFFFFu;
+    p.BorderColor = static_cast<device::COLORREF>(kMagnifierBorderColorKey.read()) & 0x00FFFFFFu;
     const float scale = kMagnifyScaleKey.read();
     // The lens divides by the scale; the setup offers 1 ... 10.
     p.MagnifyScale = scale >= 1 && scale <= 10 ? scale : defaults.MagnifyScale;
@@ -36,7 +36,7 @@ void writeMagnifierParas()
     kMagnifierGeometryTypeKey.write(p.GeometryType);
 }
 
-LensGeometry lensGeometry(const MagnifierParas& paras, const platform::Rect& plot, platform::Point centre)
+LensGeometry lensGeometry(const MagnifierParas& paras, const device::Rect& plot, device::Point centre)
 {
     const float scale = paras.MagnifyScale > 0 ? paras.MagnifyScale : 1;
     const int hw = static_cast<int>(paras.Width / (2 * scale));

@@ -1,7 +1,7 @@
 // The magnifier lens: its process-wide parameters ("Magnifier Paras") and the geometry of one lens.
 #pragma once
 
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 #include "platform/SettingKey.h"
 
 namespace k2d::plot {
@@ -10,7 +10,7 @@ struct MagnifierParas {
     int Width = 200; // lens size, pixels
     int Height = 160;
     int BorderWidth = 3;
-    platform::COLORREF BorderColor = 255;
+    device::COLORREF BorderColor = 255;
     float MagnifyScale = 2;
     int GeometryType = 1; // 0: rectangle, else ellipse
 };
@@ -31,11 +31,11 @@ void writeMagnifierParas();
 
 // Where one lens samples and draws, client pixels.
 struct LensGeometry {
-    platform::Point centre;  // clamped so the source stays inside the plot rectangle
-    platform::Rect source;   // window pixels shown in the lens
-    platform::Rect lens;     // where the lens is drawn
+    device::Point centre;  // clamped so the source stays inside the plot rectangle
+    device::Rect source;   // window pixels shown in the lens
+    device::Rect lens;     // where the lens is drawn
 };
 
-LensGeometry lensGeometry(const MagnifierParas& paras, const platform::Rect& plotRect, platform::Point centre);
+LensGeometry lensGeometry(const MagnifierParas& paras, const device::Rect& plotRect, device::Point centre);
 
 } // namespace k2d::plot

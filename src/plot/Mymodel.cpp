@@ -1,6 +1,6 @@
 #include "plot/Mymodel.h"
 
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,14 +92,14 @@ void drawStressArm(DeviceContext& dc, Point centre, double halfLength, double an
         dc.setPixel(centre.x, centre.y, colour);
         return;
     }
-    platform::MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    device::MyGDIObject pen(dc, device::createPen(style, width, colour));
     drawStroke(dc, stroke, colour);
 }
 
 void drawArrow(DeviceContext& dc, Point origin, double length, double angle, COLORREF colour, int width, int style)
 {
     const ArrowGeometry arrow = arrowGeometry(origin, length, angle);
-    platform::MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    device::MyGDIObject pen(dc, device::createPen(style, width, colour));
     drawStroke(dc, arrow.shaft, colour);
     for (const SymbolStroke& barb : arrow.barbs)
         drawStroke(dc, barb, colour);

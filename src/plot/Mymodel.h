@@ -3,15 +3,15 @@
 // is truncated toward zero.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <array>
 
 namespace k2d::plot {
 
-using platform::COLORREF;
-using platform::DeviceContext;
-using platform::Point;
+using device::COLORREF;
+using device::DeviceContext;
+using device::Point;
 
 // A line from `from` to `to`, or the single pixel `from` when `pixel` is set.
 struct SymbolStroke {
@@ -42,9 +42,9 @@ ArrowGeometry arrowGeometry(Point origin, double length, double angle);
 
 // Draws one arm with its own pen (width in pixels, PS_* style); a pixel in the colour when it is empty.
 void drawStressArm(DeviceContext& dc, Point centre, double halfLength, double angle, StressArm arm,
-                   COLORREF colour, int width, int style = platform::PS_SOLID);
+                   COLORREF colour, int width, int style = device::PS_SOLID);
 // Draws the arrow's shaft and barbs with one pen of its own.
 void drawArrow(DeviceContext& dc, Point origin, double length, double angle, COLORREF colour, int width,
-               int style = platform::PS_SOLID);
+               int style = device::PS_SOLID);
 
 } // namespace k2d::plot

@@ -110,7 +110,7 @@ MaterialColours defaultMaterialColours()
 {
     MaterialColours colours;
     for (int v = 220; v >= 100; v -= 10)
-        colours.push_back(platform::rgb(v, v, v));
+        colours.push_back(device::rgb(v, v, v));
     return colours;
 }
 
@@ -160,7 +160,7 @@ void applyColorString(MaterialColours& colours, std::string_view text, const Lay
             if (value)
                 colours[k] = static_cast<COLORREF>(value.value);
         } else {
-            colours.push_back(value ? static_cast<COLORREF>(value.value) : platform::rgb(255, 255, 255));
+            colours.push_back(value ? static_cast<COLORREF>(value.value) : device::rgb(255, 255, 255));
         }
     }
 }

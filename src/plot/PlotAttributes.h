@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/LayerLog.h"
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 #include "platform/SettingKey.h"
 
 #include <cstdint>
@@ -13,22 +13,22 @@
 
 namespace k2d::plot {
 
-using platform::COLORREF;
+using device::COLORREF;
 
 struct PlotAttributes {
-    COLORREF ElasticLineColor = platform::rgb(0, 0, 255);
-    COLORREF OpenLineColor = platform::rgb(255, 0, 0);
-    COLORREF SlippingLineColor = platform::rgb(0, 128, 0);
+    COLORREF ElasticLineColor = device::rgb(0, 0, 255);
+    COLORREF OpenLineColor = device::rgb(255, 0, 0);
+    COLORREF SlippingLineColor = device::rgb(0, 128, 0);
     std::int32_t ElasticLineWidth = 1;
     std::int32_t OpenLineWidth = 1;
     std::int32_t SlippingLineWidth = 1;
-    COLORREF TensileStressLineColor = platform::rgb(255, 0, 0);
+    COLORREF TensileStressLineColor = device::rgb(255, 0, 0);
     std::int32_t TensileStressLineWidth = 1;
-    COLORREF CompressiveStressLineColor = platform::rgb(0, 0, 255);
+    COLORREF CompressiveStressLineColor = device::rgb(0, 0, 255);
     std::int32_t CompressiveStressLineWidth = 1; // stored and edited; every cross arm uses the tensile width
-    COLORREF DisplacementLineColor = platform::rgb(0, 0, 255);
+    COLORREF DisplacementLineColor = device::rgb(0, 0, 255);
     std::int32_t DisplacementLineWidth = 1;
-    COLORREF AECurrentColor = platform::rgb(255, 0, 0);
+    COLORREF AECurrentColor = device::rgb(255, 0, 0);
     COLORREF AEPreviourColor = 0;
     float AEScaler = 1;
     COLORREF WaterShadeColor = 0x808080;

@@ -6,8 +6,8 @@
 
 namespace k2d::plot {
 
-using platform::Point;
-using platform::Rect;
+using device::Point;
+using device::Rect;
 
 namespace {
 
@@ -229,7 +229,7 @@ void PlotFrame::updateFromResults(const engine::ResultArrays& arrays, bool copyT
     fullExtentFromResults(arrays.header);
 }
 
-bool PlotFrame::layout(platform::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
+bool PlotFrame::layout(device::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
     m_paras.ClientWidth = clientWidth;
     m_paras.ClientHeight = clientHeight;

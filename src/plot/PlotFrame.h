@@ -59,9 +59,9 @@ WorldPoint rotatePoint(const PlotRotation& rotation, WorldPoint point);
 
 // The plot transform: world point (metres, y up) to client pixel inside `plot`, rounded; a zero view
 // range along an axis maps that axis to the plot's left or top edge.
-platform::Point plotToScreen(const DATAPARAS& paras, const platform::Rect& plot, double x, double y);
+device::Point plotToScreen(const DATAPARAS& paras, const device::Rect& plot, double x, double y);
 // The inverse plot transform; a zero pixel width or height gives the view's low x or high y.
-WorldPoint screenToPlot(const DATAPARAS& paras, const platform::Rect& plot, int px, int py);
+WorldPoint screenToPlot(const DATAPARAS& paras, const device::Rect& plot, int px, int py);
 
 class PlotFrame : public PlotMapping {
 public:
@@ -75,15 +75,15 @@ public:
     void rotate(float& x, float& y) const override;
     double rotationRadians() const override { return m_rotation.radians; }
     bool inView(float x, float y) const override;
-    platform::Point toScreen(float x, float y) const override;
+    device::Point toScreen(float x, float y) const override;
     void toWorld(int px, int py, float& x, float& y) const override;
-    platform::Rect plotRect() const override { return m_plotRect; }
+    device::Rect plotRect() const override { return m_plotRect; }
     float zoomFactor() const override { return m_zoomFactor; }
 
     // PlotRect as (left, top, right, bottom) client pixels; exporters scale it around a paint.
-    void setPlotRect(const platform::Rect& rect) { m_plotRect = rect; }
+    void setPlotRect(const device::Rect& rect) { m_plotRect = rect; }
     // The plot rectangle kept aside while the magnifier draws.
-    const platform::Rect& savedPlotRect() const { return m_savedPlotRect; }
+    const device::Rect& savedPlotRect() const { return m_savedPlotRect; }
     void savePlotRect() { m_savedPlotRect = m_plotRect; }
     void restorePlotRect() { m_plotRect = m_savedPlotRect; }
 
@@ -119,7 +119,7 @@ public:
     // Margins, scroll bars and aspect ratio for a client of clientWidth x clientHeight pixels; stores the
     // client size and the zoom factor. Without a device context (null) only the client size is stored and
     // false is returned.
-    bool layout(platform::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
+    bool layout(device::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
 
     // Snaps the view extent to the field grid (only while the image or contours are shown).
     void snapViewToGrid() { plot::snapViewToGrid(m_paras); }
@@ -129,8 +129,8 @@ public:
 
 private:
     DATAPARAS m_paras;
-    platform::Rect m_plotRect;
-    platform::Rect m_savedPlotRect;
+    device::Rect m_plotRect;
+    device::Rect m_savedPlotRect;
     float m_zoomFactor = 1;
     bool m_griddingInProgress = false;
     PlotRotation m_rotation;

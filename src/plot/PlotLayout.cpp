@@ -1,6 +1,6 @@
 #include "plot/PlotLayout.h"
 
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 namespace k2d::plot {
 
-using platform::Rect;
-using platform::TextMetrics;
+using device::Rect;
+using device::TextMetrics;
 
 int truncateToInt(double value)
 {
@@ -20,17 +20,17 @@ int truncateToInt(double value)
     return static_cast<int>(std::clamp(value, lo, hi));
 }
 
-Rect marginPlotRect(platform::DeviceContext& dc, const DATAPARAS& paras, const Rect& client)
+Rect marginPlotRect(device::DeviceContext& dc, const DATAPARAS& paras, const Rect& client)
 {
-    const platform::TextAlign oldAlign = dc.setTextAlign(platform::TA_LEFT | platform::TA_BASELINE);
+    const device::TextAlign oldAlign = dc.setTextAlign(device::TA_LEFT | device::TA_BASELINE);
     TextMetrics tick;
     TextMetrics title;
     {
-        platform::MyGDIObject font(dc, platform::createFontIndirect(paras.TickFont));
+        device::MyGDIObject font(dc, device::createFontIndirect(paras.TickFont));
         tick = dc.textMetrics();
     }
     {
-        platform::MyGDIObject font(dc, platform::createFontIndirect(paras.TitleFont));
+        device::MyGDIObject font(dc, device::createFontIndirect(paras.TitleFont));
         title = dc.textMetrics();
     }
     dc.setTextAlign(oldAlign);

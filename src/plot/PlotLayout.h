@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plot/DATAPARAS.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 namespace k2d::plot {
 
@@ -16,14 +16,14 @@ struct ScrollBarSpace {
 
 // The plot rectangle inside `client` before fitting: room for the numbers and labels of the shown axes
 // (TickFont) and for the title (TitleFont). Selects the fonts into dc and leaves its state as it was.
-platform::Rect marginPlotRect(platform::DeviceContext& dc, const DATAPARAS& paras, const platform::Rect& client);
+device::Rect marginPlotRect(device::DeviceContext& dc, const DATAPARAS& paras, const device::Rect& client);
 // The same from the two fonts' metrics (tick font height and average width, title font height).
-platform::Rect marginPlotRect(const platform::TextMetrics& tick, const platform::TextMetrics& title,
-                              const DATAPARAS& paras, const platform::Rect& client);
+device::Rect marginPlotRect(const device::TextMetrics& tick, const device::TextMetrics& title,
+                              const DATAPARAS& paras, const device::Rect& client);
 
 // Shrinks `plot` by the scroll bars, then to the view extent's aspect ratio (one metre equally long along
 // x and y), centring the shortened side in the client area of clientWidth x clientHeight pixels.
-platform::Rect fitAspectRatio(platform::Rect plot, const DATAPARAS& paras, int clientWidth, int clientHeight,
+device::Rect fitAspectRatio(device::Rect plot, const DATAPARAS& paras, int clientWidth, int clientHeight,
                               ScrollBarSpace scrollBars = {});
 
 // max(full width / view width, full height / view height); 1 when that is 0.

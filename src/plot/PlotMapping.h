@@ -2,7 +2,7 @@
 // the world-to-pixel transform and its inverse, the plot rectangle and the zoom factor.
 #pragma once
 
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 
 namespace k2d::plot {
 
@@ -17,11 +17,11 @@ public:
     // True when the (rotated) world point lies in the view extent widened by the grid spacings.
     virtual bool inView(float x, float y) const = 0;
     // World point (metres, y up) to client pixel (y down), rounded.
-    virtual platform::Point toScreen(float x, float y) const = 0;
+    virtual device::Point toScreen(float x, float y) const = 0;
     // Client pixel to world point.
     virtual void toWorld(int px, int py, float& x, float& y) const = 0;
     // The plot rectangle in client pixels.
-    virtual platform::Rect plotRect() const = 0;
+    virtual device::Rect plotRect() const = 0;
     // max(full width / view width, full height / view height); 1 when undefined.
     virtual float zoomFactor() const = 0;
 };

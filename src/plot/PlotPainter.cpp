@@ -8,7 +8,7 @@ namespace k2d::plot {
 
 namespace {
 
-void run(const LayerPaint& layer, platform::DeviceContext& dc)
+void run(const LayerPaint& layer, device::DeviceContext& dc)
 {
     if (layer)
         layer(dc);
@@ -39,20 +39,20 @@ private:
 
 } // namespace
 
-void selectPlotAreaClip(platform::DeviceContext& dc, const platform::Rect& plot, bool elliptical)
+void selectPlotAreaClip(device::DeviceContext& dc, const device::Rect& plot, bool elliptical)
 {
-    const platform::Rect area{plot.left, plot.top, plot.right + 1, plot.bottom + 1};
+    const device::Rect area{plot.left, plot.top, plot.right + 1, plot.bottom + 1};
     if (elliptical)
         dc.selectClipEllipse(area);
     else
         dc.selectClipRect(area);
 }
 
-void PaintPlot(platform::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
+void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
                const PlotViewSwitches& switches, float* magnifierScale)
 {
     frame.copyViewToAxes();
-    const platform::Rect plot = frame.plotRect();
+    const device::Rect plot = frame.plotRect();
     dc.selectClipRect(plot);
     MagnifierScaleGuard scale(magnifierScale);
 
@@ -85,13 +85,13 @@ void PaintPlot(platform::DeviceContext& dc, PlotFrame& frame, const PlotLayers& 
     run(layers.legend, dc);
 }
 
-void paintClient(platform::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
+void paintClient(device::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
                  const PlotViewSwitches& switches)
 {
-    dc.fillRect(platform::Rect{0, 0, std::max(width, 0), std::max(height, 0)}, frame.paras().BkgColor);
-    const platform::Rect plot = frame.plotRect();
+    dc.fillRect(device::Rect{0, 0, std::max(width, 0), std::max(height, 0)}, frame.paras().BkgColor);
+    const device::Rect plot = frame.plotRect();
     if (plot.width() != 0 && plot.height() != 0)
-        dc.fillRect(plot, platform::rgb(255, 255, 255));
+        dc.fillRect(plot, device::rgb(255, 255, 255));
     PaintPlot(dc, frame, layers, switches);
 }
 

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "plot/PlotFrame.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <functional>
 
 namespace k2d::plot {
 
-using LayerPaint = std::function<void(platform::DeviceContext&)>;
+using LayerPaint = std::function<void(device::DeviceContext&)>;
 
 // Layer slots in drawing order; an empty slot draws nothing. Each layer checks its own view switch.
 struct PlotLayers {
@@ -49,16 +49,16 @@ struct PlotViewSwitches {
 // Draws every layer into dc with the frame's current PlotRect: refreshes the axis copy of the view,
 // clips to PlotRect, runs the layers, then frame and axes, colour bar and legend. `magnifierScale`, when
 // given, is held at 1 during the paint and restored afterwards. The clip is removed on return.
-void PaintPlot(platform::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
+void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
                const PlotViewSwitches& switches, float* magnifierScale = nullptr);
 
 // The whole client of width x height pixels as every device shows it: the background colour, the plot
 // rectangle white when it has an area, then PaintPlot.
-void paintClient(platform::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
+void paintClient(device::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
                  const PlotViewSwitches& switches);
 
 // The plot-area clip: the rectangle (left, top, right + 1, bottom + 1) of the plot, or the ellipse
 // inscribed in it (magnifier with an elliptical lens).
-void selectPlotAreaClip(platform::DeviceContext& dc, const platform::Rect& plot, bool elliptical = false);
+void selectPlotAreaClip(device::DeviceContext& dc, const device::Rect& plot, bool elliptical = false);
 
 } // namespace k2d::plot

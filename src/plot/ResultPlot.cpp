@@ -57,7 +57,7 @@ void ResultPlot::createLayers()
     auto geometry = [this] {
         return std::span<const KELVOR2DMODELGEOMETRY>(m_arrays->geometry.data(), std::size_t(m_arrays->geometryCount()));
     };
-    m_layers.clipRegions = [this, geometry](platform::DeviceContext&) {
+    m_layers.clipRegions = [this, geometry](device::DeviceContext&) {
         const auto& corners = m_frame.modelCorners();
         std::array<FPOINT, 4> modelCorners;
         for (std::size_t i = 0; i < 4; ++i)
@@ -65,8 +65,8 @@ void ResultPlot::createLayers()
         const DATAPARAS& p = m_frame.paras();
         m_regions.beginPaint(geometry(), m_frame, modelCorners, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax});
     };
-    m_layers.materialBackgrounds = [this](platform::DeviceContext& dc) {
-        const platform::Rect plot = m_frame.plotRect();
+    m_layers.materialBackgrounds = [this](device::DeviceContext& dc) {
+        const device::Rect plot = m_frame.plotRect();
         const DATAPARAS& p = m_frame.paras();
         // Inside an elliptical lens every layer stays inside the ellipse, not its box.
         const bool elliptical = m_lensActive && m_lensElliptical;
@@ -75,22 +75,22 @@ void ResultPlot::createLayers()
                                  m_materialColours, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax}, m_view);
         selectPlotAreaClip(dc, plot, elliptical);
     };
-    m_layers.fieldImageAndContours = [this](platform::DeviceContext& dc) { paintFieldLayer(dc); };
-    m_layers.colourBar = [this](platform::DeviceContext& dc) { paintColourBar(dc); };
-    m_layers.legend = [this](platform::DeviceContext& dc) {
+    m_layers.fieldImageAndContours = [this](device::DeviceContext& dc) { paintFieldLayer(dc); };
+    m_layers.colourBar = [this](device::DeviceContext& dc) { paintColourBar(dc); };
+    m_layers.legend = [this](device::DeviceContext& dc) {
         if (!m_showLegend)
             return;
         updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
         drawLegend(dc, m_legend, *m_arrays, m_view, m_fields.buttons(), m_attributes);
     };
-    m_layers.boundariesAndFractures = [this, geometry](platform::DeviceContext& dc) {
+    m_layers.boundariesAndFractures = [this, geometry](device::DeviceContext& dc) {
         paintGeometryLayer(dc, m_frame, geometry(), m_attributes, m_view);
     };
-    m_layers.acousticEmission = [this](platform::DeviceContext& dc) {
+    m_layers.acousticEmission = [this](device::DeviceContext& dc) {
         paintEmissionEvents(dc, m_frame, m_attributes, m_history, m_view);
     };
     auto symbol = [this](ViewSwitch which) {
-        return [this, which](platform::DeviceContext& dc) {
+        return [this, which](device::DeviceContext& dc) {
             const std::span<const KELVOR2DSTRESSDATA> points(m_arrays->stress.data(), std::size_t(m_arrays->stressCount()));
             const std::span<const KELVOR2D_JOINT> joints(m_arrays->joints.data(), std::size_t(m_arrays->jointCount()));
             paintSymbolLayer(dc, symbolFrame(), m_view, which, points, joints, symbolMaxima());
@@ -106,7 +106,7 @@ void ResultPlot::createLayers()
 
 SymbolFrame ResultPlot::symbolFrame() const
 {
-    const platform::Rect cells = m_lensActive ? m_frame.savedPlotRect() : m_frame.plotRect();
+    const device::Rect cells = m_lensActive ? m_frame.savedPlotRect() : m_frame.plotRect();
     return SymbolFrame{m_frame, m_attributes, cells, m_arrays->header.GridNumX, m_arrays->header.GridNumY, m_lensScale};
 }
 
@@ -137,17 +137,17 @@ PlotViewSwitches ResultPlot::frameSwitches() const
     return s;
 }
 
-void ResultPlot::paint(platform::DeviceContext& dc, int width, int height)
+void ResultPlot::paint(device::DeviceContext& dc, int width, int height)
 {
     paintClient(dc, width, height, m_frame, m_layers, frameSwitches());
 }
 
-void ResultPlot::PaintPlot(platform::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
+void ResultPlot::PaintPlot(device::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
 
-platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Point centre, const MagnifierParas& paras)
+device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point centre, const MagnifierParas& paras)
 {
     m_frame.updateZoomFactor(); // from the window's view, before the lens view is set
-    const platform::Rect windowRect = m_frame.plotRect();
+    const device::Rect windowRect = m_frame.plotRect();
     const LensGeometry g = lensGeometry(paras, windowRect, centre);
     const WorldPoint topLeft = screenToPlot(m_frame.paras(), windowRect, g.source.left, g.source.top);
     const WorldPoint bottomRight = screenToPlot(m_frame.paras(), windowRect, g.source.right, g.source.bottom);
@@ -170,7 +170,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
     m_lensElliptical = elliptical;
     dc.removeClip();
     selectPlotAreaClip(dc, g.lens, elliptical);
-    dc.fillRect(g.lens, platform::rgb(255, 255, 255));
+    dc.fillRect(g.lens, device::rgb(255, 255, 255));
     const auto run = [&dc](const LayerPaint& layer) {
         if (layer)
             layer(dc);
@@ -205,7 +205,7 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
     return g.centre;
 }
 
-void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
+void ResultPlot::layout(device::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
@@ -296,7 +296,7 @@ FieldSettings ResultPlot::closingFieldSettings() const
     return s;
 }
 
-void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
+void ResultPlot::paintFieldLayer(device::DeviceContext& dc)
 {
     const FieldView& view = m_fields.view();
     if (!view.any() || m_fields.busy())
@@ -313,22 +313,22 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
     // field stays in place whatever the layout did to the view since the grid was built.
     DATAPARAS window = paras;
     snapViewToGrid(window);
-    const platform::Rect area = m_frame.plotRect();
-    const platform::Point topLeft = plotToScreen(paras, area, window.XMin, window.YMax);
-    const platform::Point bottomRight = plotToScreen(paras, area, window.XMax, window.YMin);
-    const platform::Rect plot{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    const device::Rect area = m_frame.plotRect();
+    const device::Point topLeft = plotToScreen(paras, area, window.XMin, window.YMax);
+    const device::Point bottomRight = plotToScreen(paras, area, window.XMax, window.YMin);
+    const device::Rect plot{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     m_regions.composeModelClipPath(dc, m_frame);
     if (view.image) {
         int holeByte = -1;
         if (field.holes) {
             // Nodes without a value (intact rock of a conductivity field) show what lies under the image.
             holeByte = fields::kNoValueByte;
-            const platform::COLORREF under = m_view.fillMaterialBackgrounds && !m_materialColours.empty()
+            const device::COLORREF under = m_view.fillMaterialBackgrounds && !m_materialColours.empty()
                                                  ? m_materialColours[0]
-                                                 : platform::rgb(255, 255, 255);
-            window.Red[holeByte] = static_cast<std::uint8_t>(platform::redOf(under));
-            window.Green[holeByte] = static_cast<std::uint8_t>(platform::greenOf(under));
-            window.Blue[holeByte] = static_cast<std::uint8_t>(platform::blueOf(under));
+                                                 : device::rgb(255, 255, 255);
+            window.Red[holeByte] = static_cast<std::uint8_t>(device::redOf(under));
+            window.Green[holeByte] = static_cast<std::uint8_t>(device::greenOf(under));
+            window.Blue[holeByte] = static_cast<std::uint8_t>(device::blueOf(under));
         }
         DisplayImage(dc, field.bytes, window, plot, m_imageMessage, holeByte);
         setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
@@ -338,7 +338,7 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
     dc.removeClip();
 }
 
-void ResultPlot::paintColourBar(platform::DeviceContext& dc)
+void ResultPlot::paintColourBar(device::DeviceContext& dc)
 {
     if (!colourBarShown())
         return;

@@ -31,17 +31,17 @@ public:
                const PlotSettings& settings, LayerLog log = {});
 
     // The whole client of width x height pixels: background, white plot rectangle, every layer.
-    void paint(platform::DeviceContext& dc, int width, int height);
+    void paint(device::DeviceContext& dc, int width, int height);
     // Every layer into dc with the current PlotRect.
-    void PaintPlot(platform::DeviceContext& dc);
+    void PaintPlot(device::DeviceContext& dc);
     // The magnifier lens around `centre` (client pixels) over the window's picture in dc: the plot under
     // it drawn anew at the lens scale (no axes, title, colour bar or legend). Returns the centre, clamped
     // so the sampled area stays inside PlotRect. The view and PlotRect are as before afterwards.
-    platform::Point paintLens(platform::DeviceContext& dc, platform::Point centre, const MagnifierParas& paras);
+    device::Point paintLens(device::DeviceContext& dc, device::Point centre, const MagnifierParas& paras);
     // Margins, PlotRect and aspect fitting for a client of width x height pixels; text is measured on
     // `metrics` (a device of the resolution the plot is painted at); the plot leaves room for the
     // scroll bars of a zoomed view.
-    void layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
+    void layout(device::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
     // Data ranges and full extent from the arrays after a result update or movie frame; the first updates
     // of a run also become the model window, which fixes the symbol scale.
     void updateFromResults(bool copyToModelWindow);
@@ -92,8 +92,8 @@ public:
 
 private:
     void createLayers();
-    void paintFieldLayer(platform::DeviceContext& dc);
-    void paintColourBar(platform::DeviceContext& dc);
+    void paintFieldLayer(device::DeviceContext& dc);
+    void paintColourBar(device::DeviceContext& dc);
     SymbolFrame symbolFrame() const;
     SymbolMaxima symbolMaxima() const;
     PlotViewSwitches frameSwitches() const;

@@ -10,8 +10,8 @@
 
 namespace k2d::plot {
 
-using platform::DeviceContext;
-using platform::Point;
+using device::DeviceContext;
+using device::Point;
 
 namespace {
 
@@ -200,7 +200,7 @@ void paintEmissionEvents(DeviceContext& dc, const PlotMapping& mapping, const Pl
         if (!at)
             continue;
         const COLORREF colour = i < previous ? attributes.AEPreviourColor : attributes.AECurrentColor;
-        drawCircle(dc, at->x, at->y, emissionRadius(e.magnitude, attributes.AEScaler), colour, 1, platform::PS_SOLID,
+        drawCircle(dc, at->x, at->y, emissionRadius(e.magnitude, attributes.AEScaler), colour, 1, device::PS_SOLID,
                    Fill::Solid);
     }
 }

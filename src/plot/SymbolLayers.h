@@ -6,7 +6,7 @@
 #include "plot/PlotAttributes.h"
 #include "plot/ViewSwitches.h"
 #include "records/KelvorRecords.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <span>
 
@@ -19,7 +19,7 @@ struct SymbolFrame {
     const PlotMapping& mapping;
     const PlotAttributes& attributes;
     // PlotRect, or the saved plot rectangle while the magnifier draws.
-    platform::Rect plotRect;
+    device::Rect plotRect;
     // Stress-point grid counts of the run header.
     int gridNumX = 0;
     int gridNumY = 0;
@@ -43,28 +43,28 @@ struct SymbolMaxima {
 double symbolScale(const SymbolFrame& frame, double maximum);
 
 // Crosses of sigma1 (along its angle) and sigma2; negative arms in the compressive colour.
-void paintPrincipalStressCrosses(platform::DeviceContext& dc, const SymbolFrame& frame,
+void paintPrincipalStressCrosses(device::DeviceContext& dc, const SymbolFrame& frame,
                                  std::span<const KELVOR2DSTRESSDATA> points, double maximum);
 // Crosses of tau on both arms, in the tensile colour.
-void paintMaxShearStressCrosses(platform::DeviceContext& dc, const SymbolFrame& frame,
+void paintMaxShearStressCrosses(device::DeviceContext& dc, const SymbolFrame& frame,
                                 std::span<const KELVOR2DSTRESSDATA> points, double maximum);
 // Arrows of the total displacement.
-void paintDisplacementArrows(platform::DeviceContext& dc, const SymbolFrame& frame,
+void paintDisplacementArrows(device::DeviceContext& dc, const SymbolFrame& frame,
                              std::span<const KELVOR2DSTRESSDATA> points, double maximum);
 
 enum class FractureQuantity { ShearDisplacement, NormalDisplacement, Aperture };
 // Arrows of one fracture quantity at its own angle.
-void paintFractureArrows(platform::DeviceContext& dc, const SymbolFrame& frame,
+void paintFractureArrows(device::DeviceContext& dc, const SymbolFrame& frame,
                          std::span<const KELVOR2D_JOINT> joints, FractureQuantity quantity, double maximum);
 
 // One of the six stress and displacement layers (its switch: "&Principal Stress" ... "Aperture"), drawn
 // only while that switch is on and its records exist; a plot-layer slot calls this.
-void paintSymbolLayer(platform::DeviceContext& dc, const SymbolFrame& frame, const ViewSwitches& view,
+void paintSymbolLayer(device::DeviceContext& dc, const SymbolFrame& frame, const ViewSwitches& view,
                       ViewSwitch layer, std::span<const KELVOR2DSTRESSDATA> points,
                       std::span<const KELVOR2D_JOINT> joints, const SymbolMaxima& maxima);
 // The six stress and displacement layers in their order, each only while its switch is on and its
 // records exist; nothing unless "Displacement/Stress Symbols" is on.
-void paintSymbolLayers(platform::DeviceContext& dc, const SymbolFrame& frame, const ViewSwitches& view,
+void paintSymbolLayers(device::DeviceContext& dc, const SymbolFrame& frame, const ViewSwitches& view,
                        std::span<const KELVOR2DSTRESSDATA> points, std::span<const KELVOR2D_JOINT> joints,
                        const SymbolMaxima& maxima);
 
@@ -73,7 +73,7 @@ int emissionRadius(float magnitude, float scaler);
 // Emission events (while "&Acoustic Emission" is on): filled circles with a 1-pixel outline, earlier
 // steps in AEPreviourColor, the latest in AECurrentColor; magnitudes below -6 are no events. Not
 // enlarged by zoom or magnifier.
-void paintEmissionEvents(platform::DeviceContext& dc, const PlotMapping& mapping, const PlotAttributes& attributes,
+void paintEmissionEvents(device::DeviceContext& dc, const PlotMapping& mapping, const PlotAttributes& attributes,
                          const EmissionHistory& history, const ViewSwitches& view);
 
 } // namespace k2d::plot

@@ -4,38 +4,38 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 namespace k2d::plot {
 
-using platform::MyGDIObject;
+using device::MyGDIObject;
 
 namespace {
 
-platform::HBRUSH brushFor(Fill fill, COLORREF colour)
+device::HBRUSH brushFor(Fill fill, COLORREF colour)
 {
-    return fill == Fill::Solid ? platform::createSolidBrush(colour) : platform::stockObject(platform::NULL_BRUSH);
+    return fill == Fill::Solid ? device::createSolidBrush(colour) : device::stockObject(device::NULL_BRUSH);
 }
 
 } // namespace
 
 void drawLine(DeviceContext& dc, int x1, int y1, int x2, int y2, COLORREF colour, int width, int style)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
     dc.moveTo(x1, y1);
     dc.lineTo(x2, y2);
 }
 
 void drawRectangle(DeviceContext& dc, const Rect& box, COLORREF colour, int width, int style)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
-    MyGDIObject brush(dc, platform::stockObject(platform::NULL_BRUSH));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
+    MyGDIObject brush(dc, device::stockObject(device::NULL_BRUSH));
     dc.rectangle(box.left, box.top, box.right, box.bottom);
 }
 
 void drawEllipse(DeviceContext& dc, const Rect& box, COLORREF colour, int width, int style, Fill fill)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
     MyGDIObject brush(dc, brushFor(fill, colour));
     dc.ellipse(box.left, box.top, box.right, box.bottom);
 }
@@ -54,7 +54,7 @@ void drawCircle(DeviceContext& dc, int cx, int cy, int radius, COLORREF colour, 
 {
     if (radius <= 0) {
         // An empty box would show nothing; a zero-size event is still a visible point.
-        if (style != platform::PS_NULL || fill == Fill::Solid)
+        if (style != device::PS_NULL || fill == Fill::Solid)
             dc.setPixel(cx, cy, colour);
         return;
     }
@@ -62,12 +62,12 @@ void drawCircle(DeviceContext& dc, int cx, int cy, int radius, COLORREF colour, 
 }
 
 void drawText(DeviceContext& dc, int x, int y, std::string_view text, const LogFont& font, COLORREF colour,
-              platform::TextAlign align)
+              device::TextAlign align)
 {
-    MyGDIObject selected(dc, platform::createFontIndirect(font));
+    MyGDIObject selected(dc, device::createFontIndirect(font));
     const COLORREF oldColour = dc.setTextColor(colour);
-    const int oldMode = dc.setBkMode(platform::TRANSPARENT);
-    const platform::TextAlign oldAlign = dc.setTextAlign(align);
+    const int oldMode = dc.setBkMode(device::TRANSPARENT);
+    const device::TextAlign oldAlign = dc.setTextAlign(align);
     dc.textOut(x, y, text);
     dc.setTextAlign(oldAlign);
     dc.setBkMode(oldMode);
@@ -76,29 +76,29 @@ void drawText(DeviceContext& dc, int x, int y, std::string_view text, const LogF
 
 void drawPolygonPath(DeviceContext& dc, std::span<const Point> points, COLORREF colour, int width, int style, Fill fill)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
     MyGDIObject brush(dc, brushFor(fill, colour));
     dc.polygon(points);
 }
 
 void drawFilledBox(DeviceContext& dc, const Rect& box, COLORREF outline, COLORREF fill, int width)
 {
-    MyGDIObject pen(dc, platform::createPen(platform::PS_SOLID, width, outline));
-    MyGDIObject brush(dc, platform::createSolidBrush(fill));
+    MyGDIObject pen(dc, device::createPen(device::PS_SOLID, width, outline));
+    MyGDIObject brush(dc, device::createSolidBrush(fill));
     dc.rectangle(box.left, box.top, box.right, box.bottom);
 }
 
 void drawPie(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width, int style,
              Fill fill)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
     MyGDIObject brush(dc, brushFor(fill, colour));
     dc.pie(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
 }
 
 void drawArc(DeviceContext& dc, const Rect& box, Point start, Point end, COLORREF colour, int width, int style)
 {
-    MyGDIObject pen(dc, platform::createPen(style, width, colour));
+    MyGDIObject pen(dc, device::createPen(style, width, colour));
     dc.arc(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
 }
 

@@ -46,7 +46,7 @@ struct DialogScript {
     ~DialogScript() { designer::setDesignDialogRunner(nullptr); }
 };
 
-void drag(QWidget* w, platform::Point from, platform::Point to)
+void drag(QWidget* w, device::Point from, device::Point to)
 {
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
     QMouseEvent move(QEvent::MouseMove, QPointF(to.x, to.y), w->mapToGlobal(QPointF(to.x, to.y)), Qt::NoButton,

@@ -3,7 +3,7 @@
 #include "bridge/Sabrel.h"
 #include "records/KelvorEngine.h"
 #include "movie/MovieThread.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 #include "platform/qt/Prompts.h"
 #include "ScriptedResponder.h"
 
@@ -182,9 +182,9 @@ TEST(FrameRun, LiveAndReplayedResultsDrawTheSameSymbols)
     k2d::display::TDrawForm& window = *frame.displayWindow();
     QTest::qWait(300); // the last result event reaches the poll
     const auto arrowsOf = [&] {
-        k2d::platform::RecordingDC dc(window.width(), window.height());
+        k2d::device::RecordingDC dc(window.width(), window.height());
         window.PaintPlot(dc);
-        std::vector<std::vector<k2d::platform::Point>> lines;
+        std::vector<std::vector<k2d::device::Point>> lines;
         for (const auto& line : dc.lines())
             if (line.state.pen.colour == window.plot().attributes().DisplacementLineColor)
                 lines.push_back(line.points);

@@ -19,7 +19,7 @@ inline plot::DATAPARAS designView(const model::PropertyParams& model = {})
     return view;
 }
 
-inline constexpr platform::Rect kPlot{100, 100, 500, 500};
+inline constexpr device::Rect kPlot{100, 100, 500, 500};
 
 // An arc whose box is the square of pixels (left, top) - (left + side, top + side) in the fixture's view.
 inline model::ModelInfo arcAt(int left, int top, int side, float ang1 = 90, float ang2 = 180,
@@ -37,7 +37,7 @@ inline model::ModelInfo arcAt(int left, int top, int side, float ang1 = 90, floa
 }
 
 // A line object from pixel `from` to pixel `to`.
-inline model::ModelInfo lineAt(platform::Point from, platform::Point to, model::ModelKind kind = model::ModelKind::Fracture)
+inline model::ModelInfo lineAt(device::Point from, device::Point to, model::ModelKind kind = model::ModelKind::Fracture)
 {
     model::ModelInfo line = model::makeFreshObject();
     line.Kind = static_cast<std::uint8_t>(kind);
@@ -69,19 +69,19 @@ struct FakeHost : designer::DesignHost {
 struct DesignBench {
     model::PropertyParams model;
     plot::DATAPARAS view = designView();
-    platform::Rect plot = kPlot;
+    device::Rect plot = kPlot;
     FakeHost host;
     designer::DesignInteraction rules{model, view, plot, host};
 
     designer::DesignMapping mapping() const { return {view, plot}; }
     designer::ObjectScreen shape(std::size_t i) const { return designer::screenGeometry(model.Objects.at(i), mapping()); }
-    void click(platform::Point p)
+    void click(device::Point p)
     {
         rules.mouseMove(p);
         rules.leftPress(p, false);
         rules.leftRelease(p);
     }
-    void drag(platform::Point from, platform::Point to)
+    void drag(device::Point from, device::Point to)
     {
         rules.mouseMove(from);
         rules.leftPress(from, false);

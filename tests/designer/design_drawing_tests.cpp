@@ -1,7 +1,7 @@
 #include "DesignFixture.h"
 
 #include "designer/DesignDrawing.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@ using k2d::testing::arcAt;
 using k2d::testing::designView;
 using k2d::testing::kPlot;
 using k2d::testing::lineAt;
-using platform::DrawCall;
-using platform::DrawKind;
-using platform::Point;
-using platform::RecordingDC;
-using platform::Rect;
+using device::DrawCall;
+using device::DrawKind;
+using device::Point;
+using device::RecordingDC;
+using device::Rect;
 
 namespace {
 
-std::vector<DrawCall> callsWith(const RecordingDC& dc, DrawKind kind, platform::COLORREF penColour)
+std::vector<DrawCall> callsWith(const RecordingDC& dc, DrawKind kind, device::COLORREF penColour)
 {
     std::vector<DrawCall> out;
     for (const DrawCall& call : dc.callsOf(kind))
-        if (call.state.pen.colour == penColour && call.state.pen.style != platform::PS_NULL)
+        if (call.state.pen.colour == penColour && call.state.pen.style != device::PS_NULL)
             out.push_back(call);
     return out;
 }
@@ -34,7 +34,7 @@ std::vector<DrawCall> silverPolygons(const RecordingDC& dc)
 {
     std::vector<DrawCall> out;
     for (const DrawCall& call : dc.polygons())
-        if (call.state.brush.colour == kSilver && call.state.brush.style == platform::BS_SOLID)
+        if (call.state.brush.colour == kSilver && call.state.brush.style == device::BS_SOLID)
             out.push_back(call);
     return out;
 }
@@ -145,8 +145,8 @@ TEST(DesignDrawing, HoleBandsStayOutsideTheCircleAndInsideThePlot)
     const auto& steps = own.state.clip->steps;
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().figures.at(0).box, designClipRect(kPlot));
-    EXPECT_EQ(steps.back().mode, platform::RGN_DIFF);
-    EXPECT_EQ(steps.back().figures.at(0).kind, platform::FigureKind::Ellipse);
+    EXPECT_EQ(steps.back().mode, device::RGN_DIFF);
+    EXPECT_EQ(steps.back().figures.at(0).kind, device::FigureKind::Ellipse);
     EXPECT_EQ(steps.back().figures.at(0).box, (Rect{80, 200, 200, 320}));
     // The image (point reflection) keeps start and end: from (460, 400) to (520, 340).
     EXPECT_EQ(pies[1].points, (std::vector<Point>{{460, 400}, {520, 340}}));
@@ -244,7 +244,7 @@ TEST(DesignDrawing, SelectionMarks)
     const auto radii = arc.lines();
     ASSERT_EQ(radii.size(), 2u);
     EXPECT_EQ(radii[0].points, (std::vector<Point>{{260, 260}, {260, 200}}));
-    EXPECT_EQ(radii[0].state.pen.style, platform::PS_DOT);
+    EXPECT_EQ(radii[0].state.pen.style, device::PS_DOT);
     EXPECT_EQ(radii[0].state.pen.colour, 0u);
     EXPECT_EQ(radii[1].state.pen.colour, kGreen);
 
@@ -268,7 +268,7 @@ TEST(DesignDrawing, SymmetricLinesCanBeHiddenButImagesStay)
     ASSERT_EQ(grey.size(), 2u);
     EXPECT_EQ(grey[0].points, (std::vector<Point>{{350, 100}, {350, 500}}));
     EXPECT_EQ(grey[1].points, (std::vector<Point>{{100, 350}, {500, 350}}));
-    EXPECT_EQ(grey[0].state.pen.style, platform::PS_DOT);
+    EXPECT_EQ(grey[0].state.pen.style, device::PS_DOT);
 
     RecordingDC hidden;
     paint(hidden, model, false);

@@ -13,8 +13,8 @@ using k2d::testing::arcAt;
 using k2d::testing::designView;
 using k2d::testing::kPlot;
 using k2d::testing::lineAt;
-using platform::Point;
-using platform::Rect;
+using device::Point;
+using device::Rect;
 
 namespace {
 
@@ -337,8 +337,8 @@ TEST(DesignGeometry, ViewFollowsTheModelAndThePlotKeepsItsAspect)
     EXPECT_EQ(view.RightYLabel, "Y-Axis (m)");
 
     // Three times wider than high: the plot's height is a third of its width, centred in the client.
-    const platform::TextMetrics tick{16, 13, 3, 8};
-    const platform::TextMetrics title{20, 16, 4, 10};
+    const device::TextMetrics tick{16, 13, 3, 8};
+    const device::TextMetrics title{20, 16, 4, 10};
     const Rect plot = designPlotRect(tick, title, view, 800, 600);
     EXPECT_NEAR(plot.width(), 3 * plot.height(), 3);
     EXPECT_EQ(plot.top, (600 - plot.height()) / 2);

@@ -7,8 +7,8 @@ using namespace k2d::designer;
 using k2d::testing::arcAt;
 using k2d::testing::DesignBench;
 using k2d::testing::lineAt;
-using platform::Point;
-using platform::Rect;
+using device::Point;
+using device::Rect;
 
 TEST(DesignInteraction, ArcToolClickMakesA120PixelBoxAndClearsTheTool)
 {

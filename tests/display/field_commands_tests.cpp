@@ -6,7 +6,7 @@
 #include "display/FieldDialogRules.h"
 #include "display/ImageDataDialog.h"
 #include "display/WorkingWnd.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 #include "platform/qt/Prompts.h"
 #include "ScriptedResponder.h"
 
@@ -104,7 +104,7 @@ TEST_F(FieldWindow, PrincipalStressImageAndContoursThenClear)
     EXPECT_TRUE(form->fieldCommands().fieldButton(plot::kTotalFos).down);
     EXPECT_FALSE(form->fieldCommands().fieldButton(plot::kMajorStress).down);
     action("Contours1")->trigger();
-    platform::RecordingDC dc;
+    device::RecordingDC dc;
     form->plot().paint(dc, 800, 600);
     EXPECT_FALSE(dc.images().empty());
     EXPECT_FALSE(dc.polylines().empty());
@@ -170,7 +170,7 @@ TEST_F(FieldWindow, StatusPanelsForgetWhatNoLongerApplies)
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
     form->repaint();
     frame.panels[0] = "Previous Frame";
-    const platform::Rect plot = form->plot().frame().plotRect();
+    const device::Rect plot = form->plot().frame().plotRect();
     const QPoint centre((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
     QTest::mouseMove(form.get(), centre);
     EXPECT_EQ(frame.panels[0], "") << "the hint no longer applies";
@@ -201,8 +201,8 @@ TEST_F(FieldWindow, ColourMapCommands)
     EXPECT_TRUE(window.isBound());
     EXPECT_FALSE(window.colourBox()->isChecked()) << "a gray map opens with Gray checked";
     window.setBiColour(true);
-    window.setMinColour(platform::rgb(255, 0, 0));
-    window.setMaxColour(platform::rgb(0, 0, 255));
+    window.setMinColour(device::rgb(255, 0, 0));
+    window.setMaxColour(device::rgb(0, 0, 255));
     window.setColourLevels("4");
     EXPECT_EQ(p.Red[0], 255);
     EXPECT_EQ(p.Red[63], 255);
@@ -341,7 +341,7 @@ TEST_F(FieldWindow, LegendIsDraggedByItsBox)
 {
     form->show();
     form->repaint();
-    const platform::Rect before = form->plot().legend().LegendRect;
+    const device::Rect before = form->plot().legend().LegendRect;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(before.left + 10, before.top + 10), QPointF(), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &press);
@@ -351,7 +351,7 @@ TEST_F(FieldWindow, LegendIsDraggedByItsBox)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(before.left + 70, before.top + 50), QPointF(),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &release);
-    const platform::Rect after = form->plot().legend().LegendRect;
+    const device::Rect after = form->plot().legend().LegendRect;
     EXPECT_EQ(after.left, before.left + 60);
     EXPECT_EQ(after.top, before.top + 40);
 

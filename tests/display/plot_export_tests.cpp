@@ -4,7 +4,7 @@
 #include "display/DolmWinPrintDlg.h"
 #include "display/PlotExportCommands.h"
 #include "display/PrintRules.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "plot/Axes.h"
 
@@ -42,14 +42,14 @@
 
 using namespace k2d::display;
 using k2d::platform::PromptAnswer;
-using k2d::platform::Rect;
+using k2d::device::Rect;
 
 namespace {
 
 struct ExportFixture : ::testing::Test {
     QImage measureImage{1, 1, QImage::Format_RGB32};
     QImage canvas{700, 500, QImage::Format_RGB32};
-    std::unique_ptr<k2d::platform::PainterDC> measure;
+    std::unique_ptr<k2d::device::PainterDC> measure;
     std::unique_ptr<k2d::testing::SamplePlot> sample;
     QWidget window;
     std::unique_ptr<PlotExportCommands> commands;
@@ -61,7 +61,7 @@ struct ExportFixture : ::testing::Test {
     {
         measureImage.setDotsPerMeterX(3780);
         measureImage.setDotsPerMeterY(3780);
-        measure = std::make_unique<k2d::platform::PainterDC>(measureImage);
+        measure = std::make_unique<k2d::device::PainterDC>(measureImage);
         sample = std::make_unique<k2d::testing::SamplePlot>(*measure, 700, 500);
         window.resize(700, 500);
         canvas.fill(Qt::white);
@@ -210,20 +210,20 @@ TEST_F(ExportFixture, EmfCopyRecordsTheEnlargedPlotAndLeavesTheWindowAsItWas)
     const auto played = k2d::testing::playEmf(std::vector<char>(emf.begin(), emf.end()));
     ASSERT_TRUE(played.ok);
     const auto& calls = played.calls;
-    const bool topAxis = std::any_of(calls.begin(), calls.end(), [](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Line && c.points == std::vector<k2d::platform::Point>{{150, 90}, {1950, 90}};
+    const bool topAxis = std::any_of(calls.begin(), calls.end(), [](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Line && c.points == std::vector<k2d::device::Point>{{150, 90}, {1950, 90}};
     });
-    const bool rightAxis = std::any_of(calls.begin(), calls.end(), [](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Line && c.points == std::vector<k2d::platform::Point>{{1950, 90}, {1950, 1290}};
+    const bool rightAxis = std::any_of(calls.begin(), calls.end(), [](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Line && c.points == std::vector<k2d::device::Point>{{1950, 90}, {1950, 1290}};
     });
     EXPECT_TRUE(topAxis);
     EXPECT_TRUE(rightAxis);
-    const bool tickFontTripled = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.state.font.lfHeight == 3 * before.TickFont.lfHeight &&
+    const bool tickFontTripled = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.state.font.lfHeight == 3 * before.TickFont.lfHeight &&
                c.state.font.lfHeight != 0;
     });
-    const bool titleFontTripled = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.state.font.lfHeight == 3 * before.TitleFont.lfHeight;
+    const bool titleFontTripled = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.state.font.lfHeight == 3 * before.TitleFont.lfHeight;
     });
     EXPECT_TRUE(tickFontTripled);
     EXPECT_TRUE(titleFontTripled);
@@ -236,7 +236,7 @@ TEST_F(ExportFixture, EmfCopyRecordsTheEnlargedPlotAndLeavesTheWindowAsItWas)
 // What of the legend and the colour bar the window holds; an export must leave all of it as it was.
 struct LegendAndBar {
     Rect legend, bar;
-    k2d::platform::LogFont legendFont, barFont;
+    k2d::device::LogFont legendFont, barFont;
     int legendLineWidth = 0, clientWidth = 0, clientHeight = 0;
     bool operator==(const LegendAndBar&) const = default;
 };
@@ -263,29 +263,29 @@ TEST_F(ExportFixture, EmfCopyEnlargesTheLegendAndColourBarWithThePlot)
     const auto played = k2d::testing::playEmf(std::vector<char>(emf.begin(), emf.end()));
     ASSERT_TRUE(played.ok);
     const auto& calls = played.calls;
-    const bool legendBox = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 180 && c.box.top == 120 &&
+    const bool legendBox = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Rectangle && c.box.left == 180 && c.box.top == 120 &&
                c.box.right == 804 && c.state.brush.colour == plot.legend().Background;
     });
     EXPECT_TRUE(legendBox) << "legend box at three times its place and width";
-    const bool legendText = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.text == "Cycle: " &&
+    const bool legendText = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.text == "Cycle: " &&
                c.state.font.lfHeight == 3 * before.legendFont.lfHeight && c.points.at(0).x > 180;
     });
     EXPECT_TRUE(legendText) << "legend text three times as large";
-    const bool ramp = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Image && c.imageWidth == 1 && c.imageHeight == 256 &&
+    const bool ramp = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Image && c.imageWidth == 1 && c.imageHeight == 256 &&
                c.box == enlargedBar;
     });
     EXPECT_TRUE(ramp) << "colour bar laid out beside the enlarged plot";
-    const bool barTitle = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
+    const bool barTitle = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
                c.state.font.lfHeight == 3 * before.barFont.lfHeight && c.points.at(0).x > enlargedBar.right;
     });
     EXPECT_TRUE(barTitle) << "colour bar title three times as large, right of the bar";
     // Nothing the bar clears around itself reaches into the enlarged plot.
-    const bool clearsPlot = std::any_of(calls.begin(), calls.end(), [&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::FillRect && c.box.left < 1950 && c.box.right > 1950;
+    const bool clearsPlot = std::any_of(calls.begin(), calls.end(), [&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::FillRect && c.box.left < 1950 && c.box.right > 1950;
     });
     EXPECT_FALSE(clearsPlot);
 
@@ -335,7 +335,7 @@ TEST(PlotExportRules, PrintedLegendMovesAndScalesWithThePlot)
     // Printed smaller than the screen plot: the legend keeps its size instead of vanishing.
     k2d::plot::LEGENDPARAS small;
     small.LegendRect = Rect{60, 40, 268, 260};
-    const k2d::platform::LogFont font = small.LegendFont;
+    const k2d::device::LogFont font = small.LegendFont;
     scaleLegendForPrint(small, Rect{50, 30, 650, 430}, Rect{100, 100, 400, 300}, 1);
     EXPECT_EQ(small.LegendRect, (Rect{110, 110, 318, 330}));
     EXPECT_EQ(small.LegendFont, font);
@@ -428,7 +428,7 @@ TEST_F(ExportFixture, SavedPdfHoldsTheImageLosslesslyOnAPageOfTheFiguresSize)
     EXPECT_NEAR(width, picture.width() * 72.0 / 288, 1);
     EXPECT_NEAR(height, picture.height() * 72.0 / 288, 1);
     const PictureBox screen =
-        drawnPicture(&window, [&](k2d::platform::DeviceContext& dc) { sample->plot.PaintPlot(dc); }, 4);
+        drawnPicture(&window, [&](k2d::device::DeviceContext& dc) { sample->plot.PaintPlot(dc); }, 4);
     EXPECT_NEAR(width, screen.size.width() * 0.75, screen.size.width() * 0.75 * 0.02);
     EXPECT_NEAR(height, screen.size.height() * 0.75, screen.size.height() * 0.75 * 0.02);
 }
@@ -439,8 +439,8 @@ TEST_F(ExportFixture, SavedEnhancedPlotIsEnlargedFromItsTopLeftAndOtherTypesAreW
     const QString emf = dir.filePath("plot.emf");
     ASSERT_TRUE(commands->savePlot(emf.toStdString(), PlotFileType::Enhanced));
     const auto played = k2d::testing::playEmf(fileBytes(emf));
-    const bool topAxis = std::any_of(played.calls.begin(), played.calls.end(), [](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Line && c.points == std::vector<k2d::platform::Point>{{50, 30}, {1850, 30}};
+    const bool topAxis = std::any_of(played.calls.begin(), played.calls.end(), [](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Line && c.points == std::vector<k2d::device::Point>{{50, 30}, {1850, 30}};
     });
     EXPECT_TRUE(topAxis);
     EXPECT_EQ(sample->plot.frame().plotRect(), (Rect{50, 30, 650, 430}));
@@ -465,7 +465,7 @@ TEST_F(ExportFixture, SavedPlotEnlargesTheLegendColourBarLabelsAndLinesWithThePl
     plot.colourBar().BarRect = colourBarRectBeside(plot.colourBar(), plot.frame().plotRect(), 1, true);
     const LegendAndBar before = legendAndBarOf(plot);
     const auto& contour = plot.fieldDriver().field(k2d::plot::kMajorStress).contour;
-    const k2d::platform::LogFont labelFont = contour.LabelFont;
+    const k2d::device::LogFont labelFont = contour.LabelFont;
     const QString emf = dir.filePath("plot.emf");
     ASSERT_TRUE(commands->savePlot(emf.toStdString(), PlotFileType::Enhanced));
     const auto played = k2d::testing::playEmf(fileBytes(emf));
@@ -473,31 +473,31 @@ TEST_F(ExportFixture, SavedPlotEnlargesTheLegendColourBarLabelsAndLinesWithThePl
     auto any = [&](auto&& test) { return std::any_of(calls.begin(), calls.end(), test); };
     // Enlarged three times from the plot's top-left corner, as the plot is.
     const Rect bar = colourBarRectBeside(plot.colourBar(), Rect{50, 30, 1850, 1230}, 3, true);
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Image && c.imageHeight == 256 && c.box == bar;
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Image && c.imageHeight == 256 && c.box == bar;
     })) << "colour bar three times as thick beside the enlarged plot";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.text == "Principal Major Stress  (Pa)" &&
                c.state.font.lfHeight == 3 * before.barFont.lfHeight;
     })) << "colour bar title three times as large";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Rectangle && c.box.left == 80 && c.box.top == 60 &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Rectangle && c.box.left == 80 && c.box.top == 60 &&
                c.box.right == 704 && c.state.brush.colour == plot.legend().Background;
     })) << "legend box moved and enlarged with the plot";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.text == "Cycle: " &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.text == "Cycle: " &&
                c.state.font.lfHeight == 3 * before.legendFont.lfHeight;
     })) << "legend text three times as large";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Text && c.state.font.lfHeight == 3 * labelFont.lfHeight &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Text && c.state.font.lfHeight == 3 * labelFont.lfHeight &&
                c.state.font.lfEscapement != 0;
     })) << "contour labels three times as large";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Polyline && c.state.pen.width == 6 &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Polyline && c.state.pen.width == 6 &&
                c.state.pen.colour == contour.LineColor;
     })) << "major contour lines three times as wide";
-    EXPECT_TRUE(any([&](const k2d::platform::DrawCall& c) {
-        return c.kind == k2d::platform::DrawKind::Line && c.points == std::vector<k2d::platform::Point>{{50, 30}, {1850, 30}} &&
+    EXPECT_TRUE(any([&](const k2d::device::DrawCall& c) {
+        return c.kind == k2d::device::DrawKind::Line && c.points == std::vector<k2d::device::Point>{{50, 30}, {1850, 30}} &&
                c.state.pen.width == 3;
     })) << "frame three times as wide";
     EXPECT_EQ(plot.frame().plotRect(), (Rect{50, 30, 650, 430}));
@@ -650,7 +650,7 @@ TEST(PlotExportRules, DrawingSizesGrowWithThePlot)
     k2d::plot::PlotAttributes attributes;
     attributes.OpenLineWidth = 2;
     std::array<k2d::plot::DISPDATA, k2d::plot::kFieldCount> fields;
-    const k2d::platform::LogFont label = fields[3].contour.LabelFont, tick = paras.TickFont;
+    const k2d::device::LogFont label = fields[3].contour.LabelFont, tick = paras.TickFont;
     scaleDrawingSizes(paras, legend, bar, attributes, fields, 12.5);
     EXPECT_EQ(paras.TickFont.lfHeight, std::lround(tick.lfHeight * 12.5));
     EXPECT_EQ(fields[3].contour.LabelFont.lfHeight, std::lround(label.lfHeight * 12.5));
@@ -661,7 +661,7 @@ TEST(PlotExportRules, DrawingSizesGrowWithThePlot)
     EXPECT_EQ(bar.OutlineWidth, 13);
     EXPECT_EQ(scaledPenWidth(0, 3), 3); // a one-pixel pen too
     EXPECT_EQ(scaledPenWidth(1, 0.5), 1);
-    k2d::platform::LogFont small;
+    k2d::device::LogFont small;
     small.lfHeight = -1;
     scaleLogFont(small, 0.2);
     EXPECT_EQ(small.lfHeight, -1); // never the face's default size
@@ -746,8 +746,8 @@ TEST_F(ExportFixture, BitmapCopyTakesThePlotWithRoomForTheAxisTexts)
     QImage measureFont(1, 1, QImage::Format_RGB32);
     measureFont.setDotsPerMeterX(3780);
     measureFont.setDotsPerMeterY(3780);
-    k2d::platform::PainterDC dc(measureFont);
-    dc.selectObject(k2d::platform::createFontIndirect(sample->plot.frame().paras().TickFont));
+    k2d::device::PainterDC dc(measureFont);
+    dc.selectObject(k2d::device::createFontIndirect(sample->plot.frame().paras().TickFont));
     const int h = dc.textMetrics().height, c = dc.textMetrics().averageCharWidth, d = dc.textMetrics().descent;
     const QImage copied = QApplication::clipboard()->image();
     // left = 100 - 4c - 2h, right = 600 + 4c + 2h, top = 60 - 4h, within the canvas; the bottom takes in
@@ -775,13 +775,13 @@ TEST_F(ExportFixture, BitmapCopyTakesTheLegendOutsideTheFrameAndTheColourBarNumb
     QImage measureFont(1, 1, QImage::Format_RGB32);
     measureFont.setDotsPerMeterX(3780);
     measureFont.setDotsPerMeterY(3780);
-    k2d::platform::PainterDC dc(measureFont);
-    dc.selectObject(k2d::platform::createFontIndirect(plot.colourBar().Font));
+    k2d::device::PainterDC dc(measureFont);
+    dc.selectObject(k2d::device::createFontIndirect(plot.colourBar().Font));
     const int barChar = dc.textMetrics().averageCharWidth;
     const int right = int((plot.colourBar().Digits + 1.5) * 2 * barChar + 525);
     const QImage copied = QApplication::clipboard()->image();
     const int h = [&] {
-        dc.selectObject(k2d::platform::createFontIndirect(plot.frame().paras().TickFont));
+        dc.selectObject(k2d::device::createFontIndirect(plot.frame().paras().TickFont));
         return dc.textMetrics().height;
     }();
     EXPECT_EQ(copied.width(), right - 2);
@@ -798,7 +798,7 @@ TEST_F(ExportFixture, BitmapCopyTakesTheLegendOutsideTheFrameAndTheColourBarNumb
 TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)
 {
     int painted = 0;
-    const PaintCallback paint = [&](k2d::platform::DeviceContext&) { ++painted; };
+    const PaintCallback paint = [&](k2d::device::DeviceContext&) { ++painted; };
     metafileToClipboard(nullptr, std::nullopt, paint);
     EXPECT_FALSE(metafileToFile(nullptr, std::nullopt, paint, dir.filePath("none.emf").toStdString()));
     EXPECT_TRUE(recordEnhancedMetafile(nullptr, std::nullopt, paint).empty());

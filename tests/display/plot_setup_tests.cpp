@@ -98,8 +98,8 @@ TEST_F(PlotSetup, SaveAsDefaultsWritesTheSectionsOfItsPage)
 TEST_F(PlotSetup, OkWithoutChangesKeepsStylesAndTheStepperKeepsColours)
 {
     SetupValues v = display::setupValuesOf({}, "t", plot::displayWindowPlotParas(), {}, {}, plot::defaultMaterialColours());
-    v.paras.XGridType = platform::PS_DASH;
-    v.paras.YGridType = platform::PS_DOT;
+    v.paras.XGridType = device::PS_DASH;
+    v.paras.YGridType = device::PS_DOT;
     TWorkWndSetupDialog dialog(v);
     QSpinBox* material = dialog.spin("MaterialUpDown");
     EXPECT_EQ(material->maximum(), 13);
@@ -107,8 +107,8 @@ TEST_F(PlotSetup, OkWithoutChangesKeepsStylesAndTheStepperKeepsColours)
     material->setValue(1);
     dialog.accept();
     const SetupValues& out = dialog.accepted();
-    EXPECT_EQ(out.paras.XGridType, platform::PS_DASH);
-    EXPECT_EQ(out.paras.YGridType, platform::PS_DOT);
+    EXPECT_EQ(out.paras.XGridType, device::PS_DASH);
+    EXPECT_EQ(out.paras.YGridType, device::PS_DOT);
     EXPECT_EQ(out.colours, v.colours);
     EXPECT_FALSE(display::plotRangeChanged(dialog.oldRangeTexts(), dialog.newRangeTexts()));
     dialog.edit("NewRange1")->setText("99");

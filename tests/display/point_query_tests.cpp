@@ -242,12 +242,12 @@ TEST(PointQueryRules, QueryLines)
 TEST(Magnifier, LensGeometryStopsAtThePlotEdge)
 {
     plot::MagnifierParas m; // 200 x 160 at scale 2
-    const platform::Rect plot{0, 0, 800, 600};
+    const device::Rect plot{0, 0, 800, 600};
     plot::LensGeometry g = plot::lensGeometry(m, plot, {400, 300});
-    EXPECT_EQ(g.source, (platform::Rect{350, 260, 450, 340})) << "100 x 80 pixels under the lens";
-    EXPECT_EQ(g.lens, (platform::Rect{300, 220, 500, 380}));
+    EXPECT_EQ(g.source, (device::Rect{350, 260, 450, 340})) << "100 x 80 pixels under the lens";
+    EXPECT_EQ(g.lens, (device::Rect{300, 220, 500, 380}));
     g = plot::lensGeometry(m, plot, {5, 790});
-    EXPECT_EQ(g.centre, (platform::Point{50, 560}));
+    EXPECT_EQ(g.centre, (device::Point{50, 560}));
 }
 
 namespace {
@@ -282,7 +282,7 @@ protected:
     static void collect(const char* line, void* context) { static_cast<QueryWindow*>(context)->lines.push_back(line); }
     QPoint at(float x, float y) const
     {
-        const platform::Point p = form->plot().frame().toScreen(x, y);
+        const device::Point p = form->plot().frame().toScreen(x, y);
         return {p.x, p.y};
     }
 

@@ -61,16 +61,16 @@ TEST(ZoomRules, ScrollNeededOnlyWhenZoomedAndNarrower)
 TEST(ZoomRules, PlacingTheBars)
 {
     const plot::DATAPARAS p = parasWithView(25, 75, 10, 35);
-    const platform::Rect plotRect{40, 20, 440, 220};
+    const device::Rect plotRect{40, 20, 440, 220};
     const display::ScrollBarPlacement h = display::placeHorizontalBar(p, 1, plotRect, 300, 16, 8);
     EXPECT_TRUE(h.visible);
-    EXPECT_EQ(h.rect, (platform::Rect{40, 284, 440, 300}));
+    EXPECT_EQ(h.rect, (device::Rect{40, 284, 440, 300}));
     EXPECT_EQ(h.maximum, 400);
     EXPECT_EQ(h.position, 100); // 25 of 100 over 400 pixels
     EXPECT_EQ(h.pageSize, 200);
     EXPECT_EQ(h.largeChange, 100);
     const display::ScrollBarPlacement v = display::placeVerticalBar(p, 1, plotRect, 500, 16, 8);
-    EXPECT_EQ(v.rect, (platform::Rect{484, 20, 500, 220}));
+    EXPECT_EQ(v.rect, (device::Rect{484, 20, 500, 220}));
     EXPECT_EQ(v.position, 60); // 15 below the top of 50 over 200 pixels
     EXPECT_FALSE(display::placeHorizontalBar(p, 0, plotRect, 300, 16, 8).visible);
     // The thumb never gets smaller than the system's.
@@ -101,8 +101,8 @@ TEST(ZoomRules, ScrollingKeepsTheViewSizeAndStopsAtTheFarEdge)
 TEST(ZoomRules, EitherDragDirectionGivesTheSameView)
 {
     const plot::DATAPARAS start = parasWithView(0, 100, 0, 50);
-    const platform::Rect r{0, 0, 400, 200};
-    const auto zoom = [&](platform::Point a, platform::Point b) {
+    const device::Rect r{0, 0, 400, 200};
+    const auto zoom = [&](device::Point a, device::Point b) {
         plot::DATAPARAS p = start;
         const plot::WorldPoint w = display::zoomCorner(p, r, a.x, a.y);
         ZoomRect top{w.x, w.y, w.x, w.y};
@@ -173,7 +173,7 @@ protected:
     plot::DATAPARAS& paras() { return form->plot().frame().paras(); }
     QPoint at(float x, float y) const
     {
-        const platform::Point p = form->plot().frame().toScreen(x, y);
+        const device::Point p = form->plot().frame().toScreen(x, y);
         return {p.x, p.y};
     }
     void zoomBand(QPoint a, QPoint b)

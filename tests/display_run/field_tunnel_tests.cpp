@@ -3,7 +3,7 @@
 // the sides of the hole under the larger vertical load. With K2D_FIELD_SHOTS set to a folder, the
 // pictures are saved there (one PNG per field group).
 #include "display/WorkingWnd.h"
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 #include "records/KelvorEngine.h"
 #include "ScriptedResponder.h"
@@ -76,7 +76,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
 
         QImage image(1600, 1000, QImage::Format_RGB32);
         {
-            platform::PainterDC dc(image);
+            device::PainterDC dc(image);
             form->plot().layout(dc, 1600, 1000);
             form->plot().paint(dc, 1600, 1000);
         }
@@ -84,9 +84,9 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
             image.save(QString::fromLocal8Bit(shots) + "/" + g.shot);
         const plot::PlotFrame& f = form->plot().frame();
         // The hole (radius 2 m round the origin) stays white; the rock beside it is coloured.
-        const platform::Point centre = f.toScreen(0.9f, -0.7f);
+        const device::Point centre = f.toScreen(0.9f, -0.7f);
         EXPECT_TRUE(isWhite(image.pixel(centre.x, centre.y)));
-        const platform::Point rock = f.toScreen(-4.5f, 3.5f);
+        const device::Point rock = f.toScreen(-4.5f, 3.5f);
         EXPECT_FALSE(isWhite(image.pixel(rock.x, rock.y)));
     }
 
@@ -115,13 +115,13 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     {
         QImage image(1600, 1000, QImage::Format_RGB32);
         {
-            platform::PainterDC dc(image);
+            device::PainterDC dc(image);
             form->plot().layout(dc, 1600, 1000);
             form->plot().paint(dc, 1600, 1000);
         }
         if (shots)
             image.save(QString::fromLocal8Bit(shots) + "/conductivity.png");
-        const platform::Point centre = form->plot().frame().toScreen(0.9f, -0.7f);
+        const device::Point centre = form->plot().frame().toScreen(0.9f, -0.7f);
         EXPECT_TRUE(isWhite(image.pixel(centre.x, centre.y)));
     }
 

@@ -53,7 +53,7 @@ TEST(PointQueryRun, APointInRockBesideTheWallReportsRockValues)
 
     std::vector<std::string> lines;
     SabrelSetLogHandler(&collect, &lines);
-    const platform::Point p = form->plot().frame().toScreen(-2.1f, 0);
+    const device::Point p = form->plot().frame().toScreen(-2.1f, 0);
     form->pointTools().pointQuery(QPoint(p.x, p.y));
     SabrelSetLogHandler(nullptr, nullptr);
     std::string stresses;

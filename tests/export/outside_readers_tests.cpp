@@ -5,8 +5,8 @@
 // (rsvg) and as EMF and WMF (emf2svg, libwmf, Inkscape) must show the excavation free of stress colours,
 // and its plain plot as EMF and WMF (emf2svg, libwmf, Inkscape) the rock filled and the tunnel empty; Inkscape
 // also shows the axes and frame. Each check is skipped when its converter is missing.
-#include "platform/metafile/MetafileDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/metafile/MetafileDC.h"
+#include "device/qt/PainterDC.h"
 #include "support/PlotFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include <vector>
 
 using namespace k2d::platform;
+using namespace k2d::device;
 
 namespace {
 

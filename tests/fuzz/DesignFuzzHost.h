@@ -5,7 +5,7 @@
 #include "designer/DesignDrawing.h"
 #include "designer/DesignGeometry.h"
 #include "designer/DesignInteraction.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 namespace k2d::fuzz {
 
@@ -18,10 +18,10 @@ struct DesignFuzzHost : designer::DesignHost {
     void toolChanged(designer::DesignTool) override {}
 };
 
-inline platform::Rect paintDesignWindow(const model::PropertyParams& model, const plot::DATAPARAS& view)
+inline device::Rect paintDesignWindow(const model::PropertyParams& model, const plot::DATAPARAS& view)
 {
-    platform::RecordingDC dc(640, 520);
-    const platform::Rect plotRect = designer::designPlotRect(dc, view, 640, 520);
+    device::RecordingDC dc(640, 520);
+    const device::Rect plotRect = designer::designPlotRect(dc, view, 640, 520);
     designer::paintDesign(dc, model, view, plotRect, true);
     return plotRect;
 }

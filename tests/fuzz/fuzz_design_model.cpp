@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     plot::DATAPARAS view;
     designer::applyModelToView(model, view);
-    const platform::Rect plotRect = k2d::fuzz::paintDesignWindow(model, view);
+    const device::Rect plotRect = k2d::fuzz::paintDesignWindow(model, view);
 
     k2d::fuzz::DesignFuzzHost host;
     designer::DesignInteraction rules(model, view, plotRect, host);
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.keyPress(designer::DesignKey::Down, true, false, false);
         rules.keyPress(designer::DesignKey::Left, false, true, false);
         rules.keyPress(designer::DesignKey::Up, false, false, true);
-        const platform::Point from = shape.arc ? shape.centre : shape.end;
+        const device::Point from = shape.arc ? shape.centre : shape.end;
         rules.mouseMove(from);
         rules.leftPress(from, false);
         rules.mouseMove({from.x + 7, from.y + 5});

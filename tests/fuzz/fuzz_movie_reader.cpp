@@ -5,7 +5,7 @@
 #include "movie/MovieGrid.h"
 #include "movie/MovieKind.h"
 #include "movie/MovieReader.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 #include "plot/ResultPlot.h"
 #include "records/ResultCapacities.h"
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             k2d::fuzz::fail("a sampling grid larger than the stress arrays");
         history.append(arrays->emissions.data(), arrays->emissionCount());
         resultPlot.updateFromResults(frame <= 2);
-        platform::RecordingDC dc(320, 240);
+        device::RecordingDC dc(320, 240);
         resultPlot.layout(dc, 320, 240);
         resultPlot.paint(dc, 320, 240);
     }

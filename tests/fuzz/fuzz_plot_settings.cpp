@@ -6,7 +6,7 @@
 #include "movie/MovieReader.h"
 #include "platform/DateFormat.h"
 #include "platform/NumberFormat.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 #include "plot/Magnifier.h"
 #include "plot/PlotSettings.h"
 #include "plot/ResultPlot.h"
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plot::DATAPARAS& p = settings.paras;
     checkWidth(p.FrameWidth, "frame width out of range");
     checkWidth(p.GridWidth, "grid line width out of range");
-    checkRange(p.XGridType >= platform::PS_SOLID && p.XGridType <= platform::PS_NULL, "x grid style out of range");
-    checkRange(p.YGridType >= platform::PS_SOLID && p.YGridType <= platform::PS_NULL, "y grid style out of range");
+    checkRange(p.XGridType >= device::PS_SOLID && p.XGridType <= device::PS_NULL, "x grid style out of range");
+    checkRange(p.YGridType >= device::PS_SOLID && p.YGridType <= device::PS_NULL, "y grid style out of range");
     checkRange(p.XDigits >= 0 && p.XDigits <= plot::kMaxAxisDigits && p.YDigits >= 0 && p.YDigits <= plot::kMaxAxisDigits,
                "axis digits out of range");
     checkRange(p.XTics >= 0 && p.XTics <= plot::kMaxAxisMinorTicks && p.YTics >= 0 && p.YTics <= plot::kMaxAxisMinorTicks
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     history.append(arrays->emissions.data(), arrays->emissionCount());
     plot::ResultPlot resultPlot(arrays, history, settings);
     resultPlot.updateFromResults(true);
-    platform::RecordingDC dc(240, 180);
+    device::RecordingDC dc(240, 180);
     resultPlot.layout(dc, 240, 180);
     resultPlot.paint(dc, 240, 180);
     (void)resultPlot.paintLens(dc, {120, 90}, lens);

@@ -46,7 +46,7 @@ done
 # that only the run path decides.
 libs="$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/Kelvor2D")"
 if grep -q 'not found' <<<"$libs"; then echo "$libs"; exit 1; fi
-for lib in libkelvor.so libkelvor_sim.so libSabrel.so libk2d_platform.so libk2d_platform_qt.so libk2d_platform_metafile.so; do
+for lib in libkelvor.so libkelvor_sim.so libSabrel.so libk2d_platform.so libk2d_platform_qt.so libk2d_device.so libk2d_device_qt.so libk2d_device_metafile.so; do
   line="$(grep -F "$lib " <<<"$libs" || true)"
   # ldd prints the run path as found ($ORIGIN expanded to bin/../lib); compare the resolved folder.
   path="$(sed -n 's/.*=> \(\S*\) .*/\1/p' <<<"$line")"

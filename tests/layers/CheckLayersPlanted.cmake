@@ -23,7 +23,9 @@ foreach(planted
     "solver/kernel/Up.h|#include \"physics/DdmSolver.h\"|solver/kernel/Up.h:1: solver/kernel may not include solver/physics"
     "solver/sim/Talk.h|#include \"bridge/Sabrel.h\"|solver/sim/Talk.h:1: solver/sim may not include bridge"
     "src/display/Engine.h|#include \"sim/Simulation.h\"|src/display/Engine.h:1: display may not include solver/sim"
-    "tools/Talk.cpp|#include \"protocol/EngineRun.h\"|tools/Talk.cpp:1: tools may not include solver/protocol")
+    "tools/Talk.cpp|#include \"protocol/EngineRun.h\"|tools/Talk.cpp:1: tools may not include solver/protocol"
+    "src/plot/Paint.h|#include \"device/qt/PainterDC.h\"|src/plot/Paint.h:1: plot may not include device/qt"
+    "src/device/Up.h|#include \"platform/qt/Prompts.h\"|src/device/Up.h:1: device may not include platform/qt")
   string(REPLACE "|" ";" parts "${planted}")
   list(GET parts 0 path)
   list(GET parts 1 include)

@@ -4,7 +4,7 @@
 #include "plot/Legend.h"
 #include "plot/PlotFrame.h"
 #include "plot/ResultPlot.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -237,14 +237,14 @@ TEST(FieldDriver, IntactRockHasNoConductivity)
     EXPECT_EQ(f.bytes[0], k2d::fields::kNoValueByte);
     EXPECT_GE(f.bytes[static_cast<std::size_t>(nx / 2) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(ny / 2)], 1);
 
-    k2d::platform::RecordingDC dc;
+    k2d::device::RecordingDC dc;
     plot.layout(dc, 600, 400);
     plot.paint(dc, 600, 400);
     const auto images = dc.images();
     ASSERT_FALSE(images.empty());
     // The field image is the first image; its colour for intact rock is the white under it.
     ASSERT_FALSE(images.front().colourTable.empty());
-    EXPECT_EQ(images.front().colourTable[0], k2d::platform::rgb(255, 255, 255));
+    EXPECT_EQ(images.front().colourTable[0], k2d::device::rgb(255, 255, 255));
     EXPECT_FLOAT_EQ(plot.colourBar().ValueMin, f.rangeMin);
 }
 
@@ -322,7 +322,7 @@ TEST(Legend, BoxWidensToFitItsValues)
         legend.Pyy = -5.44092e7f;
         legend.MaxCompressiveStress = -5.44092e7f;
         legend.MaxTensileStress = 1.23457e6f;
-        k2d::platform::RecordingDC dc;
+        k2d::device::RecordingDC dc;
         drawLegend(dc, legend, arrays, view, FieldButtons{}, attributes);
         SCOPED_TRACE(wide ? "wide font" : "narrow font");
         if (wide)
@@ -364,7 +364,7 @@ TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
     plot.fieldDriver().view().contours = true;
     ASSERT_TRUE(plot.prepareFields());
     EXPECT_EQ(plot.shownField(), kMajorStress);
-    k2d::platform::RecordingDC dc;
+    k2d::device::RecordingDC dc;
     plot.layout(dc, 600, 400);
     plot.paint(dc, 600, 400);
     const auto images = dc.images();
@@ -379,7 +379,7 @@ TEST(ResultPlotFields, ImageContoursColourBarAndLegendAreDrawn)
 
     plot.showColourBar() = false;
     plot.fieldDriver().view().contours = false;
-    k2d::platform::RecordingDC second;
+    k2d::device::RecordingDC second;
     plot.paint(second, 600, 400);
     EXPECT_EQ(second.images().size(), 1u) << "no colour bar";
 }
@@ -398,7 +398,7 @@ TEST(ResultPlotFields, SymbolsOfTheFirstFrameKeepToTheirCells)
     arrays->header.WindowXMax = arrays->header.WindowYMax = 2;
     ResultPlot plot(arrays, history, settings);
     plot.updateFromResults(false);
-    k2d::platform::RecordingDC dc;
+    k2d::device::RecordingDC dc;
     plot.layout(dc, 600, 400);
     plot.paint(dc, 600, 400);
     const int cell = std::max(plot.frame().plotRect().width(), plot.frame().plotRect().height()) / 5;

@@ -2,7 +2,7 @@
 #include "plot/ClipRegions.h"
 #include "fields/PointInPolygon.h"
 #include "layers_fake_mapping.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 using namespace k2d::plot;
 using namespace k2d::fields;
 using k2d::plot::testing::LayersFakeMapping;
-using k2d::platform::Point;
+using k2d::device::Point;
 
 namespace {
 
@@ -245,27 +245,27 @@ TEST_F(LayersClipRegions, WithoutRegionsEverythingIsRockInsideTheFrame)
 TEST_F(LayersClipRegions, ComposedClipIsFrameThenRegionsAndOrDiff)
 {
     regions.beginPaint(elements, mapping, kModelCorners, kWindow);
-    k2d::platform::RecordingDC dc;
+    k2d::device::RecordingDC dc;
     PlotAreaClip{{0, 0, 101, 101}, false}.select(dc);
     regions.composeModelClipPath(dc, mapping);
     ASSERT_TRUE(dc.clip());
     const auto& steps = dc.clip()->steps;
     ASSERT_EQ(steps.size(), 4u);
-    EXPECT_EQ(steps[0].mode, k2d::platform::RGN_COPY);
-    EXPECT_EQ(steps[1].mode, k2d::platform::RGN_AND);
+    EXPECT_EQ(steps[0].mode, k2d::device::RGN_COPY);
+    EXPECT_EQ(steps[1].mode, k2d::device::RGN_AND);
     EXPECT_EQ(steps[1].figures[0].points,
               (std::vector<Point>{{0, 100}, {100, 100}, {100, 0}, {0, 0}, {0, 100}}));
-    EXPECT_EQ(steps[2].mode, k2d::platform::RGN_AND);
+    EXPECT_EQ(steps[2].mode, k2d::device::RGN_AND);
     EXPECT_EQ(steps[2].figures[0].points,
               (std::vector<Point>{{10, 90}, {10, 10}, {90, 10}, {90, 90}, {10, 90}}));
-    EXPECT_EQ(steps[3].mode, k2d::platform::RGN_DIFF);
+    EXPECT_EQ(steps[3].mode, k2d::device::RGN_DIFF);
     EXPECT_TRUE(dc.calls().empty()); // composing draws nothing
-    EXPECT_EQ(dc.pen().style, k2d::platform::PS_SOLID); // and leaves the objects as they were
+    EXPECT_EQ(dc.pen().style, k2d::device::PS_SOLID); // and leaves the objects as they were
 }
 
 TEST_F(LayersClipRegions, NoRegionsComposeNothing)
 {
-    k2d::platform::RecordingDC dc;
+    k2d::device::RecordingDC dc;
     PlotAreaClip{{0, 0, 101, 101}, true}.select(dc);
     regions.composeModelClipPath(dc, mapping);
     ASSERT_EQ(dc.clip()->steps.size(), 1u);

@@ -13,7 +13,7 @@ class LayersFakeMapping : public PlotMapping {
 public:
     // View extent in metres and the plot rectangle it fills; by default 0..100 m onto 0..100 pixels.
     float xMin = 0, xMax = 100, yMin = 0, yMax = 100;
-    platform::Rect rect{0, 0, 100, 100};
+    device::Rect rect{0, 0, 100, 100};
     float zoom = 1;
 
     void setRotation(double degrees, float originX = 0, float originY = 0)
@@ -34,7 +34,7 @@ public:
     }
     double rotationRadians() const override { return m_radians; }
     bool inView(float x, float y) const override { return xMin <= x && x <= xMax && yMin <= y && y <= yMax; }
-    platform::Point toScreen(float x, float y) const override
+    device::Point toScreen(float x, float y) const override
     {
         const double fx = xMax == xMin ? 0 : (rect.right - rect.left) / double(xMax - xMin);
         const double fy = yMin == yMax ? 0 : (rect.bottom - rect.top) / double(yMin - yMax);
@@ -45,7 +45,7 @@ public:
         x = xMin + (px - rect.left) * (xMax - xMin) / float(rect.right - rect.left);
         y = yMax + (py - rect.top) * (yMin - yMax) / float(rect.bottom - rect.top);
     }
-    platform::Rect plotRect() const override { return rect; }
+    device::Rect plotRect() const override { return rect; }
     float zoomFactor() const override { return zoom; }
 
 private:

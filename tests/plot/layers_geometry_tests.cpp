@@ -2,7 +2,7 @@
 // plot attributes, the material colour list and the "View" switches.
 #include "plot/GeometryLayer.h"
 #include "layers_fake_mapping.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include "../support/TempHome.h"
 
@@ -13,12 +13,12 @@
 
 using namespace k2d::plot;
 using k2d::plot::testing::LayersFakeMapping;
-using k2d::platform::DrawKind;
-using k2d::platform::PenSpec;
-using k2d::platform::Point;
-using k2d::platform::Rect;
-using k2d::platform::RecordingDC;
-using k2d::platform::rgb;
+using k2d::device::DrawKind;
+using k2d::device::PenSpec;
+using k2d::device::Point;
+using k2d::device::Rect;
+using k2d::device::RecordingDC;
+using k2d::device::rgb;
 
 namespace {
 
@@ -46,13 +46,13 @@ TEST_F(LayersGeometry, OpenFractureWithWaterLiesOnAGrayBand)
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].kind, DrawKind::Line);
     EXPECT_EQ(calls[0].points, (std::vector<Point>{{10, 50}, {30, 50}}));
-    EXPECT_EQ(calls[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, 5, 0x808080}));
+    EXPECT_EQ(calls[0].state.pen, (PenSpec{k2d::device::PS_SOLID, 5, 0x808080}));
     EXPECT_EQ(calls[1].kind, DrawKind::Line);
-    EXPECT_EQ(calls[1].state.pen, (PenSpec{k2d::platform::PS_SOLID, 1, rgb(255, 0, 0)}));
+    EXPECT_EQ(calls[1].state.pen, (PenSpec{k2d::device::PS_SOLID, 1, rgb(255, 0, 0)}));
     for (std::size_t i : {2u, 3u}) {
         EXPECT_EQ(calls[i].kind, DrawKind::Ellipse);
         EXPECT_EQ(calls[i].state.brush.colour, rgb(255, 0, 0));
-        EXPECT_EQ(calls[i].state.pen, (PenSpec{k2d::platform::PS_SOLID, 1, rgb(255, 0, 0)}));
+        EXPECT_EQ(calls[i].state.pen, (PenSpec{k2d::device::PS_SOLID, 1, rgb(255, 0, 0)}));
     }
     EXPECT_EQ(calls[2].box, (Rect{9, 49, 11, 51}));
     EXPECT_EQ(calls[3].box, (Rect{29, 49, 31, 51}));
@@ -85,10 +85,10 @@ TEST_F(LayersGeometry, ColourAndWidthByState)
         auto lines = dc.lines();
         ASSERT_EQ(lines.size(), c.water ? 2u : 1u) << c.state;
         if (c.water) {
-            EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, c.shadeWidth, attributes.WaterShadeColor}));
+            EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::device::PS_SOLID, c.shadeWidth, attributes.WaterShadeColor}));
             lines.erase(lines.begin());
         }
-        EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, c.width, c.colour})) << c.state;
+        EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::device::PS_SOLID, c.width, c.colour})) << c.state;
         const auto dots = dc.ellipses();
         ASSERT_EQ(dots.size(), 2u);
         EXPECT_EQ(dots[0].box, (Rect{10 - c.dotRadius, 50 - c.dotRadius, 10 + c.dotRadius, 50 + c.dotRadius}));
@@ -147,9 +147,9 @@ TEST_F(LayersGeometry, MaterialBackgroundFillsRockAndLeavesHolesWhite)
     ASSERT_TRUE(fills[0].state.clip);
     const auto& steps = fills[0].state.clip->steps;
     ASSERT_EQ(steps.size(), 4u);
-    EXPECT_EQ(steps[0].mode, k2d::platform::RGN_COPY);
-    EXPECT_EQ(steps[2].mode, k2d::platform::RGN_AND);  // inside the outer boundary
-    EXPECT_EQ(steps[3].mode, k2d::platform::RGN_DIFF); // not in the hole
+    EXPECT_EQ(steps[0].mode, k2d::device::RGN_COPY);
+    EXPECT_EQ(steps[2].mode, k2d::device::RGN_AND);  // inside the outer boundary
+    EXPECT_EQ(steps[3].mode, k2d::device::RGN_DIFF); // not in the hole
     EXPECT_FALSE(dc.clip());
 
     dc.clear();
@@ -175,7 +175,7 @@ TEST_F(LayersGeometry, MaterialsFillInOrderAndSkipThoseWithoutRegionsOrColour)
     const auto fills = dc.polygons();
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].state.brush.colour, rgb(2, 2, 2));
-    EXPECT_EQ(fills[0].state.clip->steps[0].figures[0].kind, k2d::platform::FigureKind::Ellipse);
+    EXPECT_EQ(fills[0].state.clip->steps[0].figures[0].kind, k2d::device::FigureKind::Ellipse);
     EXPECT_EQ(log, std::vector<std::string>{"There is no clip region for material 1 !"});
 }
 

@@ -2,7 +2,7 @@
 #include "plot/Mymodel.h"
 #include "plot/SymbolLayers.h"
 #include "layers_fake_mapping.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 using namespace k2d::plot;
 using k2d::plot::testing::LayersFakeMapping;
-using k2d::platform::DrawKind;
-using k2d::platform::PenSpec;
-using k2d::platform::Point;
-using k2d::platform::RecordingDC;
+using k2d::device::DrawKind;
+using k2d::device::PenSpec;
+using k2d::device::Point;
+using k2d::device::RecordingDC;
 
 namespace {
 
@@ -84,9 +84,9 @@ TEST_F(LayersSymbols, CompressiveMajorAndTensileMinorCross)
     const auto lines = dc.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].points, (std::vector<Point>{{40, 50}, {60, 50}}));
-    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, 3, attributes.CompressiveStressLineColor}));
+    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::device::PS_SOLID, 3, attributes.CompressiveStressLineColor}));
     EXPECT_EQ(lines[1].points, (std::vector<Point>{{50, 55}, {50, 45}}));
-    EXPECT_EQ(lines[1].state.pen, (PenSpec{k2d::platform::PS_SOLID, 3, attributes.TensileStressLineColor}));
+    EXPECT_EQ(lines[1].state.pen, (PenSpec{k2d::device::PS_SOLID, 3, attributes.TensileStressLineColor}));
 }
 
 TEST_F(LayersSymbols, MaxShearCrossUsesTheTensileColourOnBothArms)
@@ -130,7 +130,7 @@ TEST_F(LayersSymbols, RotationTurnsSymbolsWithTheirPositions)
     EXPECT_EQ(lines[1].points, pointsOf(arrow.barbs[0]));
     EXPECT_EQ(lines[2].points, pointsOf(arrow.barbs[1]));
     EXPECT_EQ(lines[0].points[1], (Point{59 + 17, 45 - 9})); // trunc(20 cos 30), trunc(20 sin 30) up
-    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, 1, attributes.DisplacementLineColor}));
+    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::device::PS_SOLID, 1, attributes.DisplacementLineColor}));
 }
 
 TEST_F(LayersSymbols, FractureArrowsTakeTheirOwnQuantityAndAngle)
@@ -183,7 +183,7 @@ TEST_F(LayersSymbols, ZoomDoublesSymbolsButNotEmissionCircles)
     EXPECT_EQ(dc.lines()[0].points, (std::vector<Point>{{30, 50}, {70, 50}}));
     EXPECT_EQ(dc.lines()[1].points, (std::vector<Point>{{50, 60}, {50, 40}}));
     ASSERT_EQ(dc.ellipses().size(), 1u);
-    EXPECT_EQ(dc.ellipses()[0].box, (k2d::platform::Rect{48, 48, 52, 52}));
+    EXPECT_EQ(dc.ellipses()[0].box, (k2d::device::Rect{48, 48, 52, 52}));
 }
 
 TEST(LayersEmission, RadiusGrowsOnePixelPerThreeMagnitudes)
@@ -211,10 +211,10 @@ TEST_F(LayersSymbols, EmissionEventsByStepAndMagnitude)
     paintEmissionEvents(dc, mapping, attributes, history, view);
     const auto ellipses = dc.ellipses();
     ASSERT_EQ(ellipses.size(), 2u);
-    EXPECT_EQ(ellipses[0].box, (k2d::platform::Rect{18, 48, 22, 52}));
+    EXPECT_EQ(ellipses[0].box, (k2d::device::Rect{18, 48, 22, 52}));
     EXPECT_EQ(ellipses[0].state.brush.colour, 0x111111u);
-    EXPECT_EQ(ellipses[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, 1, 0x111111u}));
-    EXPECT_EQ(ellipses[1].box, (k2d::platform::Rect{57, 47, 63, 53}));
+    EXPECT_EQ(ellipses[0].state.pen, (PenSpec{k2d::device::PS_SOLID, 1, 0x111111u}));
+    EXPECT_EQ(ellipses[1].box, (k2d::device::Rect{57, 47, 63, 53}));
     EXPECT_EQ(ellipses[1].state.brush.colour, 0x2222FFu);
     // Magnitude -6 is an event of radius 0: a point in the current colour.
     const auto pixels = dc.pixels();

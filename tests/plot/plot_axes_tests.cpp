@@ -2,7 +2,7 @@
 // frame routine on a recording device.
 #include "plot/Axes.h"
 #include "plot/DATAPARAS.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 using namespace k2d::plot;
-using k2d::platform::DrawCall;
-using k2d::platform::Point;
-using k2d::platform::Rect;
-using k2d::platform::RecordingDC;
-using k2d::platform::TextMetrics;
+using k2d::device::DrawCall;
+using k2d::device::Point;
+using k2d::device::Rect;
+using k2d::device::RecordingDC;
+using k2d::device::TextMetrics;
 
 namespace {
 
@@ -270,7 +270,7 @@ TEST(FrameAndAxes, RecordsFrameTicksNumbersAndTitle)
     EXPECT_EQ(rectangles[0].box, kPlot);
     EXPECT_EQ(rectangles[0].state.pen.colour, 0u);
     EXPECT_EQ(rectangles[0].state.pen.width, 2);
-    EXPECT_EQ(rectangles[0].state.brush.style, k2d::platform::BS_NULL);
+    EXPECT_EQ(rectangles[0].state.brush.style, k2d::device::BS_NULL);
 
     const auto lines = dc.lines();
     EXPECT_TRUE(hasLine(lines, {100, 460}, {700, 460})); // bottom axis
@@ -304,8 +304,8 @@ TEST(FrameAndAxes, HiddenAxesGridLinesAndTitleWithoutTopAxis)
     RecordingDC dc;
     DATAPARAS paras = framedParas();
     paras.ShowTopAxis = paras.ShowBottomAxis = paras.ShowLeftAxis = paras.ShowRightAxis = 0;
-    paras.YGridType = k2d::platform::PS_DOT;   // lines parallel to y, at the x ticks
-    paras.XGridType = k2d::platform::PS_SOLID; // lines parallel to x, at the y ticks
+    paras.YGridType = k2d::device::PS_DOT;   // lines parallel to y, at the x ticks
+    paras.XGridType = k2d::device::PS_SOLID; // lines parallel to x, at the y ticks
     paras.GridWidth = 1;
     drawFrameAndAxes(dc, kPlot, paras);
 
@@ -320,7 +320,7 @@ TEST(FrameAndAxes, HiddenAxesGridLinesAndTitleWithoutTopAxis)
     for (const DrawCall& line : lines) {
         if (line.state.pen.colour != paras.GridColor)
             continue;
-        if (line.state.pen.style == k2d::platform::PS_DOT) {
+        if (line.state.pen.style == k2d::device::PS_DOT) {
             ++vertical;
             EXPECT_EQ(line.points[1].y, 59) << line.points[0].x;
         } else {

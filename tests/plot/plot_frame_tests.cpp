@@ -2,7 +2,7 @@
 // snapping, data ranges, the full extent under rotation, and the axis settings of the record.
 #include "plot/PlotFrame.h"
 #include "plot/PlotLayout.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include "../support/TempHome.h"
 
@@ -14,9 +14,9 @@
 #include <cmath>
 
 using namespace k2d::plot;
-using k2d::platform::Point;
-using k2d::platform::Rect;
-using k2d::platform::RecordingDC;
+using k2d::device::Point;
+using k2d::device::Rect;
+using k2d::device::RecordingDC;
 
 namespace {
 
@@ -128,8 +128,8 @@ TEST(PlotLayoutMargins, HiddenAxesNarrowTheMarginsAndTinyClientsStayInside)
 {
     DATAPARAS paras = displayWindowPlotParas();
     paras.ShowLeftAxis = paras.ShowRightAxis = paras.ShowTopAxis = paras.ShowBottomAxis = 0;
-    const k2d::platform::TextMetrics tick{13, 10, 3, 6};
-    const k2d::platform::TextMetrics title{16, 12, 4, 8};
+    const k2d::device::TextMetrics tick{13, 10, 3, 6};
+    const k2d::device::TextMetrics title{16, 12, 4, 8};
     EXPECT_EQ(marginPlotRect(tick, title, paras, Rect{0, 0, 800, 600}), (Rect{33, 35, 768, 581}));
 
     // A client too small for the margins: the edges step past each other, then are clamped.
@@ -395,7 +395,7 @@ TEST(PlotParas, DisplayWindowDefaultsAndAxisSettingsFillTheTopAndRightCopies)
     EXPECT_EQ(paras.XMin, -1.0f);
     EXPECT_EQ(paras.YMax, 3.0f);
     EXPECT_EQ(paras.GridColor, 0xBFD8D8u);
-    EXPECT_EQ(k2d::platform::faceNameOf(paras.TitleFont), "Arial");
+    EXPECT_EQ(k2d::device::faceNameOf(paras.TitleFont), "Arial");
     EXPECT_EQ(paras.TitleFont.lfHeight, -16); // 12 points at 96 dpi
     EXPECT_EQ(paras.TickFont.lfHeight, -13);  // 10 points
     EXPECT_EQ(paras.Red[200], 200);

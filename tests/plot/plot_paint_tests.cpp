@@ -1,7 +1,7 @@
 // The paint pipeline: layer order and clipping on a recording device, the switches that hide the frame,
 // the client paint.
 #include "plot/PlotPainter.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 using namespace k2d::plot;
-using k2d::platform::DeviceContext;
-using k2d::platform::Rect;
-using k2d::platform::RecordingDC;
+using k2d::device::DeviceContext;
+using k2d::device::Rect;
+using k2d::device::RecordingDC;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // metafile device context writes are understood; any other record type is listed in `unknown`.
 #pragma once
 
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,11 +15,11 @@
 namespace k2d::testing {
 
 struct EmfPlayback {
-    std::vector<platform::DrawCall> calls;
+    std::vector<device::DrawCall> calls;
     std::vector<std::uint32_t> types;   // every record type in order
     std::vector<std::uint32_t> unknown; // types not understood
-    platform::Rect bounds;              // header rclBounds
-    platform::Rect frame;               // header rclFrame (0.01 mm)
+    device::Rect bounds;              // header rclBounds
+    device::Rect frame;               // header rclFrame (0.01 mm)
     std::u16string description;
     std::uint32_t headerBytes = 0, headerRecords = 0;
     bool ok = false;
@@ -36,16 +36,16 @@ T at(const std::vector<char>& b, std::size_t offset)
     return v;
 }
 
-inline platform::Rect rectAt(const std::vector<char>& b, std::size_t o)
+inline device::Rect rectAt(const std::vector<char>& b, std::size_t o)
 {
-    return platform::Rect{at<int32_t>(b, o), at<int32_t>(b, o + 4), at<int32_t>(b, o + 8), at<int32_t>(b, o + 12)};
+    return device::Rect{at<int32_t>(b, o), at<int32_t>(b, o + 4), at<int32_t>(b, o + 8), at<int32_t>(b, o + 12)};
 }
 
 } // namespace emfdetail
 
 inline EmfPlayback playEmf(const std::vector<char>& b)
 {
-    using namespace platform;
+    using namespace device;
     using emfdetail::at;
     using emfdetail::rectAt;
     EmfPlayback out;
@@ -53,26 +53,26 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
         GdiObjectKind kind = GdiObjectKind::Pen;
         PenSpec pen;
         BrushSpec brush;
-        LogFont font;
+        device::LogFont font;
     };
     struct State {
         PenSpec pen{PS_SOLID, 0, 0};
         BrushSpec brush{BS_SOLID, 0xFFFFFF};
-        LogFont font;
+        device::LogFont font;
         COLORREF textColour = 0, bkColour = 0xFFFFFF;
-        int bkMode = OPAQUE;
+        int bkMode = device::OPAQUE;
         TextAlign align = 0;
-        int rop2 = R2_COPYPEN;
-        std::vector<ClipStep> clip;
-        Point position;
+        int rop2 = device::R2_COPYPEN;
+        std::vector<device::ClipStep> clip;
+        device::Point position;
     };
     std::map<uint32_t, Object> objects;
     State s;
     std::vector<State> saved;
-    std::vector<Figure> path;
+    std::vector<device::Figure> path;
     bool inPath = false;
-    auto record = [&](DrawKind kind) -> DrawCall& {
-        DrawCall& c = out.calls.emplace_back();
+    auto record = [&](DrawKind kind) -> device::DrawCall& {
+        device::DrawCall& c = out.calls.emplace_back();
         c.kind = kind;
         c.state.pen = s.pen;
         c.state.brush = s.brush;
@@ -83,19 +83,19 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
         c.state.textAlign = s.align;
         c.state.rop2 = s.rop2;
         if (!s.clip.empty())
-            c.state.clip = std::make_shared<ClipRegion>(ClipRegion{s.clip});
+            c.state.clip = std::make_shared<device::ClipRegion>(device::ClipRegion{s.clip});
         return c;
     };
     auto points16 = [&](std::size_t o, uint32_t n) {
-        std::vector<Point> p;
+        std::vector<device::Point> p;
         for (uint32_t i = 0; i < n; ++i)
-            p.push_back(Point{at<int16_t>(b, o + 4 * i), at<int16_t>(b, o + 4 * i + 2)});
+            p.push_back(device::Point{at<int16_t>(b, o + 4 * i), at<int16_t>(b, o + 4 * i + 2)});
         return p;
     };
     auto points32 = [&](std::size_t o, uint32_t n) {
-        std::vector<Point> p;
+        std::vector<device::Point> p;
         for (uint32_t i = 0; i < n; ++i)
-            p.push_back(Point{at<int32_t>(b, o + 8 * i), at<int32_t>(b, o + 8 * i + 4)});
+            p.push_back(device::Point{at<int32_t>(b, o + 8 * i), at<int32_t>(b, o + 8 * i + 4)});
         return p;
     };
     std::size_t o = 0;
@@ -135,7 +135,7 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
         }
         case 82: {
             Object obj{GdiObjectKind::Font, {}, {}, {}};
-            LogFont& f = obj.font;
+            device::LogFont& f = obj.font;
             f.lfHeight = at<int32_t>(b, p + 4);
             f.lfWidth = at<int32_t>(b, p + 8);
             f.lfEscapement = at<int32_t>(b, p + 12);
@@ -156,17 +156,17 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
                     break;
                 face.push_back(char(c));
             }
-            setFaceName(f, face);
+            device::setFaceName(f, face);
             objects[at<uint32_t>(b, p)] = obj;
             break;
         }
         case 37: { // select
             if (at<uint32_t>(b, p) == 0x80000005u) { // the stock hollow brush
-                s.brush = stockObject(NULL_BRUSH)->brush;
+                s.brush = device::stockObject(device::NULL_BRUSH)->brush;
                 break;
             }
             if (at<uint32_t>(b, p) == 0x80000008u) { // the stock null pen
-                s.pen = stockObject(NULL_PEN)->pen;
+                s.pen = device::stockObject(device::NULL_PEN)->pen;
                 break;
             }
             const auto it = objects.find(at<uint32_t>(b, p));
@@ -196,60 +196,60 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
             saved.resize(keep);
             break;
         }
-        case 27: s.position = Point{at<int32_t>(b, p), at<int32_t>(b, p + 4)}; break;
+        case 27: s.position = device::Point{at<int32_t>(b, p), at<int32_t>(b, p + 4)}; break;
         case 54: {
-            const Point to{at<int32_t>(b, p), at<int32_t>(b, p + 4)};
+            const device::Point to{at<int32_t>(b, p), at<int32_t>(b, p + 4)};
             record(DrawKind::Line).points = {s.position, to};
             s.position = to;
             break;
         }
         case 86: case 87: case 3: case 4: { // polygon16, polyline16, polygon, polyline
             const uint32_t n = at<uint32_t>(b, p + 16);
-            std::vector<Point> pts = (type == 86 || type == 87) ? points16(p + 20, n) : points32(p + 20, n);
+            std::vector<device::Point> pts = (type == 86 || type == 87) ? points16(p + 20, n) : points32(p + 20, n);
             const bool polygon = type == 86 || type == 3;
             if (inPath)
-                path.push_back(Figure{polygon ? FigureKind::Polygon : FigureKind::Polyline, {}, pts});
+                path.push_back(device::Figure{polygon ? device::FigureKind::Polygon : device::FigureKind::Polyline, {}, pts});
             else
                 record(polygon ? DrawKind::Polygon : DrawKind::Polyline).points = pts;
             break;
         }
         case 43: case 42: { // rectangle, ellipse
-            const Rect box = rectAt(b, p);
+            const device::Rect box = rectAt(b, p);
             if (inPath)
-                path.push_back(Figure{type == 43 ? FigureKind::Rectangle : FigureKind::Ellipse, box, {}});
+                path.push_back(device::Figure{type == 43 ? device::FigureKind::Rectangle : device::FigureKind::Ellipse, box, {}});
             else
                 record(type == 43 ? DrawKind::Rectangle : DrawKind::Ellipse).box = box;
             break;
         }
         case 47: case 45: case 46: { // pie, arc, chord
-            const Rect box = rectAt(b, p);
-            const std::vector<Point> radials{{at<int32_t>(b, p + 16), at<int32_t>(b, p + 20)},
+            const device::Rect box = rectAt(b, p);
+            const std::vector<device::Point> radials{{at<int32_t>(b, p + 16), at<int32_t>(b, p + 20)},
                                              {at<int32_t>(b, p + 24), at<int32_t>(b, p + 28)}};
             if (inPath) {
-                path.push_back(Figure{type == 47 ? FigureKind::Pie : FigureKind::Arc, box, radials});
+                path.push_back(device::Figure{type == 47 ? device::FigureKind::Pie : device::FigureKind::Arc, box, radials});
             } else {
-                DrawCall& c = record(type == 47 ? DrawKind::Pie : DrawKind::Arc);
+                device::DrawCall& c = record(type == 47 ? DrawKind::Pie : DrawKind::Arc);
                 c.box = box;
                 c.points = radials;
             }
             break;
         }
         case 15: {
-            DrawCall& c = record(DrawKind::Pixel);
-            c.points = {Point{at<int32_t>(b, p), at<int32_t>(b, p + 4)}};
+            device::DrawCall& c = record(DrawKind::Pixel);
+            c.points = {device::Point{at<int32_t>(b, p), at<int32_t>(b, p + 4)}};
             c.colour = at<uint32_t>(b, p + 8);
             break;
         }
         case 71: { // fill region: one rectangle
             const uint32_t brush = at<uint32_t>(b, p + 20);
-            DrawCall& c = record(DrawKind::FillRect);
+            device::DrawCall& c = record(DrawKind::FillRect);
             c.box = rectAt(b, p + 24 + 32);
             c.colour = objects.count(brush) ? objects[brush].brush.colour : 0xFFFFFFFF;
             break;
         }
         case 84: { // ext text out W
             const std::size_t t = p + 28; // EMRTEXT
-            const Point at0{at<int32_t>(b, t), at<int32_t>(b, t + 4)};
+            const device::Point at0{at<int32_t>(b, t), at<int32_t>(b, t + 4)};
             const uint32_t n = at<uint32_t>(b, t + 8), off = at<uint32_t>(b, t + 12);
             std::string text;
             for (uint32_t i = 0; i < n; ++i) {
@@ -265,25 +265,25 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
                     text.push_back(char(0x80 | (c & 0x3F)));
                 }
             }
-            DrawCall& c = record(DrawKind::Text);
+            device::DrawCall& c = record(DrawKind::Text);
             c.points = {at0};
             c.text = text;
             c.colour = s.textColour;
             break;
         }
         case 81: { // stretch DIB bits
-            const Rect dest{at<int32_t>(b, p + 16), at<int32_t>(b, p + 20), 0, 0};
+            const device::Rect dest{at<int32_t>(b, p + 16), at<int32_t>(b, p + 20), 0, 0};
             const int32_t srcW = at<int32_t>(b, p + 32), srcH = at<int32_t>(b, p + 36);
             const uint32_t offBmi = at<uint32_t>(b, p + 40), offBits = at<uint32_t>(b, p + 48);
             const int32_t destW = at<int32_t>(b, p + 64), destH = at<int32_t>(b, p + 68);
-            DrawCall& c = record(DrawKind::Image);
-            c.box = Rect{dest.left, dest.top, dest.left + destW, dest.top + destH};
+            device::DrawCall& c = record(DrawKind::Image);
+            c.box = device::Rect{dest.left, dest.top, dest.left + destW, dest.top + destH};
             c.imageWidth = srcW;
             c.imageHeight = srcH;
             const uint32_t used = at<uint32_t>(b, o + offBmi + 32);
             for (uint32_t i = 0; i < (used ? used : 256u); ++i) {
                 const std::size_t q = o + offBmi + 40 + 4 * i;
-                c.colourTable.push_back(rgb(at<uint8_t>(b, q + 2), at<uint8_t>(b, q + 1), at<uint8_t>(b, q)));
+                c.colourTable.push_back(device::rgb(at<uint8_t>(b, q + 2), at<uint8_t>(b, q + 1), at<uint8_t>(b, q)));
             }
             const std::size_t stride = (std::size_t(srcW) + 3) / 4 * 4;
             for (int32_t row = 0; row < srcH; ++row)
@@ -291,17 +291,17 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
                     c.imageBytes.push_back(at<uint8_t>(b, o + offBits + stride * std::size_t(srcH - 1 - row) + std::size_t(x)));
             break;
         }
-        case 30: s.clip.push_back(ClipStep{RGN_AND, {Figure{FigureKind::Rectangle, rectAt(b, p), {}}}}); break;
-        case 29: s.clip.push_back(ClipStep{RGN_DIFF, {Figure{FigureKind::Rectangle, rectAt(b, p), {}}}}); break;
+        case 30: s.clip.push_back(device::ClipStep{device::RGN_AND, {device::Figure{device::FigureKind::Rectangle, rectAt(b, p), {}}}}); break;
+        case 29: s.clip.push_back(device::ClipStep{device::RGN_DIFF, {device::Figure{device::FigureKind::Rectangle, rectAt(b, p), {}}}}); break;
         case 75: { // ext select clip region
             const uint32_t cb = at<uint32_t>(b, p), mode = at<uint32_t>(b, p + 4);
-            if (cb == 0 && mode == RGN_COPY) {
+            if (cb == 0 && mode == device::RGN_COPY) {
                 s.clip.clear();
             } else {
-                const Rect box = rectAt(b, p + 8 + 32);
-                if (mode == RGN_COPY)
+                const device::Rect box = rectAt(b, p + 8 + 32);
+                if (mode == device::RGN_COPY)
                     s.clip.clear();
-                s.clip.push_back(ClipStep{int(mode), {Figure{FigureKind::Rectangle, box, {}}}});
+                s.clip.push_back(device::ClipStep{int(mode), {device::Figure{device::FigureKind::Rectangle, box, {}}}});
             }
             break;
         }
@@ -309,9 +309,9 @@ inline EmfPlayback playEmf(const std::vector<char>& b)
         case 60: inPath = false; break;
         case 67: {
             const int mode = int(at<uint32_t>(b, p));
-            if (mode == RGN_COPY)
+            if (mode == device::RGN_COPY)
                 s.clip.clear();
-            s.clip.push_back(ClipStep{mode, path});
+            s.clip.push_back(device::ClipStep{mode, path});
             path.clear();
             break;
         }

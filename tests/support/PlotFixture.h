@@ -5,7 +5,7 @@
 #include "plot/EmissionHistory.h"
 #include "plot/PlotSettings.h"
 #include "plot/ResultPlot.h"
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 #include "records/ResultArrays.h"
 
 #include <cmath>
@@ -79,7 +79,7 @@ struct SamplePlot {
     plot::EmissionHistory history;
     plot::ResultPlot plot;
 
-    SamplePlot(platform::DeviceContext& metrics, int width, int height)
+    SamplePlot(device::DeviceContext& metrics, int width, int height)
         : plot(arrays, history, samplePlotSettings())
     {
         history.append(arrays->emissions.data(), int32_t(arrays->emissions.size()));

@@ -8,8 +8,8 @@
 #include "platform/FileReplace.h"
 #include "platform/SameFile.h"
 #include "platform/TemporaryFolder.h"
-#include "platform/metafile/MetafileDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/metafile/MetafileDC.h"
+#include "device/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
 #include "plot/FieldDriver.h"
 #include "plot/PlotSettings.h"
@@ -149,8 +149,8 @@ void layoutFor(k2d::plot::ResultPlot& plot, int width, int height)
 {
     // The display window measures its margins on a 96 dpi image; every output does the same so that all
     // formats show one layout.
-    QImage probe = k2d::platform::screenImage(1, 1);
-    k2d::platform::PainterDC metrics(probe);
+    QImage probe = k2d::device::screenImage(1, 1);
+    k2d::device::PainterDC metrics(probe);
     plot.layout(metrics, width, height);
 }
 
@@ -164,13 +164,13 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
         c = char(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".emf" || extension == ".wmf") {
         // Text is measured and device caps answered by a 96 dpi image, as on the window's screen.
-        QImage measure = k2d::platform::screenImage(width, height);
-        k2d::platform::PainterDC reference(measure);
+        QImage measure = k2d::device::screenImage(width, height);
+        k2d::device::PainterDC reference(measure);
         const bool placeable = extension == ".wmf";
-        k2d::platform::MetafileDC dc(reference,
-                                     placeable ? k2d::platform::MetafileKind::Placeable : k2d::platform::MetafileKind::Enhanced,
-                                     k2d::platform::metafileDescription("k2dplot", fs::path(out).filename().string()),
-                                     k2d::platform::Rect{0, 0, width, height});
+        k2d::device::MetafileDC dc(reference,
+                                     placeable ? k2d::device::MetafileKind::Placeable : k2d::device::MetafileKind::Enhanced,
+                                     k2d::device::metafileDescription("k2dplot", fs::path(out).filename().string()),
+                                     k2d::device::Rect{0, 0, width, height});
         plot.paint(dc, width, height);
         return dc.saveAs(out, error);
     }
@@ -178,9 +178,9 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
     buffer.open(QIODevice::WriteOnly);
     bool drawn = false;
     if (extension == ".png") {
-        QImage image = k2d::platform::screenImage(width, height);
+        QImage image = k2d::device::screenImage(width, height);
         {
-            k2d::platform::PainterDC dc(image);
+            k2d::device::PainterDC dc(image);
             plot.paint(dc, width, height);
         }
         drawn = image.save(&buffer, "PNG");
@@ -194,7 +194,7 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
         QPainter painter;
         if (painter.begin(&svg)) {
             {
-                k2d::platform::PainterDC dc(painter);
+                k2d::device::PainterDC dc(painter);
                 plot.paint(dc, width, height);
             }
             drawn = painter.end();
@@ -208,7 +208,7 @@ bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, i
         QPainter painter;
         if (painter.begin(&pdf)) {
             {
-                k2d::platform::PainterDC dc(painter);
+                k2d::device::PainterDC dc(painter);
                 plot.paint(dc, width, height);
             }
             drawn = painter.end();

@@ -28,7 +28,7 @@ PromptAnswer PromptAnswer::chosenColour(uint32_t colour)
     return answer;
 }
 
-PromptAnswer PromptAnswer::chosenFont(LogFont font, uint32_t colour)
+PromptAnswer PromptAnswer::chosenFont(device::LogFont font, uint32_t colour)
 {
     PromptAnswer answer;
     answer.result = IDOK;

@@ -2,7 +2,7 @@
 // its responders. Plain data, so a scripted responder can record and compare requests.
 #pragma once
 
-#include "platform/LogFont.h"
+#include "device/LogFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +53,7 @@ struct PromptRequest {
     std::string defaultExt;   // appended to a typed name without extension, without the dot (save)
     int filterIndex = 1;      // 1-based (file dialogs)
     uint32_t colour = 0;      // initial colour 0x00BBGGRR (colour dialog; the font's colour)
-    LogFont font;             // initial font (font dialog)
+    device::LogFont font;             // initial font (font dialog)
     QWidget* owner = nullptr; // parent window; null = none
     // Shown beside the program's windows instead of blocking them: the dialog runs its own event
     // loop but leaves every other window usable (the engine's dialogs, whose caller is a worker).
@@ -68,12 +68,12 @@ struct PromptAnswer {
     std::string fileName;     // chosen full path (file dialogs)
     int filterIndex = 0;      // chosen 1-based filter index; 0 = keep the request's
     uint32_t colour = 0;      // chosen colour (colour dialog; the font's colour)
-    LogFont font;             // chosen font (font dialog)
+    device::LogFont font;             // chosen font (font dialog)
 
     static PromptAnswer button(int id);
     static PromptAnswer file(std::string path, int filterIndex = 0);
     static PromptAnswer chosenColour(uint32_t colour);
-    static PromptAnswer chosenFont(LogFont font, uint32_t colour);
+    static PromptAnswer chosenFont(device::LogFont font, uint32_t colour);
 };
 
 // The answer of a user who closes the prompt without choosing: IDCANCEL where there is a Cancel

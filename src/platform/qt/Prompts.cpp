@@ -124,7 +124,7 @@ bool Prompts::chooseColour(uint32_t& colour, QWidget* owner)
     return true;
 }
 
-bool Prompts::chooseFont(LogFont& font, uint32_t& colour, QWidget* owner)
+bool Prompts::chooseFont(device::LogFont& font, uint32_t& colour, QWidget* owner)
 {
     PromptRequest request;
     request.kind = PromptKind::Font;

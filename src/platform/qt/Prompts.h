@@ -44,7 +44,7 @@ public:
     static bool chooseColour(uint32_t& colour, QWidget* owner = nullptr);
     // Font dialog on a logical font and its colour (0x00BBGGRR); true and both chosen when confirmed.
     // Fields the dialog does not edit (escapement, width, ...) stay as they were.
-    static bool chooseFont(LogFont& font, uint32_t& colour, QWidget* owner = nullptr);
+    static bool chooseFont(device::LogFont& font, uint32_t& colour, QWidget* owner = nullptr);
 
     // Installs the responder for the whole process and returns the one before; null restores the
     // real dialogs. The responder must outlive its installation.

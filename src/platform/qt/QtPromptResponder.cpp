@@ -226,11 +226,11 @@ PromptAnswer runColourDialog(const PromptRequest& request)
 
 PromptAnswer runFontDialog(const PromptRequest& request)
 {
-    const LogFont& initial = request.font;
-    QFont font(QString::fromStdString(faceNameOf(initial)));
+    const device::LogFont& initial = request.font;
+    QFont font(QString::fromStdString(device::faceNameOf(initial)));
     if (initial.lfHeight != 0)
         font.setPixelSize(std::abs(initial.lfHeight));
-    const int weight = initial.lfWeight <= 0 ? FW_NORMAL : std::min(initial.lfWeight, 1000);
+    const int weight = initial.lfWeight <= 0 ? device::FW_NORMAL : std::min(initial.lfWeight, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(initial.lfItalic != 0);
 
@@ -274,8 +274,8 @@ PromptAnswer runFontDialog(const PromptRequest& request)
     if (dialog.exec() != QDialog::Accepted)
         return cancelAnswer(request);
     const QFont chosen = fontPanel->currentFont();
-    LogFont result = initial;
-    setFaceName(result, chosen.family().toStdString());
+    device::LogFont result = initial;
+    device::setFaceName(result, chosen.family().toStdString());
     // The dialog works in points; the record keeps character heights in pixels at 96 dpi.
     const int pixels = chosen.pixelSize() > 0 ? chosen.pixelSize()
                                               : static_cast<int>(chosen.pointSizeF() * 96.0 / 72.0 + 0.5);

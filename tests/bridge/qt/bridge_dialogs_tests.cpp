@@ -28,6 +28,7 @@
 #include <vector>
 
 using namespace k2d::platform;
+using namespace k2d::device;
 
 namespace {
 

@@ -331,7 +331,7 @@ TEST(ModelWindowCommands, PrintsToPdfAndRestoresTheWindowsPicture)
     form.show();
     QApplication::processEvents();
     form.Model.addObject(edgeObject());
-    const platform::Rect rect = form.PlotRect;
+    const device::Rect rect = form.PlotRect;
     const int tickHeight = form.View.TickFont.lfHeight;
     std::string shownWidth;
     Runner runner([&](QDialog& d) {
@@ -360,7 +360,7 @@ TEST(ModelWindowCommands, PictureCopiesGoToTheClipboard)
     form.show();
     QApplication::processEvents();
     form.Model.addObject(edgeObject());
-    const platform::Rect rect = form.PlotRect;
+    const device::Rect rect = form.PlotRect;
     form.actions().CopyToClipboardEMF1->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
@@ -673,7 +673,7 @@ TEST(ModelWindowCommands, PrintKeepsTheModelsAspectByDefault)
     EXPECT_TRUE(changeBoth);
     ASSERT_GT(height, 0);
     EXPECT_NEAR(width / height, 3, 0.01);
-    const platform::Rect printed = form.lastPrintRect();
+    const device::Rect printed = form.lastPrintRect();
     ASSERT_GT(printed.height(), 0);
     EXPECT_NEAR(double(printed.width()) / printed.height(), 3, 0.01);
     EXPECT_TRUE(std::filesystem::exists(folder.file("wide.pdf")));

@@ -6,7 +6,7 @@
 #include "designer/DesignDrawing.h"
 #include "designer/ModelWnd.h"
 #include "model/ModelFile.h"
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 #include "platform/qt/Prompts.h"
 #include "records/EngineCodes.h"
 
@@ -23,8 +23,8 @@
 
 using namespace k2d;
 using designer::TModelForm;
-using platform::Point;
-using platform::Rect;
+using device::Point;
+using device::Rect;
 
 namespace {
 
@@ -82,9 +82,9 @@ struct Window {
         move(to, Qt::LeftButton);
         QTest::mouseRelease(form.get(), Qt::LeftButton, Qt::NoModifier, q(to));
     }
-    std::unique_ptr<platform::RecordingDC> picture()
+    std::unique_ptr<device::RecordingDC> picture()
     {
-        auto dc = std::make_unique<platform::RecordingDC>(800, 600);
+        auto dc = std::make_unique<device::RecordingDC>(800, 600);
         form->PaintDesign(*dc);
         return dc;
     }
@@ -322,7 +322,7 @@ TEST(ModelWindow, SymmetryActionsPressTheirButtonAndDrawImages)
     const Point s = w.screen(0, 0);
     const Point imageStart{w.shape(0).end.x, 2 * s.y - w.shape(0).end.y};
     const Point imageEnd{w.shape(0).start.x, 2 * s.y - w.shape(0).start.y};
-    const auto hasImage = [&](const platform::RecordingDC& dc) {
+    const auto hasImage = [&](const device::RecordingDC& dc) {
         for (const auto& line : dc.lines())
             if (line.state.pen.colour == 0 && line.points == std::vector<Point>{imageStart, imageEnd})
                 return true;
@@ -338,7 +338,7 @@ TEST(ModelWindow, SymmetryActionsPressTheirButtonAndDrawImages)
     w.form->setSymmetry(2);
 
     // "Symmetric Lines" off hides the grey line, not the image.
-    const auto greyLines = [](const platform::RecordingDC& dc) {
+    const auto greyLines = [](const device::RecordingDC& dc) {
         const auto lines = dc.lines();
         return std::count_if(lines.begin(), lines.end(),
                              [](const auto& c) { return c.state.pen.colour == designer::kSymmetryLineColour; });

@@ -3,8 +3,8 @@
 #include "plot/PlotPainter.h"
 #include "plot/PlotSettings.h"
 #include "plot/ResultPlot.h"
-#include "platform/RecordingDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/RecordingDC.h"
+#include "device/qt/PainterDC.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include <string>
 
 using namespace k2d::plot;
-using k2d::platform::Rect;
-using k2d::platform::RecordingDC;
+using k2d::device::Rect;
+using k2d::device::RecordingDC;
 
 TEST(PlotClientImage, BackgroundWhitePlotAndBlackFrame)
 {
     PlotFrame frame;
-    frame.paras().BkgColor = k2d::platform::rgb(192, 192, 192);
+    frame.paras().BkgColor = k2d::device::rgb(192, 192, 192);
     RecordingDC metrics;
     ASSERT_TRUE(frame.layout(&metrics, 400, 300));
     const Rect plot = frame.plotRect();
@@ -29,7 +29,7 @@ TEST(PlotClientImage, BackgroundWhitePlotAndBlackFrame)
 
     QImage image(400, 300, QImage::Format_RGB32);
     {
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         paintClient(dc, 400, 300, frame, PlotLayers{}, PlotViewSwitches{});
     }
     ASSERT_EQ(image.size(), QSize(400, 300));
@@ -84,12 +84,12 @@ FieldPicture fieldPicture(int width, int height, bool colourBar)
     plot.updateFromResults(true);
     plot.fieldDriver().view().image = true;
     EXPECT_TRUE(plot.prepareFields());
-    FieldPicture picture{k2d::platform::screenImage(width, height), {}, {}};
+    FieldPicture picture{k2d::device::screenImage(width, height), {}, {}};
     {
-        QImage probe = k2d::platform::screenImage(1, 1);
-        k2d::platform::PainterDC metrics(probe);
+        QImage probe = k2d::device::screenImage(1, 1);
+        k2d::device::PainterDC metrics(probe);
         plot.layout(metrics, width, height);
-        k2d::platform::PainterDC dc(picture.image);
+        k2d::device::PainterDC dc(picture.image);
         plot.paint(dc, width, height);
     }
     picture.plot = plot.frame().plotRect();

@@ -2,10 +2,10 @@
 // is the geometry it paints.
 #include "plot/Mymodel.h"
 #include "plot/drawTools.h"
-#include "platform/MyGDIObject.h"
-#include "platform/RecordingDC.h"
-#include "platform/qt/PainterDC.h"
-#include "platform/qt/QtGdi.h"
+#include "device/MyGDIObject.h"
+#include "device/RecordingDC.h"
+#include "device/qt/PainterDC.h"
+#include "device/qt/QtGdi.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace k2d::plot;
-using namespace k2d::platform;
+using namespace k2d::device;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Stress cross arms and arrows: their numbers first, then what they draw.
 #include "plot/Mymodel.h"
 #include "plot/drawTools.h"
-#include "platform/RecordingDC.h"
-#include "platform/qt/PainterDC.h"
+#include "device/RecordingDC.h"
+#include "device/qt/PainterDC.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <numbers>
 
 using namespace k2d::plot;
-using k2d::platform::DrawKind;
-using k2d::platform::PenSpec;
-using k2d::platform::RecordingDC;
-using k2d::platform::rgb;
+using k2d::device::DrawKind;
+using k2d::device::PenSpec;
+using k2d::device::RecordingDC;
+using k2d::device::rgb;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr COLORREF compressive = rgb(0, 0, 255);
 constexpr COLORREF tensile = rgb(255, 0, 0);
 
 // The cross of one stress point as the symbol layer draws it: colour by sign, half-length |value| x s x 0.5.
-void drawCross(k2d::platform::DeviceContext& dc, Point centre, double major, double minor, double angle,
+void drawCross(k2d::device::DeviceContext& dc, Point centre, double major, double minor, double angle,
                double scale, int width)
 {
     drawStressArm(dc, centre, std::abs(major) * scale * 0.5, angle, StressArm::Major,
@@ -52,9 +52,9 @@ TEST(PrimitivesCross, CompressiveMajorAndTensileMinorOnRecordingDC)
     const auto lines = dc.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].points, (std::vector<Point>{{90, 80}, {110, 80}}));
-    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::platform::PS_SOLID, 2, compressive}));
+    EXPECT_EQ(lines[0].state.pen, (PenSpec{k2d::device::PS_SOLID, 2, compressive}));
     EXPECT_EQ(lines[1].points, (std::vector<Point>{{100, 85}, {100, 75}}));
-    EXPECT_EQ(lines[1].state.pen, (PenSpec{k2d::platform::PS_SOLID, 2, tensile}));
+    EXPECT_EQ(lines[1].state.pen, (PenSpec{k2d::device::PS_SOLID, 2, tensile}));
     EXPECT_TRUE(dc.pixels().empty());
 }
 
@@ -63,7 +63,7 @@ TEST(PrimitivesCross, CompressiveMajorAndTensileMinorInPixels)
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
-        k2d::platform::PainterDC dc(image);
+        k2d::device::PainterDC dc(image);
         drawCross(dc, Point{100, 80}, -2e6, 1e6, 0, 1e-5, 1);
     }
     int horizontal = 0;
@@ -152,12 +152,12 @@ TEST(PrimitivesSymbols, ZeroLengthSymbolsSetOnePixel)
 TEST(PrimitivesSymbols, ArrowDrawsShaftThenBarbsWithOnePen)
 {
     RecordingDC dc;
-    drawArrow(dc, Point{50, 50}, 20, 0, compressive, 2, k2d::platform::PS_DOT);
+    drawArrow(dc, Point{50, 50}, 20, 0, compressive, 2, k2d::device::PS_DOT);
     const auto lines = dc.lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].points, (std::vector<Point>{{50, 50}, {70, 50}}));
     EXPECT_EQ(lines[1].points, (std::vector<Point>{{70, 50}, {62, 47}}));
     EXPECT_EQ(lines[2].points, (std::vector<Point>{{70, 50}, {62, 53}}));
     for (const auto& line : lines)
-        EXPECT_EQ(line.state.pen, (PenSpec{k2d::platform::PS_DOT, 2, compressive}));
+        EXPECT_EQ(line.state.pen, (PenSpec{k2d::device::PS_DOT, 2, compressive}));
 }

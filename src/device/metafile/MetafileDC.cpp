@@ -1,4 +1,4 @@
-#include "platform/metafile/MetafileDC.h"
+#include "device/metafile/MetafileDC.h"
 
 #include "platform/FileReplace.h"
 
@@ -17,7 +17,7 @@ extern "C" {
 #include <numbers>
 #include <string_view>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 namespace {
 
@@ -1606,7 +1606,7 @@ bool MetafileDC::saveAs(const std::string& path, std::error_code& error)
         return false;
     }
     // Through a temporary: a full disk must not leave an earlier figure cut short.
-    return replaceFile(path, std::string_view(bytes.data(), bytes.size()), error);
+    return platform::replaceFile(path, std::string_view(bytes.data(), bytes.size()), error);
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

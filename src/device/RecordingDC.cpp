@@ -1,11 +1,11 @@
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 namespace {
 
@@ -185,4 +185,4 @@ void RecordingDC::stateRestored(int levels)
     m_stateEvents.push_back(StateEvent{StateEvent::Restore, 0, levels, m_calls.size()});
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

@@ -1,8 +1,8 @@
 // A white 96-dpi test image and pixel queries for the painter device context tests.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/qt/QtGdi.h"
+#include "device/Gdi.h"
+#include "device/qt/QtGdi.h"
 
 #include <QImage>
 
@@ -55,15 +55,15 @@ inline std::optional<PixelBox> inkBox(const QImage& image)
     return boxWhere(image, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
 }
 
-inline std::optional<PixelBox> colourBox(const QImage& image, platform::COLORREF colour)
+inline std::optional<PixelBox> colourBox(const QImage& image, device::COLORREF colour)
 {
-    const QRgb wanted = platform::toQColor(colour).rgb();
+    const QRgb wanted = device::toQColor(colour).rgb();
     return boxWhere(image, [wanted](QRgb p) { return (p | 0xFF000000) == wanted; });
 }
 
-inline platform::COLORREF pixelAt(const QImage& image, int x, int y)
+inline device::COLORREF pixelAt(const QImage& image, int x, int y)
 {
-    return platform::fromQColor(QColor(image.pixel(x, y)));
+    return device::fromQColor(QColor(image.pixel(x, y)));
 }
 
 } // namespace k2d::testing

@@ -1,8 +1,8 @@
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <utility>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 DeviceContext::DeviceContext()
 {
@@ -355,4 +355,4 @@ int DeviceContext::deviceCaps(int cap) const
     return doDeviceCaps(cap);
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

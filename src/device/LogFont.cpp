@@ -1,10 +1,10 @@
-#include "platform/LogFont.h"
+#include "device/LogFont.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 void setFaceName(LogFont& font, std::string_view face)
 {
@@ -41,4 +41,4 @@ LogFont logFontFromPoints(std::string_view face, double points, int dpi, std::in
     return makeLogFont(face, heightFromPoints(points, dpi), weight, italic);
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

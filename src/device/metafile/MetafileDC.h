@@ -5,7 +5,7 @@
 // answers the device caps, as a metafile device context does on the platform this layer stands in for.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <cstdint>
 #include <map>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 enum class MetafileKind { Enhanced, Placeable };
 
@@ -155,4 +155,4 @@ private:
     int m_records = 0;
 };
 
-} // namespace k2d::platform
+} // namespace k2d::device

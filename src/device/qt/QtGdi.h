@@ -1,13 +1,13 @@
 // Conversions between the device context vocabulary and Qt's colours and fonts.
 #pragma once
 
-#include "platform/Gdi.h"
-#include "platform/LogFont.h"
+#include "device/Gdi.h"
+#include "device/LogFont.h"
 
 #include <QColor>
 #include <QFont>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 // Opaque Qt colour of a 0x00BBGGRR value.
 QColor toQColor(COLORREF colour);
@@ -20,4 +20,4 @@ QFont toQFont(const LogFont& font);
 // Logical font of a Qt font for a device of `dpi` dots per inch (negative lfHeight, the character height).
 LogFont fromQFont(const QFont& font, int dpi);
 
-} // namespace k2d::platform
+} // namespace k2d::device

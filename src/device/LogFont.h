@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 inline constexpr std::int32_t FW_DONTCARE = 0;
 inline constexpr std::int32_t FW_NORMAL = 400;
@@ -66,4 +66,4 @@ std::int32_t heightFromPoints(double points, int dpi);
 LogFont logFontFromPoints(std::string_view face, double points, int dpi, std::int32_t weight = FW_NORMAL,
                           bool italic = false);
 
-} // namespace k2d::platform
+} // namespace k2d::device

@@ -2,12 +2,12 @@
 // so that drawing code can be checked as geometry ("a 2-pixel red line from (10,20) to (40,20)").
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <string>
 #include <vector>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 enum class DrawKind { Line, Polyline, Polygon, Rectangle, Ellipse, Pie, Arc, Pixel, FillRect, Text, Image };
 
@@ -120,4 +120,4 @@ private:
     std::vector<StateEvent> m_stateEvents;
 };
 
-} // namespace k2d::platform
+} // namespace k2d::device

@@ -1,12 +1,12 @@
 // What the base device context tells a device about its state: once per change, just before the next
 // drawing call, and across save and restore.
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text of the painter device context: fonts from logical font records, alignment, background, escapement.
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include "painterdc_support.h"
 
@@ -8,7 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 using k2d::testing::colourBox;
 using k2d::testing::inkBox;
 using k2d::testing::PixelBox;

@@ -1,11 +1,11 @@
 // Scoped selection of one pen, brush or font into a device context.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <utility>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 class MyGDIObject {
 public:
@@ -37,4 +37,4 @@ private:
     HGDIOBJ m_hObj;
 };
 
-} // namespace k2d::platform
+} // namespace k2d::device

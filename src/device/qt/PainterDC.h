@@ -1,7 +1,7 @@
 // Device context on a QPainter: images, widgets, printers, PDF and SVG writers.
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
 #include <QFont>
 #include <QImage>
@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace k2d::platform {
+namespace k2d::device {
 
 // An RGB32 image of width x height pixels at the screen's 96 dpi: what the plot buffers paint on and what
 // text is measured on, so that every device shows one layout.
@@ -87,4 +87,4 @@ private:
     std::optional<QPainterPath> m_geometricClip;
 };
 
-} // namespace k2d::platform
+} // namespace k2d::device

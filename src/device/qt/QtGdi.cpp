@@ -1,4 +1,4 @@
-#include "platform/qt/QtGdi.h"
+#include "device/qt/QtGdi.h"
 
 #include <QFontMetricsF>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 namespace {
 
@@ -99,4 +99,4 @@ LogFont fromQFont(const QFont& font, int dpi)
     return result;
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

@@ -1,12 +1,12 @@
 // Path recording and clip composition of the device context.
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 
 TEST(DcPath, DrawingInsideAPathAddsFiguresInsteadOfDrawing)
 {

@@ -1,15 +1,15 @@
 // Drawing objects, selection, save/restore and the scoped selection MyGDIObject.
-#include "platform/Gdi.h"
-#include "platform/LogFont.h"
-#include "platform/MyGDIObject.h"
-#include "platform/RecordingDC.h"
+#include "device/Gdi.h"
+#include "device/LogFont.h"
+#include "device/MyGDIObject.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 
 TEST(DcObjects, ColourComponentsRoundTrip)
 {

@@ -1,6 +1,6 @@
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 
-namespace k2d::platform {
+namespace k2d::device {
 
 namespace {
 
@@ -101,4 +101,4 @@ LogFont defaultLogFont()
     return makeLogFont("Arial", -13, FW_NORMAL, false);
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

@@ -3,12 +3,12 @@
 // of grid lines, colours as decimal integers).
 #pragma once
 
-#include "platform/LogFont.h"
+#include "device/LogFont.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 // 0x00BBGGRR.
 using COLORREF = std::uint32_t;
@@ -146,4 +146,4 @@ bool deleteObject(HGDIOBJ& object);
 // The logical font of the default font stock object ("Arial", 13 pixels character height).
 LogFont defaultLogFont();
 
-} // namespace k2d::platform
+} // namespace k2d::device

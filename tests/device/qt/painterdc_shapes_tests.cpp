@@ -1,5 +1,5 @@
 // Pixels of the painter device context on a fixed-size image, antialiasing off.
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
 #include "painterdc_support.h"
 
@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 using k2d::testing::colourBox;
 using k2d::testing::inkBox;
 using k2d::testing::PixelBox;

@@ -1,12 +1,12 @@
 // The recording device context: what it records for each call and its synthetic text metrics.
-#include "platform/RecordingDC.h"
+#include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 
 TEST(DcRecording, LineCarriesItsPen)
 {

@@ -2,7 +2,7 @@
 // records) on their device. Coordinates are device pixels, y down; boxes exclude right and bottom.
 #pragma once
 
-#include "platform/Gdi.h"
+#include "device/Gdi.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 enum class FigureKind { Rectangle, Ellipse, Polygon, Polyline, Pie, Arc };
 
@@ -216,4 +216,4 @@ private:
     bool m_figureOpen = false;
 };
 
-} // namespace k2d::platform
+} // namespace k2d::device

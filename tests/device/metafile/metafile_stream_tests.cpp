@@ -1,9 +1,9 @@
 // The metafile device context against the recording one: the same drawing gives the same calls with the
 // same state when the enhanced metafile is played back; the header, frame and description; the
 // placeable metafile's header.
-#include "platform/metafile/MetafileDC.h"
-#include "platform/MyGDIObject.h"
-#include "platform/RecordingDC.h"
+#include "device/metafile/MetafileDC.h"
+#include "device/MyGDIObject.h"
+#include "device/RecordingDC.h"
 #include "support/EmfReader.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-using namespace k2d::platform;
+using namespace k2d::device;
 using k2d::testing::playEmf;
 
 namespace {

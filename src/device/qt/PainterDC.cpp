@@ -1,6 +1,6 @@
-#include "platform/qt/PainterDC.h"
+#include "device/qt/PainterDC.h"
 
-#include "platform/qt/QtGdi.h"
+#include "device/qt/QtGdi.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 namespace {
 
@@ -638,4 +638,4 @@ void PainterDC::clipChanged()
     m_painter->setClipPath(clipArea(), Qt::ReplaceClip);
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device

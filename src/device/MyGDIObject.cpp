@@ -1,9 +1,9 @@
-#include "platform/MyGDIObject.h"
+#include "device/MyGDIObject.h"
 
 #include <cassert>
 #include <utility>
 
-namespace k2d::platform {
+namespace k2d::device {
 
 MyGDIObject::MyGDIObject(DeviceContext* dc, HGDIOBJ object)
 {
@@ -53,4 +53,4 @@ void MyGDIObject::release()
     m_hDC = nullptr;
 }
 
-} // namespace k2d::platform
+} // namespace k2d::device
