@@ -1,6 +1,8 @@
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
+#include "movie/MovieReader.h"
+#include "records/ResultArrays.h"
 
 #include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
@@ -289,7 +291,7 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     struct Case {
         std::string arguments;
         int status;
-        const char* message;
+        std::string message;
         bool unprivileged = false;
     };
     const Case cases[] = {
@@ -298,8 +300,9 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
          "tunnel.mvi cannot be written: Permission denied; choose another --movie", true},
         {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(readOnly / "bild.png"), 1, "cannot write",
          true},
-        {"run " + shellWord(deep / "tunnel.dat"), 1, "is too long for the engine"},
-        {"run " + shellWord(model) + " --movie " + shellWord(deep / "tunnel.mvi"), 1, "is too long for the engine"},
+        // No text slot of a mailbox between the tool and the engine: a path of a thousand bytes is a path.
+        {"run " + shellWord(deep / "tunnel.dat") + " --cycles 1", 0, "movie written to " + (deep / "tunnel.mvi").string()},
+        {"run " + shellWord(model) + " --cycles 1 --movie " + shellWord(deep / "long.mvi"), 0, "movie written to"},
         {"run " + shellWord(m_home.path()), 1, "Error: cannot open the model file"},
         {"run " + shellWord(model) + " " + shellWord(model), 2, "usage: k2dplot run"},
         {"run " + shellWord(model) + " --cycles 1x", 2, "--cycles takes a whole number"},
@@ -324,7 +327,8 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     }
     EXPECT_EQ(k2d::testing::readFile(readOnly / "tunnel.mvi"), "the movie of an earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
-    EXPECT_FALSE(fs::exists(deep / "tunnel.mvi"));
+    EXPECT_TRUE(fs::is_regular_file(deep / "tunnel.mvi"));
+    EXPECT_TRUE(fs::is_regular_file(deep / "long.mvi"));
     ::chmod(readOnly.c_str(), 0755);
 }
 
@@ -498,50 +502,63 @@ TEST_F(K2dplotRun, NoLinkPlantedWhereATemporaryWentIsFollowed)
     }
 }
 
-// The copy of the model lives in a folder of the run's own (mode 0700), which goes when the run ends,
-// whether it completes or is ended by SIGTERM or SIGINT while the engine works.
-TEST_F(K2dplotRun, TheTemporaryFolderIsPrivateAndGoesEvenWhenTheRunIsEnded)
+// Ctrl+C or SIGTERM stops a run cleanly: status 128 + the signal, the cycle it stopped at named, and a
+// movie the reader plays to its end. The model is run as it is (--cycles
+// changes the count of the loaded model): the file stays untouched and nothing goes to TMPDIR.
+TEST_F(K2dplotRun, ASignalStopsTheRunWithAPlayableMovieAndNothingLeftBehind)
 {
     const fs::path tmpdir = m_home.path() / "tmp";
     fs::create_directory(tmpdir);
     const fs::path model = m_home.path() / "tunnel.dat";
     tunnelModel(model, 10);
+    const std::string modelText = k2d::testing::readFile(model);
     const fs::path err = m_home.path() / "stderr.txt";
-    for (const int signal : {SIGTERM, SIGINT, 0}) {
+    for (const int signal : {SIGINT, SIGTERM, 0}) {
         SCOPED_TRACE(signal == 0 ? "completed" : strsignal(signal));
+        const fs::path movie = m_home.path() / ("o" + std::to_string(signal) + ".mvi");
         const std::string cycles = signal == 0 ? "2" : "1000000";
-        StartedProgram program(m_program, {"run", model.string(), "--cycles", cycles, "--movie", (m_home.path() / "o.mvi").string()},
-                               tmpdir, m_home.path() / "stdout.txt", err);
+        StartedProgram program(m_program, {"run", model.string(), "--cycles", cycles, "--movie", movie.string()}, tmpdir,
+                               m_home.path() / "stdout.txt", err);
         if (signal != 0) {
-            fs::path folder;
-            ASSERT_TRUE(waitFor([&] {
-                const std::set<std::string> names = entriesOf(tmpdir);
-                if (names.size() == 1)
-                    folder = tmpdir / *names.begin();
-                return !folder.empty();
-            })) << "no private folder was made in TMPDIR";
-            EXPECT_TRUE(fs::is_directory(folder));
-            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-            // Ended once the engine is at work on the copy.
-            // (The engine's first log line; off a terminal there is no progress bar to wait for.)
-            ASSERT_TRUE(waitFor([&] {
-                return k2d::testing::readFile(m_home.path() / "stdout.txt").find("Kelvor model") != std::string::npos;
-            })) << k2d::testing::readFile(err);
-            EXPECT_TRUE(fs::is_regular_file(folder / "tunnel.dat"));
+            // Its first frame written, the run is at work on a million cycles.
+            ASSERT_TRUE(waitFor([&] { return fs::exists(movie); })) << k2d::testing::readFile(err);
+            EXPECT_TRUE(entriesOf(tmpdir).empty()) << "a temporary in TMPDIR";
             ::kill(program.pid(), signal);
         }
         const int status = program.wait();
-        if (signal == 0)
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k2d::testing::readFile(err);
-        else
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal ends the run as it would";
-        EXPECT_TRUE(entriesOf(tmpdir).empty()) << "the run left its temporary behind";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not stopped";
+        EXPECT_EQ(WEXITSTATUS(status), signal == 0 ? 0 : 128 + signal) << k2d::testing::readFile(err);
+        EXPECT_TRUE(entriesOf(tmpdir).empty()) << "the run left a temporary behind";
+        EXPECT_TRUE(k2d::testing::readFile(model) == modelText) << "the model file was changed";
+
+        k2d::movie::MovieReader reader;
+        k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+        ASSERT_TRUE(reader.open(movie.string(), 3)) << reader.error();
+        ASSERT_TRUE(reader.readHeader(frame.header)) << reader.error();
+        int frames = 0;
+        while (reader.readFrame(frame))
+            ++frames;
+        EXPECT_EQ(reader.error(), "") << "the movie does not play to its end";
+        EXPECT_GE(frames, 1);
+        if (signal == 0) {
+            EXPECT_EQ(frame.header.Cycle, 2);
+            continue;
+        }
+        // Cycles that change nothing add no frame: the last one is the state the run stopped in.
+        const std::string text = k2d::testing::readFile(err);
+        const std::string stopped = "k2dplot run: stopped at cycle ";
+        const std::size_t at = text.find(stopped);
+        ASSERT_NE(at, std::string::npos) << text;
+        const int cycle = std::atoi(text.c_str() + at + stopped.size());
+        EXPECT_GE(cycle, frame.header.Cycle) << text;
+        EXPECT_LT(cycle, 1000000) << text;
     }
 }
 
 // Ended while the first solve of a large model runs: the movie's part file beside the user's earlier movie
-// and its lock file go, and the earlier movie stays whole; a render's movie inside the private folder goes
-// with the folder, though its name was never handed out by the folder.
+// and its lock file go, and the earlier movie stays whole. A run stops within the solve and ends with its
+// status; a render (whose movie is its own temporary) is ended by the signal, and its movie inside the
+// private folder goes with the folder, though its name was never handed out by the folder.
 TEST_F(K2dplotRun, ARunEndedBeforeItsFirstFrameLeavesNothingBesideItsMovie)
 {
     const fs::path model = m_home.path() / "large.dat";
@@ -578,7 +595,14 @@ TEST_F(K2dplotRun, ARunEndedBeforeItsFirstFrameLeavesNothingBesideItsMovie)
         ASSERT_TRUE(waitFor(hasPart)) << "no movie was begun";
         ::kill(program.pid(), SIGTERM);
         const int status = program.wait();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by its first frame, too soon to test";
+        if (c.watched == movies) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+            EXPECT_NE(k2d::testing::readFile(m_home.path() / "stderr.txt").find("k2dplot run: stopped at cycle 0\n"),
+                      std::string::npos)
+                << "not stopped in its first solve: " << k2d::testing::readFile(m_home.path() / "stderr.txt");
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by its first frame, too soon to test";
+        }
         EXPECT_EQ(entriesOf(movies), std::set<std::string>{"o.mvi"});
         EXPECT_EQ(k2d::testing::readFile(movies / "o.mvi"), "the earlier movie");
         EXPECT_TRUE(entriesOf(tmpdir).empty());
@@ -603,9 +627,10 @@ TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
         const char* message;
     };
     const Case cases[] = {
-        {quoted(m_home.path() / "missing"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
-        {"''", "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR (empty)"},
-        {quoted(m_home.path() / "a file"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
+        // A run makes no temporary there: no warning to give.
+        {quoted(m_home.path() / "missing"), "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
+        {"''", "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
+        {quoted(m_home.path() / "a file"), "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
         {quoted(m_home.path() / "missing"), "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
         {"''", "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
         {quoted(m_home.path()), "run " + quoted(m_home.path() / "loop.dat") + " --cycles 1" + movie, 1,
@@ -617,6 +642,9 @@ TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
         const ProgramRun result = runAs("TMPDIR=" + c.tmpdir + " ", c.arguments);
         EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        if (c.arguments.rfind("run ", 0) == 0) {
+            EXPECT_EQ(result.err.find("TMPDIR"), std::string::npos) << result.err;
+        }
     }
 }
 

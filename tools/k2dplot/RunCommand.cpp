@@ -437,6 +437,13 @@ int runRunCommand(int argc, char** argv, bool stopOnSignals)
         out.error(loaded.message);
         return finish(RunReport::Status::Failed, loaded.message, 1);
     }
+    if (cycles > 0 && !simulation.resumed()) {
+        // The model file stays as it is: the count is the loaded model's.
+        if (cycles != simulation.cycleCount())
+            out.log("Kelvor calculation runs " + std::to_string(cycles) + " cycles (--cycles) in place of the model's " +
+                    std::to_string(simulation.cycleCount()) + ".");
+        simulation.setCycleCount(cycles);
+    }
     if (const sim::Result opened = simulation.openMovie(movie); !opened.ok()) {
         out.error(opened.message);
         return finish(RunReport::Status::Failed, opened.message, 1);
@@ -471,12 +478,6 @@ int runRunCommand(int argc, char** argv, bool stopOnSignals)
                 cyclesLeft = false;
             }
         }
-    } else if (cycles > 0) {
-        // The model file stays as it is: the count is the loaded model's.
-        if (cycles != simulation.cycleCount())
-            out.log("Kelvor calculation runs " + std::to_string(cycles) + " cycles (--cycles) in place of the model's " +
-                    std::to_string(simulation.cycleCount()) + ".");
-        simulation.setCycleCount(cycles);
     }
 
     while (!runError && !stopped && cyclesLeft && simulation.cycle() < simulation.cycleCount()) {
