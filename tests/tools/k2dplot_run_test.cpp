@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -77,6 +84,176 @@ TEST_F(K2dplotRun, RunsTheExampleAndWritesTheMovie)
     k2d::model::PropertyParams read;
     ASSERT_TRUE(k2d::model::readModel(model.string(), read).ok());
     EXPECT_EQ(read.Cycles, 10);
+}
+
+namespace {
+
+// The one JSON object on `out`, or an empty object with the parser's complaint in `problem`.
+QJsonObject jsonReport(const std::string& out, std::string& problem)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        problem = "not one JSON object (" + error.errorString().toStdString() + " at " + std::to_string(error.offset) +
+                  "):\n" + out;
+        return {};
+    }
+    return document.object();
+}
+
+struct MovieCounts {
+    int frames = 0;
+    int boundary = 0, fracture = 0; // element records of the last frame
+    int events = 0;                 // emission events over every frame
+};
+
+MovieCounts movieCounts(const fs::path& movie)
+{
+    MovieCounts counts;
+    k2d::movie::MovieReader reader;
+    k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+    if (!reader.open(movie.string(), 3) || !reader.readHeader(frame.header))
+        return counts;
+    while (reader.readFrame(frame)) {
+        ++counts.frames;
+        counts.boundary = counts.fracture = 0;
+        for (int32_t i = 0; i < frame.geometryCount(); ++i)
+            ++(frame.geometry[std::size_t(i)].type < KELVOR2D_FRACTURE_TYPE ? counts.boundary : counts.fracture);
+        for (int32_t i = 0; i < frame.emissionCount(); ++i)
+            counts.events += frame.emissions[std::size_t(i)].magnitude > -6 ? 1 : 0;
+    }
+    return counts;
+}
+
+} // namespace
+
+// --json: one object on stdout and nothing else, its texts escaped (the input's name holds quotes, a
+// backslash, control characters and a byte that is not UTF-8), its counts those of the movie written.
+TEST_F(K2dplotRun, JsonReportsTheRunAsOneObject)
+{
+    const std::string name = "tunnel \"q\" back\\slash\ttab\x01 latin\xe4.dat";
+    const fs::path model = m_home.path() / name;
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    const fs::path movie = m_home.path() / "out.mvi";
+    const ProgramRun result = run("run " + quoted(model) + " --cycles 4 --json --movie " + quoted(movie));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "") << "with --json nothing but errors goes to stderr";
+    std::string problem;
+    const QJsonObject report = jsonReport(result.out, problem);
+    ASSERT_TRUE(problem.empty()) << problem;
+
+    EXPECT_EQ(report["schema"].toInt(), 1);
+    EXPECT_EQ(report["input"].toString(), QString::fromUtf8(model.parent_path().string() + "/") +
+                                              QString::fromLatin1("tunnel \"q\" back\\slash\ttab\x01 latin\xe4.dat"));
+    EXPECT_EQ(report["movie"].toString().toStdString(), movie.string());
+    EXPECT_EQ(report["status"].toString(), "done");
+    EXPECT_TRUE(report["error"].isNull());
+    const QJsonObject cycles = report["cycles"].toObject();
+    EXPECT_EQ(cycles["run"].toInt(), 4);
+    EXPECT_EQ(cycles["last"].toInt(), 4);
+    EXPECT_EQ(cycles["count"].toInt(), 4);
+
+    // The element counts and the emission events of the whole run are the movie's.
+    const MovieCounts counts = movieCounts(movie);
+    ASSERT_GE(counts.frames, 2);
+    const QJsonObject elements = report["elements"].toObject();
+    EXPECT_EQ(elements["boundary"].toInt(), counts.boundary);
+    EXPECT_EQ(elements["fracture"].toInt(), counts.fracture);
+    EXPECT_EQ(elements["total_records"].toInt(), counts.boundary + counts.fracture);
+    EXPECT_GT(elements["fracture"].toInt(), 20) << "the example's fractures have grown";
+    const QJsonObject emissions = report["emissions"].toObject();
+    EXPECT_EQ(emissions["count"].toInt(), counts.events);
+    EXPECT_GT(counts.events, 1) << "a run with more than one event tells a sum from the last step's";
+    EXPECT_GT(emissions["energy_j_per_m"].toDouble(), 0);
+
+    const QJsonArray tips = report["tips"].toArray();
+    ASSERT_FALSE(tips.isEmpty());
+    for (const QJsonValue& value : tips) {
+        const QJsonObject tip = value.toObject();
+        for (const char* key : {"element", "x", "y", "k_i", "k_ii", "kink_angle_deg", "growth_ratio"})
+            EXPECT_TRUE(tip[key].isDouble()) << key << " is not a number";
+        EXPECT_NE(tip["k_i"].toDouble(), 0) << "a tip with no stress intensity";
+        EXPECT_LE(std::abs(tip["kink_angle_deg"].toDouble()), 180);
+        EXPECT_TRUE(tip["at_end"].isBool() && tip["arrested"].isBool());
+        EXPECT_LT(tip["element"].toInt(), elements["total_records"].toInt());
+    }
+    const QJsonObject memory = report["memory"].toObject();
+    EXPECT_GT(memory["need_bytes"].toDouble(), 0);
+    EXPECT_GE(memory["budget_bytes"].toDouble(), memory["need_bytes"].toDouble());
+    EXPECT_GE(report["time_s"].toDouble(-1), 0);
+}
+
+// A run that fails under --json still prints its object (status "failed", the reason), and the reason also
+// goes to stderr; a wrong command line is only a usage message.
+TEST_F(K2dplotRun, JsonOfAFailedRunSaysWhy)
+{
+    const fs::path unsettled = m_home.path() / "unsettled.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "model" / "borehole-crack-short-of-wall.dat", unsettled);
+    const fs::path empty = m_home.path() / "empty.dat";
+    ASSERT_TRUE(k2d::model::writeModel(empty.string(), k2d::model::PropertyParams{}));
+    struct Case {
+        std::string arguments;
+        const char* error; // in the object's "error" and on stderr
+    } const cases[] = {
+        {"run " + quoted(unsettled), "the fracture states did not settle in cycle 1 (element 53 of object 2"},
+        {"run " + quoted(empty), "the model has no elements"},
+        {"run " + quoted(m_home.path() / "none.dat"), "does not exist"},
+        {"run " + quoted(empty) + " --movie " + quoted(m_home.path() / "no folder" / "x.mvi"), "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run(c.arguments + " --json");
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        std::string problem;
+        const QJsonObject report = jsonReport(result.out, problem);
+        ASSERT_TRUE(problem.empty()) << problem;
+        EXPECT_EQ(report["status"].toString(), "failed");
+        EXPECT_NE(report["error"].toString().toStdString().find(c.error), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_TRUE(report["tips"].toArray().isEmpty()) << "tips of a solve that failed";
+        EXPECT_TRUE(report["movie"].isNull()) << "no movie was written";
+    }
+    const ProgramRun usage = run("run " + quoted(empty) + " --json --threads 0");
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.out, "");
+}
+
+// --threads sets the engine's threads: the results do not depend on them; a count below 1 or no number is
+// a wrong command line.
+TEST_F(K2dplotRun, ThreadsAreTheEnginesAndABadCountIsAUsageError)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    std::string first;
+    for (const char* threads : {"1", "3", "=2"}) {
+        SCOPED_TRACE(threads);
+        const fs::path movie = m_home.path() / "threads.mvi";
+        const std::string option = threads[0] == '=' ? std::string(" --threads") + threads : std::string(" --threads ") + threads;
+        const ProgramRun result = run("run " + quoted(model) + " --cycles 3 --quiet" + option + " --movie " + quoted(movie));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string bytes = k2d::testing::readFile(movie);
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << "the movie depends on the thread count";
+    }
+    struct Case {
+        const char* option;
+        const char* message;
+    } const cases[] = {
+        {"--threads 0", "--threads takes a whole number of at least 1, not '0'"},
+        {"--threads -2", "--threads takes a whole number of at least 1, not '-2'"},
+        {"--threads abc", "--threads takes a whole number of at least 1, not 'abc'"},
+        {"--threads 2.5", "--threads takes a whole number of at least 1, not '2.5'"},
+        {"--threads 99999999999", "--threads takes a whole number of at least 1, not '99999999999'"},
+        {"--threads=", "--threads takes a whole number of at least 1, not ''"},
+        {"--threads", "--threads needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run("run " + quoted(model) + " " + c.option);
+        EXPECT_EQ(result.exitCode, 2) << c.option;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.option << "\n" << result.err;
+        EXPECT_EQ(result.out.find("Kelvor"), std::string::npos) << "the engine was started: " << result.out;
+    }
 }
 
 TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
