@@ -904,3 +904,36 @@ TEST_F(K2dplotRun, AFigureOnAFullDiskKeepsTheEarlierFileWhole)
         EXPECT_EQ(entriesOf(figures), before) << "a temporary was left behind";
     }
 }
+
+// A movie that fails during the run (the disk fills after its first frame) fails the run: its result is
+// lost. The run stops there, says why on stderr and never reports the movie written; --json says so too.
+TEST_F(K2dplotRun, AMovieThatFailsDuringTheRunFailsTheRun)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    tunnelModel(model, 10);
+    // Room for the first frame of about 80 kB and not for the next ones (the shell counts in 512 or 1024 bytes).
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 200; ";
+    for (const char* json : {"", " --json"}) {
+        SCOPED_TRACE(json);
+        const fs::path movie = m_home.path() / "full.mvi";
+        const ProgramRun result = runAs(fullDisk, "run " + quoted(model) + json + " --movie " + quoted(movie));
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_NE(result.err.find("k2dplot run: the movie could not be written to " + movie.string() + ": File too large"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("written to " + movie.string() + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("completed 10 cycles"), std::string::npos) << "the run went on without its movie";
+        if (*json == '\0') {
+            EXPECT_NE(result.out.find("Warning: the movie file could not be written (File too large)"), std::string::npos)
+                << result.out;
+            continue;
+        }
+        std::string problem;
+        const QJsonObject report = jsonReport(result.out, problem);
+        ASSERT_TRUE(problem.empty()) << problem;
+        EXPECT_EQ(report["status"].toString(), "failed");
+        EXPECT_TRUE(report["movie"].isNull());
+        EXPECT_NE(report["error"].toString().toStdString().find("File too large"), std::string::npos) << result.out;
+        EXPECT_LT(report["cycles"].toObject()["run"].toInt(), 10);
+    }
+}

@@ -440,7 +440,7 @@ int runRunCommand(int argc, char** argv, bool stopOnSignals)
     if (cycles > 0 && !simulation.resumed()) {
         // The model file stays as it is: the count is the loaded model's.
         if (cycles != simulation.cycleCount())
-            out.log("Kelvor calculation runs " + std::to_string(cycles) + " cycles (--cycles) in place of the model's " +
+            out.log("Kelvor: " + std::to_string(cycles) + " cycles (--cycles) in place of the model's " +
                     std::to_string(simulation.cycleCount()) + ".");
         simulation.setCycleCount(cycles);
     }
