@@ -256,6 +256,26 @@ TEST_F(K2dplotRun, ThreadsAreTheEnginesAndABadCountIsAUsageError)
     }
 }
 
+// --cycles runs the model as it is, only for another count: the movie is the one of the same model with that
+// count in its file (a copy of the model written for the run rounded its coordinates to six digits).
+TEST_F(K2dplotRun, CyclesRunTheModelAsItIs)
+{
+    std::string text = k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "../../examples/borehole.dat");
+    ASSERT_NE(text.find("0.1414214"), std::string::npos) << "the example no longer has seven digits to lose";
+    const fs::path model = m_home.path() / "borehole.dat", three = m_home.path() / "borehole3.dat";
+    k2d::testing::writeFile(model, text);
+    const std::size_t at = text.find("\nCYCL ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at + 1) - at, "\nCYCL 3");
+    k2d::testing::writeFile(three, text);
+    const fs::path given = m_home.path() / "given.mvi", written = m_home.path() / "written.mvi";
+    ProgramRun result = run("run " + quoted(model) + " --cycles 3 --quiet --movie " + quoted(given));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = run("run " + quoted(three) + " --quiet --movie " + quoted(written));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(k2d::testing::readFile(given) == k2d::testing::readFile(written)) << "--cycles ran another model";
+}
+
 TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
 {
     const fs::path empty = m_home.path() / "empty.dat";
@@ -694,8 +714,10 @@ TEST_F(K2dplotRun, ASignalStopsTheRunWithAPlayableMovieAndNothingLeftBehind)
         SCOPED_TRACE(signal == 0 ? "completed" : strsignal(signal));
         const fs::path movie = m_home.path() / ("o" + std::to_string(signal) + ".mvi");
         const std::string cycles = signal == 0 ? "2" : "1000000";
-        StartedProgram program(m_program, {"run", model.string(), "--cycles", cycles, "--movie", movie.string()}, tmpdir,
-                               m_home.path() / "stdout.txt", err);
+        std::vector<std::string> arguments{"run", model.string(), "--cycles", cycles, "--movie", movie.string()};
+        if (signal == SIGTERM)
+            arguments.push_back("--json"); // the report of a stopped run
+        StartedProgram program(m_program, arguments, tmpdir, m_home.path() / "stdout.txt", err);
         if (signal != 0) {
             // Its first frame written, the run is at work on a million cycles.
             ASSERT_TRUE(waitFor([&] { return fs::exists(movie); })) << k2d::testing::readFile(err);
@@ -729,6 +751,16 @@ TEST_F(K2dplotRun, ASignalStopsTheRunWithAPlayableMovieAndNothingLeftBehind)
         const int cycle = std::atoi(text.c_str() + at + stopped.size());
         EXPECT_GE(cycle, frame.header.Cycle) << text;
         EXPECT_LT(cycle, 1000000) << text;
+        if (signal == SIGTERM) {
+            std::string problem;
+            const QJsonObject report = jsonReport(k2d::testing::readFile(m_home.path() / "stdout.txt"), problem);
+            ASSERT_TRUE(problem.empty()) << problem;
+            EXPECT_EQ(report["status"].toString(), "stopped");
+            EXPECT_TRUE(report["error"].isNull());
+            EXPECT_EQ(report["movie"].toString().toStdString(), movie.string());
+            EXPECT_EQ(report["cycles"].toObject()["last"].toInt(), cycle);
+            EXPECT_EQ(report["cycles"].toObject()["count"].toInt(), 1000000);
+        }
     }
 }
 
