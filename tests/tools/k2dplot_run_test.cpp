@@ -213,6 +213,23 @@ TEST_F(K2dplotRun, JsonOfAFailedRunSaysWhy)
         EXPECT_TRUE(report["tips"].toArray().isEmpty()) << "tips of a solve that failed";
         EXPECT_TRUE(report["movie"].isNull()) << "no movie was written";
     }
+    // A reason of several lines: a line "Error: ..." each on stderr, the lines whole in the object.
+    std::string text = k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat");
+    for (const auto& [from, to] : {std::pair{"10 2.2 -0.6 3 0.6 1 1", "10 1.5 0.1 3 0.1 1 1"},
+                                   std::pair{"10 -0.8 2.4 0.6 2.9 1 1", "10 -1.5 0.1 -3 0.1 1 1"}}) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), std::string(from).size(), to);
+    }
+    const fs::path crossing = m_home.path() / "crossing.dat";
+    k2d::testing::writeFile(crossing, text);
+    const ProgramRun twoLines = run("run " + quoted(crossing) + " --json");
+    EXPECT_EQ(twoLines.exitCode, 1);
+    const std::string first = "object 2 (Fracture) crosses the boundary of object 1 (Arc Hole) in " + crossing.string();
+    const std::string second = "object 3 (Fracture) crosses the boundary of object 1 (Arc Hole) in " + crossing.string();
+    EXPECT_EQ(twoLines.err, "Error: " + first + "\nError: " + second + "\n");
+    std::string problem;
+    EXPECT_EQ(jsonReport(twoLines.out, problem)["error"].toString().toStdString(), first + "\n" + second) << problem;
+
     const ProgramRun usage = run("run " + quoted(empty) + " --json --threads 0");
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.out, "");
