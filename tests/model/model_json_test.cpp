@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "model/JsonWriter.h"
 #include "model/ModelJson.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,22 @@ TEST(ModelJson, TextsAreEscaped)
         const std::size_t at = text.find("\"Title\": ") + 9;
         EXPECT_EQ(text.substr(at, text.find(",\n", at) - at), c.json);
     }
+}
+
+// The writer k2dplot run's report shares: doubles keep every digit, values JSON cannot hold are null.
+TEST(JsonWriter, DoublesReadBackAndNonFiniteValuesAreNull)
+{
+    for (const double value : {0.1, 2638366.484411295, -70.5287787616644, 1e-300, 1.7976931348623157e308}) {
+        std::string text;
+        json::appendDouble(text, value);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    }
+    std::string text;
+    json::ObjectWriter writer(text, 0);
+    writer.field("nan", std::numeric_limits<double>::quiet_NaN());
+    writer.field("inf", -std::numeric_limits<double>::infinity());
+    writer.boolean("yes", true);
+    writer.null("none");
+    writer.close();
+    EXPECT_EQ(text, "{\n  \"nan\": null,\n  \"inf\": null,\n  \"yes\": true,\n  \"none\": null\n}");
 }

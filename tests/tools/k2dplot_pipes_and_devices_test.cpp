@@ -64,8 +64,7 @@ TEST_F(K2dplotPipesAndDevices, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
     };
     const Case cases[] = {
         {"run " + quoted(pipe), "Error: the model file " + pipe.string() + " is not a regular file (a pipe or a device)"},
-        {"run " + quoted(pipe) + " --cycles 1",
-         "k2dplot run: " + pipe.string() + " is not a regular file (a pipe or a device)"},
+        {"run " + quoted(pipe) + " --cycles 1", "Error: the model file " + pipe.string() + " is not a regular file (a pipe or a device)"},
         {"model " + quoted(pipe) + " --json", "k2dplot model: " + pipe.string() + " is not a regular file (a pipe or a device)"},
         {"run " + quoted(huge), "Error: the model file " + huge.string() + " is 2.2 GB; a model file is at most 64 MB"},
         {"model " + quoted(huge) + " --json", "k2dplot model: " + huge.string() + " is 2.2 GB; a model file is at most 64 MB"},
@@ -83,8 +82,8 @@ TEST_F(K2dplotPipesAndDevices, APipeOrAHugeFileAsTheModelIsRefusedAtOnce)
     }
 }
 
-// Another run holds the movie (the lock a running writer keeps beside it): this run is told so, its
-// result is not reported as written, and the status says it failed.
+// Another run holds the movie (the lock a running writer keeps beside it): this run is refused before its
+// first cycle, its result is not reported as written, and the status says it failed.
 TEST_F(K2dplotPipesAndDevices, AMovieAnotherRunIsWritingIsRefused)
 {
     const fs::path movie = m_home.path() / "tunnel.mvi";
@@ -94,9 +93,10 @@ TEST_F(K2dplotPipesAndDevices, AMovieAnotherRunIsWritingIsRefused)
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     const ProgramRun refused = run("run " + quoted(m_model) + " --cycles 1");
     EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
-    EXPECT_NE(refused.out.find("Warning: cannot write the movie file " + movie.string() + ": another run is writing it"),
+    EXPECT_NE(refused.err.find("Error: cannot write the movie file " + movie.string() + ": another run is writing it"),
               std::string::npos)
-        << refused.out;
+        << refused.err;
+    EXPECT_EQ(refused.out.find("Kelvor calculation completed"), std::string::npos) << "the run went on:\n" << refused.out;
     EXPECT_EQ(refused.err.find("movie written"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(movie));
     ::close(held);

@@ -1,13 +1,22 @@
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
+#include "movie/MovieReader.h"
+#include "records/ResultArrays.h"
 
 #include "../support/MovieFixture.h"
 #include "../support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -75,6 +84,213 @@ TEST_F(K2dplotRun, RunsTheExampleAndWritesTheMovie)
     k2d::model::PropertyParams read;
     ASSERT_TRUE(k2d::model::readModel(model.string(), read).ok());
     EXPECT_EQ(read.Cycles, 10);
+}
+
+namespace {
+
+// The one JSON object on `out`, or an empty object with the parser's complaint in `problem`.
+QJsonObject jsonReport(const std::string& out, std::string& problem)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        problem = "not one JSON object (" + error.errorString().toStdString() + " at " + std::to_string(error.offset) +
+                  "):\n" + out;
+        return {};
+    }
+    return document.object();
+}
+
+struct MovieCounts {
+    int frames = 0;
+    int boundary = 0, fracture = 0; // element records of the last frame
+    int events = 0;                 // emission events over every frame
+};
+
+MovieCounts movieCounts(const fs::path& movie)
+{
+    MovieCounts counts;
+    k2d::movie::MovieReader reader;
+    k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+    if (!reader.open(movie.string(), 3) || !reader.readHeader(frame.header))
+        return counts;
+    while (reader.readFrame(frame)) {
+        ++counts.frames;
+        counts.boundary = counts.fracture = 0;
+        for (int32_t i = 0; i < frame.geometryCount(); ++i)
+            ++(frame.geometry[std::size_t(i)].type < KELVOR2D_FRACTURE_TYPE ? counts.boundary : counts.fracture);
+        for (int32_t i = 0; i < frame.emissionCount(); ++i)
+            counts.events += frame.emissions[std::size_t(i)].magnitude > -6 ? 1 : 0;
+    }
+    return counts;
+}
+
+} // namespace
+
+// --json: one object on stdout and nothing else, its texts escaped (the input's name holds quotes, a
+// backslash, control characters and a byte that is not UTF-8), its counts those of the movie written.
+TEST_F(K2dplotRun, JsonReportsTheRunAsOneObject)
+{
+    const std::string name = "tunnel \"q\" back\\slash\ttab\x01 latin\xe4.dat";
+    const fs::path model = m_home.path() / name;
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    const fs::path movie = m_home.path() / "out.mvi";
+    const ProgramRun result = run("run " + quoted(model) + " --cycles 4 --json --movie " + quoted(movie));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "") << "with --json nothing but errors goes to stderr";
+    std::string problem;
+    const QJsonObject report = jsonReport(result.out, problem);
+    ASSERT_TRUE(problem.empty()) << problem;
+
+    EXPECT_EQ(report["schema"].toInt(), 1);
+    EXPECT_EQ(report["input"].toString(), QString::fromUtf8(model.parent_path().string() + "/") +
+                                              QString::fromLatin1("tunnel \"q\" back\\slash\ttab\x01 latin\xe4.dat"));
+    EXPECT_EQ(report["movie"].toString().toStdString(), movie.string());
+    EXPECT_EQ(report["status"].toString(), "done");
+    EXPECT_TRUE(report["error"].isNull());
+    const QJsonObject cycles = report["cycles"].toObject();
+    EXPECT_EQ(cycles["run"].toInt(), 4);
+    EXPECT_EQ(cycles["last"].toInt(), 4);
+    EXPECT_EQ(cycles["count"].toInt(), 4);
+
+    // The element counts and the emission events of the whole run are the movie's.
+    const MovieCounts counts = movieCounts(movie);
+    ASSERT_GE(counts.frames, 2);
+    const QJsonObject elements = report["elements"].toObject();
+    EXPECT_EQ(elements["boundary"].toInt(), counts.boundary);
+    EXPECT_EQ(elements["fracture"].toInt(), counts.fracture);
+    EXPECT_EQ(elements["total_records"].toInt(), counts.boundary + counts.fracture);
+    EXPECT_GT(elements["fracture"].toInt(), 20) << "the example's fractures have grown";
+    const QJsonObject emissions = report["emissions"].toObject();
+    EXPECT_EQ(emissions["count"].toInt(), counts.events);
+    EXPECT_GT(counts.events, 1) << "a run with more than one event tells a sum from the last step's";
+    EXPECT_GT(emissions["energy_j_per_m"].toDouble(), 0);
+
+    const QJsonArray tips = report["tips"].toArray();
+    ASSERT_FALSE(tips.isEmpty());
+    for (const QJsonValue& value : tips) {
+        const QJsonObject tip = value.toObject();
+        for (const char* key : {"element", "x", "y", "k_i", "k_ii", "kink_angle_deg", "growth_ratio"})
+            EXPECT_TRUE(tip[key].isDouble()) << key << " is not a number";
+        EXPECT_NE(tip["k_i"].toDouble(), 0) << "a tip with no stress intensity";
+        EXPECT_LE(std::abs(tip["kink_angle_deg"].toDouble()), 180);
+        EXPECT_TRUE(tip["at_end"].isBool() && tip["arrested"].isBool());
+        EXPECT_LT(tip["element"].toInt(), elements["total_records"].toInt());
+    }
+    const QJsonObject memory = report["memory"].toObject();
+    EXPECT_GT(memory["need_bytes"].toDouble(), 0);
+    EXPECT_GE(memory["budget_bytes"].toDouble(), memory["need_bytes"].toDouble());
+    EXPECT_GE(report["time_s"].toDouble(-1), 0);
+}
+
+// A run that fails under --json still prints its object (status "failed", the reason), and the reason also
+// goes to stderr; a wrong command line is only a usage message.
+TEST_F(K2dplotRun, JsonOfAFailedRunSaysWhy)
+{
+    const fs::path unsettled = m_home.path() / "unsettled.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "model" / "borehole-crack-short-of-wall.dat", unsettled);
+    const fs::path empty = m_home.path() / "empty.dat";
+    ASSERT_TRUE(k2d::model::writeModel(empty.string(), k2d::model::PropertyParams{}));
+    struct Case {
+        std::string arguments;
+        const char* error; // in the object's "error" and on stderr
+    } const cases[] = {
+        {"run " + quoted(unsettled), "the fracture states did not settle in cycle 1 (element 53 of object 2"},
+        {"run " + quoted(empty), "the model has no elements"},
+        {"run " + quoted(m_home.path() / "none.dat"), "does not exist"},
+        {"run " + quoted(empty) + " --movie " + quoted(m_home.path() / "no folder" / "x.mvi"), "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run(c.arguments + " --json");
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        std::string problem;
+        const QJsonObject report = jsonReport(result.out, problem);
+        ASSERT_TRUE(problem.empty()) << problem;
+        EXPECT_EQ(report["status"].toString(), "failed");
+        EXPECT_NE(report["error"].toString().toStdString().find(c.error), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_TRUE(report["tips"].toArray().isEmpty()) << "tips of a solve that failed";
+        EXPECT_TRUE(report["movie"].isNull()) << "no movie was written";
+    }
+    // A reason of several lines: a line "Error: ..." each on stderr, the lines whole in the object.
+    std::string text = k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat");
+    for (const auto& [from, to] : {std::pair{"10 2.2 -0.6 3 0.6 1 1", "10 1.5 0.1 3 0.1 1 1"},
+                                   std::pair{"10 -0.8 2.4 0.6 2.9 1 1", "10 -1.5 0.1 -3 0.1 1 1"}}) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), std::string(from).size(), to);
+    }
+    const fs::path crossing = m_home.path() / "crossing.dat";
+    k2d::testing::writeFile(crossing, text);
+    const ProgramRun twoLines = run("run " + quoted(crossing) + " --json");
+    EXPECT_EQ(twoLines.exitCode, 1);
+    const std::string first = "object 2 (Fracture) crosses the boundary of object 1 (Arc Hole) in " + crossing.string();
+    const std::string second = "object 3 (Fracture) crosses the boundary of object 1 (Arc Hole) in " + crossing.string();
+    EXPECT_EQ(twoLines.err, "Error: " + first + "\nError: " + second + "\n");
+    std::string problem;
+    EXPECT_EQ(jsonReport(twoLines.out, problem)["error"].toString().toStdString(), first + "\n" + second) << problem;
+
+    const ProgramRun usage = run("run " + quoted(empty) + " --json --threads 0");
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.out, "");
+}
+
+// --threads sets the engine's threads: the results do not depend on them; a count below 1 or no number is
+// a wrong command line.
+TEST_F(K2dplotRun, ThreadsAreTheEnginesAndABadCountIsAUsageError)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    std::string first;
+    for (const char* threads : {"1", "3", "=2"}) {
+        SCOPED_TRACE(threads);
+        const fs::path movie = m_home.path() / "threads.mvi";
+        const std::string option = threads[0] == '=' ? std::string(" --threads") + threads : std::string(" --threads ") + threads;
+        const ProgramRun result = run("run " + quoted(model) + " --cycles 3 --quiet" + option + " --movie " + quoted(movie));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string bytes = k2d::testing::readFile(movie);
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << "the movie depends on the thread count";
+    }
+    struct Case {
+        const char* option;
+        const char* message;
+    } const cases[] = {
+        {"--threads 0", "--threads takes a whole number of at least 1, not '0'"},
+        {"--threads -2", "--threads takes a whole number of at least 1, not '-2'"},
+        {"--threads abc", "--threads takes a whole number of at least 1, not 'abc'"},
+        {"--threads 2.5", "--threads takes a whole number of at least 1, not '2.5'"},
+        {"--threads 99999999999", "--threads takes a whole number of at least 1, not '99999999999'"},
+        {"--threads=", "--threads takes a whole number of at least 1, not ''"},
+        {"--threads", "--threads needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run("run " + quoted(model) + " " + c.option);
+        EXPECT_EQ(result.exitCode, 2) << c.option;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.option << "\n" << result.err;
+        EXPECT_EQ(result.out.find("Kelvor"), std::string::npos) << "the engine was started: " << result.out;
+    }
+}
+
+// --cycles runs the model as it is, only for another count: the movie is the one of the same model with that
+// count in its file (a copy of the model written for the run rounded its coordinates to six digits).
+TEST_F(K2dplotRun, CyclesRunTheModelAsItIs)
+{
+    std::string text = k2d::testing::readFile(fs::path(K2D_TEST_DATA_DIR) / "../../examples/borehole.dat");
+    ASSERT_NE(text.find("0.1414214"), std::string::npos) << "the example no longer has seven digits to lose";
+    const fs::path model = m_home.path() / "borehole.dat", three = m_home.path() / "borehole3.dat";
+    k2d::testing::writeFile(model, text);
+    const std::size_t at = text.find("\nCYCL ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at + 1) - at, "\nCYCL 3");
+    k2d::testing::writeFile(three, text);
+    const fs::path given = m_home.path() / "given.mvi", written = m_home.path() / "written.mvi";
+    ProgramRun result = run("run " + quoted(model) + " --cycles 3 --quiet --movie " + quoted(given));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = run("run " + quoted(three) + " --quiet --movie " + quoted(written));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(k2d::testing::readFile(given) == k2d::testing::readFile(written)) << "--cycles ran another model";
 }
 
 TEST_F(K2dplotRun, FailuresHaveAMessageAndAStatus)
@@ -289,7 +505,7 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     struct Case {
         std::string arguments;
         int status;
-        const char* message;
+        std::string message;
         bool unprivileged = false;
     };
     const Case cases[] = {
@@ -298,8 +514,9 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
          "tunnel.mvi cannot be written: Permission denied; choose another --movie", true},
         {"render " + shellWord(odd / "tunnel ä.mvi") + " --out " + shellWord(readOnly / "bild.png"), 1, "cannot write",
          true},
-        {"run " + shellWord(deep / "tunnel.dat"), 1, "is too long for the engine"},
-        {"run " + shellWord(model) + " --movie " + shellWord(deep / "tunnel.mvi"), 1, "is too long for the engine"},
+        // No text slot of a mailbox between the tool and the engine: a path of a thousand bytes is a path.
+        {"run " + shellWord(deep / "tunnel.dat") + " --cycles 1", 0, "movie written to " + (deep / "tunnel.mvi").string()},
+        {"run " + shellWord(model) + " --cycles 1 --movie " + shellWord(deep / "long.mvi"), 0, "movie written to"},
         {"run " + shellWord(m_home.path()), 1, "Error: cannot open the model file"},
         {"run " + shellWord(model) + " " + shellWord(model), 2, "usage: k2dplot run"},
         {"run " + shellWord(model) + " --cycles 1x", 2, "--cycles takes a whole number"},
@@ -324,7 +541,8 @@ TEST_F(K2dplotRun, OddPathsReadOnlyFoldersAndBadArguments)
     }
     EXPECT_EQ(k2d::testing::readFile(readOnly / "tunnel.mvi"), "the movie of an earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
-    EXPECT_FALSE(fs::exists(deep / "tunnel.mvi"));
+    EXPECT_TRUE(fs::is_regular_file(deep / "tunnel.mvi"));
+    EXPECT_TRUE(fs::is_regular_file(deep / "long.mvi"));
     ::chmod(readOnly.c_str(), 0755);
 }
 
@@ -498,50 +716,75 @@ TEST_F(K2dplotRun, NoLinkPlantedWhereATemporaryWentIsFollowed)
     }
 }
 
-// The copy of the model lives in a folder of the run's own (mode 0700), which goes when the run ends,
-// whether it completes or is ended by SIGTERM or SIGINT while the engine works.
-TEST_F(K2dplotRun, TheTemporaryFolderIsPrivateAndGoesEvenWhenTheRunIsEnded)
+// Ctrl+C or SIGTERM stops a run cleanly: status 128 + the signal, the cycle it stopped at named, and a
+// movie the reader plays to its end. The model is run as it is (--cycles
+// changes the count of the loaded model): the file stays untouched and nothing goes to TMPDIR.
+TEST_F(K2dplotRun, ASignalStopsTheRunWithAPlayableMovieAndNothingLeftBehind)
 {
     const fs::path tmpdir = m_home.path() / "tmp";
     fs::create_directory(tmpdir);
     const fs::path model = m_home.path() / "tunnel.dat";
     tunnelModel(model, 10);
+    const std::string modelText = k2d::testing::readFile(model);
     const fs::path err = m_home.path() / "stderr.txt";
-    for (const int signal : {SIGTERM, SIGINT, 0}) {
+    for (const int signal : {SIGINT, SIGTERM, 0}) {
         SCOPED_TRACE(signal == 0 ? "completed" : strsignal(signal));
+        const fs::path movie = m_home.path() / ("o" + std::to_string(signal) + ".mvi");
         const std::string cycles = signal == 0 ? "2" : "1000000";
-        StartedProgram program(m_program, {"run", model.string(), "--cycles", cycles, "--movie", (m_home.path() / "o.mvi").string()},
-                               tmpdir, m_home.path() / "stdout.txt", err);
+        std::vector<std::string> arguments{"run", model.string(), "--cycles", cycles, "--movie", movie.string()};
+        if (signal == SIGTERM)
+            arguments.push_back("--json"); // the report of a stopped run
+        StartedProgram program(m_program, arguments, tmpdir, m_home.path() / "stdout.txt", err);
         if (signal != 0) {
-            fs::path folder;
-            ASSERT_TRUE(waitFor([&] {
-                const std::set<std::string> names = entriesOf(tmpdir);
-                if (names.size() == 1)
-                    folder = tmpdir / *names.begin();
-                return !folder.empty();
-            })) << "no private folder was made in TMPDIR";
-            EXPECT_TRUE(fs::is_directory(folder));
-            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-            // Ended once the engine is at work on the copy.
-            // (The engine's first log line; off a terminal there is no progress bar to wait for.)
-            ASSERT_TRUE(waitFor([&] {
-                return k2d::testing::readFile(m_home.path() / "stdout.txt").find("Kelvor model") != std::string::npos;
-            })) << k2d::testing::readFile(err);
-            EXPECT_TRUE(fs::is_regular_file(folder / "tunnel.dat"));
+            // Its first frame written, the run is at work on a million cycles.
+            ASSERT_TRUE(waitFor([&] { return fs::exists(movie); })) << k2d::testing::readFile(err);
+            EXPECT_TRUE(entriesOf(tmpdir).empty()) << "a temporary in TMPDIR";
             ::kill(program.pid(), signal);
         }
         const int status = program.wait();
-        if (signal == 0)
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k2d::testing::readFile(err);
-        else
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal ends the run as it would";
-        EXPECT_TRUE(entriesOf(tmpdir).empty()) << "the run left its temporary behind";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not stopped";
+        EXPECT_EQ(WEXITSTATUS(status), signal == 0 ? 0 : 128 + signal) << k2d::testing::readFile(err);
+        EXPECT_TRUE(entriesOf(tmpdir).empty()) << "the run left a temporary behind";
+        EXPECT_TRUE(k2d::testing::readFile(model) == modelText) << "the model file was changed";
+
+        k2d::movie::MovieReader reader;
+        k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+        ASSERT_TRUE(reader.open(movie.string(), 3)) << reader.error();
+        ASSERT_TRUE(reader.readHeader(frame.header)) << reader.error();
+        int frames = 0;
+        while (reader.readFrame(frame))
+            ++frames;
+        EXPECT_EQ(reader.error(), "") << "the movie does not play to its end";
+        EXPECT_GE(frames, 1);
+        if (signal == 0) {
+            EXPECT_EQ(frame.header.Cycle, 2);
+            continue;
+        }
+        // Cycles that change nothing add no frame: the last one is the state the run stopped in.
+        const std::string text = k2d::testing::readFile(err);
+        const std::string stopped = "k2dplot run: stopped at cycle ";
+        const std::size_t at = text.find(stopped);
+        ASSERT_NE(at, std::string::npos) << text;
+        const int cycle = std::atoi(text.c_str() + at + stopped.size());
+        EXPECT_GE(cycle, frame.header.Cycle) << text;
+        EXPECT_LT(cycle, 1000000) << text;
+        if (signal == SIGTERM) {
+            std::string problem;
+            const QJsonObject report = jsonReport(k2d::testing::readFile(m_home.path() / "stdout.txt"), problem);
+            ASSERT_TRUE(problem.empty()) << problem;
+            EXPECT_EQ(report["status"].toString(), "stopped");
+            EXPECT_TRUE(report["error"].isNull());
+            EXPECT_EQ(report["movie"].toString().toStdString(), movie.string());
+            EXPECT_EQ(report["cycles"].toObject()["last"].toInt(), cycle);
+            EXPECT_EQ(report["cycles"].toObject()["count"].toInt(), 1000000);
+        }
     }
 }
 
 // Ended while the first solve of a large model runs: the movie's part file beside the user's earlier movie
-// and its lock file go, and the earlier movie stays whole; a render's movie inside the private folder goes
-// with the folder, though its name was never handed out by the folder.
+// and its lock file go, and the earlier movie stays whole. A run stops within the solve and ends with its
+// status; a render (whose movie is its own temporary) is ended by the signal, and its movie inside the
+// private folder goes with the folder, though its name was never handed out by the folder.
 TEST_F(K2dplotRun, ARunEndedBeforeItsFirstFrameLeavesNothingBesideItsMovie)
 {
     const fs::path model = m_home.path() / "large.dat";
@@ -578,7 +821,14 @@ TEST_F(K2dplotRun, ARunEndedBeforeItsFirstFrameLeavesNothingBesideItsMovie)
         ASSERT_TRUE(waitFor(hasPart)) << "no movie was begun";
         ::kill(program.pid(), SIGTERM);
         const int status = program.wait();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by its first frame, too soon to test";
+        if (c.watched == movies) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+            EXPECT_NE(k2d::testing::readFile(m_home.path() / "stderr.txt").find("k2dplot run: stopped at cycle 0\n"),
+                      std::string::npos)
+                << "not stopped in its first solve: " << k2d::testing::readFile(m_home.path() / "stderr.txt");
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by its first frame, too soon to test";
+        }
         EXPECT_EQ(entriesOf(movies), std::set<std::string>{"o.mvi"});
         EXPECT_EQ(k2d::testing::readFile(movies / "o.mvi"), "the earlier movie");
         EXPECT_TRUE(entriesOf(tmpdir).empty());
@@ -603,9 +853,10 @@ TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
         const char* message;
     };
     const Case cases[] = {
-        {quoted(m_home.path() / "missing"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
-        {"''", "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR (empty)"},
-        {quoted(m_home.path() / "a file"), "run " + quoted(model) + " --cycles 1" + movie, 0, "TMPDIR ("},
+        // A run makes no temporary there: no warning to give.
+        {quoted(m_home.path() / "missing"), "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
+        {"''", "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
+        {quoted(m_home.path() / "a file"), "run " + quoted(model) + " --cycles 1" + movie, 0, "movie written to"},
         {quoted(m_home.path() / "missing"), "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
         {"''", "render " + quoted(model) + figure, 0, "temporary files go to /tmp"},
         {quoted(m_home.path()), "run " + quoted(m_home.path() / "loop.dat") + " --cycles 1" + movie, 1,
@@ -617,6 +868,9 @@ TEST_F(K2dplotRun, ABadTmpdirOrALinkLoopIsAMessageNotACrash)
         const ProgramRun result = runAs("TMPDIR=" + c.tmpdir + " ", c.arguments);
         EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        if (c.arguments.rfind("run ", 0) == 0) {
+            EXPECT_EQ(result.err.find("TMPDIR"), std::string::npos) << result.err;
+        }
     }
 }
 
@@ -697,5 +951,38 @@ TEST_F(K2dplotRun, AFigureOnAFullDiskKeepsTheEarlierFileWhole)
         EXPECT_EQ(result.err.find("written to"), std::string::npos) << result.err;
         EXPECT_TRUE(k2d::testing::readFile(out) == earlier) << "the earlier figure was cut";
         EXPECT_EQ(entriesOf(figures), before) << "a temporary was left behind";
+    }
+}
+
+// A movie that fails during the run (the disk fills after its first frame) fails the run: its result is
+// lost. The run stops there, says why on stderr and never reports the movie written; --json says so too.
+TEST_F(K2dplotRun, AMovieThatFailsDuringTheRunFailsTheRun)
+{
+    const fs::path model = m_home.path() / "tunnel.dat";
+    tunnelModel(model, 10);
+    // Room for the first frame of about 80 kB and not for the next ones (the shell counts in 512 or 1024 bytes).
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 200; ";
+    for (const char* json : {"", " --json"}) {
+        SCOPED_TRACE(json);
+        const fs::path movie = m_home.path() / "full.mvi";
+        const ProgramRun result = runAs(fullDisk, "run " + quoted(model) + json + " --movie " + quoted(movie));
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_NE(result.err.find("k2dplot run: the movie could not be written to " + movie.string() + ": File too large"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("written to " + movie.string() + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("completed 10 cycles"), std::string::npos) << "the run went on without its movie";
+        if (*json == '\0') {
+            EXPECT_NE(result.out.find("Warning: the movie file could not be written (File too large)"), std::string::npos)
+                << result.out;
+            continue;
+        }
+        std::string problem;
+        const QJsonObject report = jsonReport(result.out, problem);
+        ASSERT_TRUE(problem.empty()) << problem;
+        EXPECT_EQ(report["status"].toString(), "failed");
+        EXPECT_TRUE(report["movie"].isNull());
+        EXPECT_NE(report["error"].toString().toStdString().find("File too large"), std::string::npos) << result.out;
+        EXPECT_LT(report["cycles"].toObject()["run"].toInt(), 10);
     }
 }

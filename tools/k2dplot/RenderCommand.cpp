@@ -377,7 +377,7 @@ int runRenderCommand(int argc, char** argv)
         movie = moviePath.string();
         std::string runArg = "run", inArg = input, movieArg = "--movie", movieOut = movie, quietArg = "--quiet";
         char* runArgv[] = {runArg.data(), inArg.data(), movieArg.data(), movieOut.data(), quietArg.data(), nullptr};
-        if (runRunCommand(quiet ? 5 : 4, runArgv) != 0) {
+        if (runRunCommand(quiet ? 5 : 4, runArgv, false) != 0) {
             std::fprintf(stderr, "k2dplot render: %s could not be run (see the lines above)\n", input.c_str());
             return 1;
         }
