@@ -5,7 +5,9 @@
 #include "base/ParallelFor.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace k2d::solver::physics {
 
