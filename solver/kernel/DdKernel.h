@@ -3,6 +3,8 @@
 // half-length a. The discontinuity is D = u(y = 0+) - u(y = 0-), so a positive normal value opens.
 #pragma once
 
+#include "FastMath.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -28,8 +30,8 @@ struct KernelConstants {
 
 // Derivatives of the element's potential f at a local point; all carry the opposite sign of the classic
 // u(-) - u(+) definition so that the combinations below take the opening-positive discontinuity.
-// This is the plain statement of the kernel; inducedField and influenceColumn evaluate the same field in
-// a rearranged, vectorised form.
+// This is the plain statement of the kernel, kept apart as the reference of the fast form: inducedField and
+// influenceColumn evaluate the same field through fastKernelTerms and localCombination below.
 struct KernelTerms {
     double fx, fy, fxy, fxx, fxyy, fyyy;
 };
@@ -64,6 +66,40 @@ inline LocalField localField(const KernelTerms& t, double y, double ds, double d
     f.sxy = k.twoG * (ds * (fyy + y * t.fyyy) + dn * (-y * t.fxyy));
     f.ux = ds * (k.twoOneMinusNu * t.fy - y * t.fxx) + dn * (-k.oneMinusTwoNu * t.fx - y * t.fxy);
     f.uy = ds * (k.oneMinusTwoNu * t.fx - y * t.fxy) + dn * (k.twoOneMinusNu * t.fy - y * fyy);
+    return f;
+}
+
+// Weights of localCombination for the influence of a unit discontinuity: exactly one (One) and exactly
+// none (None), which add no operation to the expressions (a multiplication by 1.0 or 0.0 would, and 0.0
+// would also turn the sign of zeros and infinities into NaN).
+struct One {};
+struct None {};
+inline double operator*(One, double x) { return x; }
+inline None operator*(None, double) { return {}; }
+inline double operator+(double x, None) { return x; }
+inline double operator-(double x, None) { return x; }
+inline double operator+(None, double x) { return x; }
+inline double operator-(None, double x) { return -x; }
+
+// The field of discontinuities ds, dn in the element's axes, in the rearranged form the vectorised loops
+// share: stresses divided by 4 G c as sxx + syy (p), sxx - syy (d) and 2 sxy (t), which turn with twice an
+// angle, and displacements divided by c. From fastKernelTerms at local (lx, ly); m2 = 2 (1 - nu) and
+// m12 = 1 - 2 nu come as numbers (a load through KernelConstants inside a loop may alias its stores and
+// keep it scalar). ds and dn are numbers, or One and None for the influence of a unit discontinuity.
+struct LocalCombination {
+    double p, d, t, ux, uy;
+};
+
+template <typename Shear, typename Normal>
+[[gnu::always_inline]] inline LocalCombination localCombination(const FastKernelTerms& k, double ly, Shear ds,
+                                                                Normal dn, double m2, double m12)
+{
+    LocalCombination f;
+    f.p = ds * k.fxy - dn * k.fxx;
+    f.d = ds * (k.fxy + k.yfxyy) + dn * k.yfyyy;
+    f.t = ds * (k.yfyyy - k.fxx) - dn * k.yfxyy;
+    f.ux = ds * (m2 * k.fy - ly * k.fxx) + dn * (-m12 * k.fx - ly * k.fxy);
+    f.uy = ds * (m12 * k.fx - ly * k.fxy) + dn * (m2 * k.fy + ly * k.fxx);
     return f;
 }
 

@@ -4,8 +4,8 @@ namespace k2d::solver::kernel {
 
 namespace {
 
-// The same field as kernelTerms and localField, rearranged for speed: the factors c and 2G are taken out
-// of the sum, and stresses are summed as sxx + syy (invariant), sxx - syy and 2 sxy, which turn with
+// The field of kernelTerms and localField in the form of localCombination: the factors c and 2G are taken
+// out of the sum, and stresses are summed as sxx + syy (invariant), sxx - syy and 2 sxy, which turn with
 // twice the element direction.
 // Not under ThreadSanitizer: the clone resolver runs before the sanitizer's run time is up.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
@@ -32,21 +32,12 @@ InducedField sumOverElements(const ElementArrays& e, const KernelConstants& k, d
         const double dx = x - cx[j], dy = y - cy[j];
         // + 0.0 turns -0 into +0: a point on the element reads its left face.
         const double lx = dx * c + dy * s, ly = -dx * s + dy * c + 0.0;
-        const FastKernelTerms terms = fastKernelTerms(lx, ly, a);
-        const double fx = terms.fx, fy = terms.fy, fxy = terms.fxy, fxx = terms.fxx;
-        const double yfxyy = terms.yfxyy, yfyyy = terms.yfyyy;
-        // Local sxx + syy, sxx - syy and 2 sxy, divided by 4 G c.
-        const double p = ds * fxy - dn * fxx;
-        const double d = ds * (fxy + yfxyy) + dn * yfyyy;
-        const double t = ds * (yfyyy - fxx) - dn * yfxyy;
-        sumP += p;
-        sumD += cs2[j] * d - sn2[j] * t;
-        sumT += sn2[j] * d + cs2[j] * t;
-        // Local displacements divided by c.
-        const double ux = ds * (m2 * fy - ly * fxx) + dn * (-m12 * fx - ly * fxy);
-        const double uy = ds * (m12 * fx - ly * fxy) + dn * (m2 * fy + ly * fxx);
-        sumUx += c * ux - s * uy;
-        sumUy += s * ux + c * uy;
+        const LocalCombination f = localCombination(fastKernelTerms(lx, ly, a), ly, ds, dn, m2, m12);
+        sumP += f.p;
+        sumD += cs2[j] * f.d - sn2[j] * f.t;
+        sumT += sn2[j] * f.d + cs2[j] * f.t;
+        sumUx += c * f.ux - s * f.uy;
+        sumUy += s * f.ux + c * f.uy;
     }
     const double stress = 2.0 * k.twoG * k.c; // 4 G c
     const double p = stress * sumP, d = stress * sumD, t = stress * sumT;

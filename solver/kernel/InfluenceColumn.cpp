@@ -4,8 +4,8 @@ namespace k2d::solver::kernel {
 
 namespace {
 
-// The field of kernelTerms and localField, in the rearranged form of inducedField: stresses as sxx + syy,
-// sxx - syy and 2 sxy, which turn with twice the angle between source and receiver.
+// The field of kernelTerms and localField in the form of localCombination, per unit discontinuity: stresses
+// as sxx + syy, sxx - syy and 2 sxy, which turn with twice the angle between source and receiver.
 // Not under ThreadSanitizer: the clone resolver runs before the sanitizer's run time is up.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // Local to this file: the clones of an external function are exported even with hidden visibility.
@@ -34,8 +34,9 @@ void fillColumns(const SourceElement& src, const ReceiverArrays& rcv, const Kern
         const double dx = cx[r] - xj, dy = cy[r] - yj;
         const double lx = dx * cj + dy * sj, ly = -dx * sj + dy * cj + 0.0;
         const FastKernelTerms terms = fastKernelTerms(lx, ly, a);
-        const double fx = terms.fx, fy = terms.fy, fxy = terms.fxy, fxx = terms.fxx;
-        const double yfxyy = terms.yfxyy, yfyyy = terms.yfyyy;
+        // The field of a unit shear and a unit normal discontinuity.
+        const LocalCombination fS = localCombination(terms, ly, One{}, None{}, m2, m12);
+        const LocalCombination fN = localCombination(terms, ly, None{}, One{}, m2, m12);
 
         // Angles from the source's axes to the receiver's: once and twice.
         const double cg = cj * ci[r] + sj * si[r], sg = sj * ci[r] - cj * si[r];
@@ -43,13 +44,13 @@ void fillColumns(const SourceElement& src, const ReceiverArrays& rcv, const Kern
         // Receiver tractions from local sxx + syy (p), sxx - syy (d) and 2 sxy (t): shear = t' / 2,
         // normal = (p - d') / 2 with d' = c2g d - s2g t, t' = s2g d + c2g t.
         const double traction = 0.5 * stress * scale[r];
-        const double pS = fxy, dS = fxy + yfxyy, tS = yfyyy - fxx;
-        const double pN = -fxx, dN = yfyyy, tN = -yfxyy;
+        const double pS = fS.p, dS = fS.d, tS = fS.t;
+        const double pN = fN.p, dN = fN.d, tN = fN.t;
         const double tsS = traction * (s2g * dS + c2g * tS), tnS = traction * (pS - (c2g * dS - s2g * tS));
         const double tsN = traction * (s2g * dN + c2g * tN), tnN = traction * (pN - (c2g * dN - s2g * tN));
         // Displacements, local then turned into the receiver's axes.
-        const double uxS = kc * (m2 * fy - ly * fxx), uyS = kc * (m12 * fx - ly * fxy);
-        const double uxN = kc * (-m12 * fx - ly * fxy), uyN = kc * (m2 * fy + ly * fxx);
+        const double uxS = kc * fS.ux, uyS = kc * fS.uy;
+        const double uxN = kc * fN.ux, uyN = kc * fN.uy;
         const double usS = cg * uxS - sg * uyS, unS = sg * uxS + cg * uyS;
         const double usN = cg * uxN - sg * uyN, unN = sg * uxN + cg * uyN;
         // The equation kinds are 0 or 1, so blending by arithmetic picks one of the two exactly.

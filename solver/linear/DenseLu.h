@@ -12,6 +12,7 @@
 #include <Eigen/Core>
 #include <lapacke.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace k2d::solver::linear {
@@ -42,6 +43,11 @@ public:
     void setThreads(int threads) { m_threads = threads; }
     void reset();
     int size() const { return int(m_lu.rows()); }
+    // Bytes of the factors and pivots.
+    std::int64_t memoryBytes() const
+    {
+        return 8 * std::int64_t(m_lu.size()) + std::int64_t(sizeof(lapack_int) * m_pivots.size());
+    }
 
 private:
     int m_directLimit;

@@ -1,8 +1,8 @@
 // What a model costs the engine in memory, and how much memory the engine may use.
 //
-// The dense matrices of DdmSolver dominate. With nb boundary and nf fracture elements, L closed loops held
-// by rigid-mode constraints, nr = 2 nb + 3 L boundary rows and m = 2 nf fracture unknowns, a solve holds
-// (in doubles)
+// The dense matrices of the solver's BorderedSystem dominate (its memoryBytes is the matrix term below).
+// With nb boundary and nf fracture elements, L closed loops held by rigid-mode constraints, nr = 2 nb + 3 L
+// boundary rows and m = 2 nf fracture unknowns, a solve holds (in doubles)
 //   the boundary factors nr², W = A_BB⁻¹ A_BF nr·m, the fracture rows A_F m·(nr + m), S0 m² and its
 //   factors m²:                                              nr² + 2 nr m + 3 m²,
 // and a bordered growth update, which keeps the old W, A_F and S0 while it forms the new ones, peaks at

@@ -1,10 +1,9 @@
 // The namespace of solver/linear (the system the solver factorises and solves), with the names of the layers below it in view.
+// The kernel is not among them: the matrix code reaches it only through a BlockGenerator.
 #pragma once
 
 #include "base/Namespace.h"
-#include "kernel/Namespace.h"
 
 namespace k2d::solver::linear {
 using namespace k2d::solver::base;
-using namespace k2d::solver::kernel;
 } // namespace k2d::solver::linear

@@ -5,8 +5,6 @@
 #include "kernel/FieldSum.h"
 #include "base/ParallelFor.h"
 
-#include <cblas.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -351,8 +349,7 @@ ReceiverArrays DdmSolver::Receivers::view() const
 void DdmSolver::setThreads(int threads)
 {
     m_threads = std::max(1, threads);
-    m_luB.setThreads(m_threads);
-    m_luS.setThreads(m_threads);
+    m_system.setThreads(m_threads);
 }
 
 void DdmSolver::setFarField(const StressTensor& stress) { m_farField = stress; }
@@ -421,133 +418,77 @@ void DdmSolver::farFieldTraction(int i, double& ts, double& tn) const
 
 bool DdmSolver::assemble(ProgressGate& gate)
 {
-    const int nb = int(m_boundary.size()), nf = int(m_fractures.size()), nr = boundaryRows();
-    // Element columns are written whole below; only the border of the rigid-mode constraints needs zeros.
-    Eigen::MatrixXd abb(nr, nr);
-    abb.rightCols(nr - 2 * nb).setZero();
-    abb.bottomRows(nr - 2 * nb).setZero();
-    m_abf.resize(nr, 2 * nf);
-    m_af.resize(2 * nf, nr + 2 * nf);
-    if (nf > 0) { // blocks of an empty matrix would offset its null data pointer
-        m_abf.bottomRows(nr - 2 * nb).setZero();
-        m_af.middleCols(2 * nb, nr - 2 * nb).setZero();
-    }
-    const KernelConstants k = KernelConstants::of(m_rock.young, m_rock.poisson);
-    const ReceiverArrays boundaryReceivers = m_boundaryReceivers.view();
-    const ReceiverArrays fractureReceivers = m_fractureReceivers.view();
-
-    // Column pair of source element j: the equations of every receiving element, in block order.
-    auto column = [&](int j, std::vector<double>& scratch) {
-        const bool boundarySource = m_elements[j].isBoundary();
-        const int slot = m_slot[j];
-        double* bS = boundarySource ? abb.col(2 * slot).data() : m_abf.col(2 * slot).data();
-        double* bN = bS + nr;
-        double* fS = m_af.col(boundarySource ? 2 * slot : nr + 2 * slot).data();
-        double* fN = fS + 2 * nf;
-        const SourceElement source{m_cx[j], m_cy[j], m_cos[j], m_sin[j], m_cos2[j], m_sin2[j], m_half[j]};
-        influenceColumn(source, boundaryReceivers, k, bS, bN);
-        influenceColumn(source, fractureReceivers, k, fS, fN);
-        // The element on itself: tractions at its centre are -4 G c / a per unit discontinuity on either
-        // face; the rock face (right, y = -0) moves by -D / 2.
-        const double self = -4.0 * k.c; // -4 G c / a, scaled by a / G
-        double* sS = boundarySource ? bS : fS;
-        double* sN = boundarySource ? bN : fN;
-        const int row = 2 * slot;
-        const bool sd = boundarySource && shearIsDisplacement(m_elements[j].kode);
-        const bool nd = boundarySource && normalIsDisplacement(m_elements[j].kode);
-        sS[row] = sd ? -0.5 : self;
-        sN[row] = 0.0;
-        sS[row + 1] = 0.0;
-        sN[row + 1] = nd ? -0.5 : self;
-        // The images act on every receiver, the element's own one included.
-        addImageColumns(j, boundaryReceivers, k, bS, bN, scratch);
-        addImageColumns(j, fractureReceivers, k, fS, fN, scratch);
-    };
-    const int n = elementCount();
-    if (!parallelFor(n, chunkFor(n * (1 + m_symmetry.images())), m_threads, gate, [&](int begin, int end) {
-            std::vector<double> scratch;
-            for (int j = begin; j < end; ++j)
-                column(j, scratch);
-        }))
-        return false;
-    int border = 2 * nb;
-    for (const Eigen::MatrixXd& modes : m_rigidModes) {
-        for (int q = 0; q < int(modes.cols()); ++q) {
-            abb.col(border + q).head(2 * nb) = modes.col(q);
-            abb.row(border + q).head(2 * nb) = modes.col(q).transpose();
-        }
-        border += int(modes.cols());
-    }
-
     // The boundary block is factorised here and now, then the Schur complement of the fracture block.
     ++m_factorisations;
     m_zRhs.resize(0);
-    switch (m_luB.factorise(std::move(abb), gate)) {
-    case DenseLu::Result::Cancelled:
-        return false;
-    case DenseLu::Result::Singular:
-        m_luB.reset();
-        break;
-    case DenseLu::Result::Ok:
-        break;
-    }
-    if (nb > 0 && !m_luB.valid()) {
-        m_assembled = true; // solve() reports it as singular
-        return true;
-    }
-    m_w = std::move(m_abf);
-    m_abf = Eigen::MatrixXd();
-    if (!m_luB.solve(m_w, gate))
-        return false;
-    m_s0 = m_af.rightCols(2 * nf);
-    setBlasThreadsFor(std::max(nr, 2 * nf), m_threads);
-    if (nb > 0 && nf > 0) {
-        // S0 = A_FF - A_FB W, in column slices of ~1.6e9 flops so that the gate is ticked.
-        const int slice = std::max(64, int(1.6e9 / (4.0 * nf * nr)));
-        for (int c = 0; c < 2 * nf; c += slice) {
-            const int w = std::min(slice, 2 * nf - c);
-            cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, 2 * nf, w, nr, -1.0, m_af.data(), 2 * nf,
-                        m_w.data() + std::size_t(c) * nr, nr, 1.0, m_s0.data() + std::size_t(c) * 2 * nf, 2 * nf);
-            if (!gate.tick())
-                return false;
-        }
-    }
-    if (!gate.tick())
-        return false;
-    m_assembled = true;
     m_luSValid = false;
+    switch (m_system.assemble(blocks(), boundaryRows(), 2 * int(m_fractures.size()), gate)) {
+    case BorderedSystem::Result::Cancelled:
+        return false;
+    case BorderedSystem::Result::Singular: // solve() reports it
+    case BorderedSystem::Result::Ok:
+        break;
+    }
+    m_assembled = true;
     return true;
 }
 
 bool DdmSolver::factoriseFractures(ProgressGate& gate)
 {
-    // Stiffness and slip terms per state: S = T S0 + K.
-    const int nf = int(m_fractures.size());
-    // The old factors go first: they are not used again, and keeping them while the copy is made would
-    // hold a third matrix of this order (MemoryNeed.h counts two).
-    m_luS.reset();
-    Eigen::MatrixXd s = m_s0;
-    for (int r = 0; r < nf; ++r) {
-        const int i = m_fractures[r];
-        const JointProperties& j = joint(i);
-        const double scale = m_scale[i];
-        switch (m_luStates[i]) {
-        case Elastic:
-            s(2 * r, 2 * r) -= j.ks * scale;
-            s(2 * r + 1, 2 * r + 1) -= j.kn * scale;
-            break;
-        case Slipping:
-            s.row(2 * r) += (m_luSigns[i] * std::tan(j.phi * pi / 180)) * s.row(2 * r + 1);
-            s(2 * r + 1, 2 * r + 1) -= j.kn * scale;
-            break;
-        default:
-            break;
+    // Stiffness and slip terms per state on the Schur complement S0: S = T S0 + K.
+    class JointLaws final : public BlockGenerator {
+    public:
+        JointLaws(const DdmSolver& solver, const BorderedSystem::Complement& s0) : m_solver(solver), m_s0(s0) {}
+        bool fill(std::span<const int> rows, std::span<const int> columns, double* block, int ld,
+                  ProgressGate& gate) const override
+        {
+            const DdmSolver& d = m_solver;
+            if (!m_s0.fill(rows, columns, block, ld, gate))
+                return false;
+            std::vector<int> columnOf(std::size_t(2 * d.m_fractures.size()), -1);
+            for (int j = 0; j < int(columns.size()); ++j)
+                columnOf[std::size_t(columns[std::size_t(j)])] = j;
+            std::vector<double> below(columns.size());
+            for (int p = 0; p < int(rows.size()); ++p) {
+                const int row = rows[std::size_t(p)], r = row / 2, i = d.m_fractures[std::size_t(r)];
+                const JointProperties& j = d.joint(i);
+                const double scale = d.m_scale[i];
+                const int diagonal = columnOf[std::size_t(row)];
+                double* at = block + p;
+                switch (d.m_luStates[i]) {
+                case Elastic:
+                    if (diagonal >= 0)
+                        at[std::size_t(diagonal) * ld] -= (row % 2 == 0 ? j.ks : j.kn) * scale;
+                    break;
+                case Slipping:
+                    if (row % 2 == 0) {
+                        // The shear row takes tan(phi) times the normal row of S0, signed by the slip.
+                        const int normal = row + 1;
+                        if (!m_s0.fill(std::span<const int>(&normal, 1), columns, below.data(), 1, gate))
+                            return false;
+                        const double t = d.m_luSigns[i] * std::tan(j.phi * pi / 180);
+                        for (std::size_t c = 0; c < columns.size(); ++c)
+                            at[c * ld] += t * below[c];
+                    } else if (diagonal >= 0) {
+                        at[std::size_t(diagonal) * ld] -= j.kn * scale;
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            return true;
         }
-    }
+
+    private:
+        const DdmSolver& m_solver;
+        const BorderedSystem::Complement& m_s0;
+    };
+    const BorderedSystem::Complement s0 = m_system.complement();
     ++m_factorisations;
-    const DenseLu::Result result = m_luS.factorise(std::move(s), gate);
-    m_luSValid = result == DenseLu::Result::Ok;
-    return result != DenseLu::Result::Cancelled;
+    const BorderedSystem::Result result = m_system.factoriseBorder(JointLaws(*this, s0), gate);
+    m_luSValid = result == BorderedSystem::Result::Ok;
+    return result != BorderedSystem::Result::Cancelled;
 }
 
 void DdmSolver::buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) const
@@ -575,11 +516,9 @@ void DdmSolver::buildRightHandSide(Eigen::VectorXd& bB, Eigen::VectorXd& bF) con
 void DdmSolver::fractureTractions(const Eigen::VectorXd& xBlock, Eigen::VectorXd& t) const
 {
     const int nf = int(m_fractures.size());
-    t.setZero(2 * nf);
+    m_system.borderRows(xBlock, t);
     if (nf == 0)
         return;
-    cblas_dgemv(CblasColMajor, CblasNoTrans, 2 * nf, int(xBlock.size()), 1.0, m_af.data(), 2 * nf, xBlock.data(),
-                1, 0.0, t.data(), 1);
     for (int r = 0; r < nf; ++r) {
         const int i = m_fractures[r];
         double ts, tn;
@@ -655,7 +594,7 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
     if (!m_assembled && !assemble(gate))
         return SolveStatus::Cancelled;
     const int nb = int(m_boundary.size()), nf = int(m_fractures.size()), nr = boundaryRows();
-    if (nb > 0 && !m_luB.valid())
+    if (nb > 0 && !m_system.coreValid())
         return SolveStatus::Singular;
 
     m_stressScale = std::max({std::abs(m_farField.sxx), std::abs(m_farField.syy), std::abs(m_farField.sxy), 1.0});
@@ -673,15 +612,13 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
     // reuses it while the boundary right-hand side is the same.
     if (m_zRhs.size() != bB.size() || m_zRhs != bB) {
         m_z = bB;
-        m_luB.solve(m_z);
+        m_system.solveCore(m_z);
         m_zRhs = bB;
     }
     const Eigen::VectorXd& z = m_z;
     // The fracture equations less the boundary unknowns they would see without fracture unknowns.
     Eigen::VectorXd v = bF;
-    if (nb > 0 && nf > 0)
-        cblas_dgemv(CblasColMajor, CblasNoTrans, 2 * nf, nr, -1.0, m_af.data(), 2 * nf, z.data(), 1, 1.0, v.data(),
-                    1);
+    m_system.reduce(z, v);
 
     std::vector<int> states = m_states, signs = m_signs;
     Eigen::VectorXd xBlock(nr + 2 * nf);
@@ -728,12 +665,10 @@ SolveStatus DdmSolver::solve(const ProgressHook& hook, int maxIterations)
                 rhs(2 * r) += signs[i] * (tanPhi * v(2 * r + 1) + j.cohesion * m_scale[i]);
             }
         }
-        m_luS.solve(rhs);
+        m_system.solveBorder(rhs);
         xBlock.tail(2 * nf) = rhs;
         xBlock.head(nr) = z;
-        if (nb > 0)
-            cblas_dgemv(CblasColMajor, CblasNoTrans, nr, 2 * nf, -1.0, m_w.data(), nr, rhs.data(), 1, 1.0,
-                        xBlock.data(), 1);
+        m_system.backSubstitute(rhs, xBlock);
         ++m_iterations;
         usedStates = states;
         usedSigns = signs;

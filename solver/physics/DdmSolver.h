@@ -33,6 +33,9 @@
 // factorised once and the fracture unknowns are solved through the Schur complement: a state change only
 // refactorises the fracture block, and a change of loading only changes right-hand sides. Fracture
 // elements added later (growth) border that system (addFractureElements) instead of rebuilding it.
+// The linear algebra is a BorderedSystem (solver/linear) with the boundary block as its core and the
+// fracture unknowns as its border; it takes the matrix from Blocks, which asks the kernel, and the
+// fracture block from the joint laws applied to its Schur complement.
 //
 // The const functions may be called from several threads at once; the hooks are called on the caller's
 // thread only.
@@ -41,8 +44,9 @@
 #include "Namespace.h"
 
 #include "geometry/BoundaryOrientation.h"
-#include "linear/DenseLu.h"
 #include "kernel/InfluenceColumn.h"
+#include "linear/BlockGenerator.h"
+#include "linear/BorderedSystem.h"
 #include "geometry/RockRegion.h"
 #include "geometry/SamplePoints.h"
 #include "base/SolverTypes.h"
@@ -145,6 +149,11 @@ public:
     RockRegion::Where classify(double x, double y) const { return m_region.classify(x, y); }
     bool inRock(double x, double y) const { return m_region.inRock(x, y); }
 
+    // The entries of the system's matrix, block by block (see Blocks below); valid while the solver is
+    // unchanged.
+    class Blocks;
+    Blocks blocks() const;
+
 private:
     void prepareGeometry();
     bool assemble(ProgressGate& gate);
@@ -208,13 +217,10 @@ private:
     std::vector<double> m_allCx, m_allCy, m_allCos, m_allSin, m_allCos2, m_allSin2, m_allHalf, m_allDs, m_allDn;
 
     bool m_assembled = false;
-    Eigen::MatrixXd m_abf;    // boundary rows, fracture columns (consumed by factoriseBoundary)
-    Eigen::MatrixXd m_af;     // fracture rows, all columns (boundary unknowns first), pure tractions
-    DenseLu m_luB;            // boundary block
-    Eigen::VectorXd m_zRhs, m_z; // the boundary right-hand side last solved with m_luB, and its solution
-    Eigen::MatrixXd m_w;      // boundary block inverse times boundary rows' fracture columns
-    Eigen::MatrixXd m_s0;     // fracture Schur complement without stiffness or slip terms
-    DenseLu m_luS;            // fracture block for m_luStates
+    // Core: the boundary rows and unknowns; border: the fracture ones, whose factorised block is that of
+    // m_luStates and m_luSigns.
+    BorderedSystem m_system;
+    Eigen::VectorXd m_zRhs, m_z; // the boundary right-hand side last solved with the core, and its solution
     std::vector<int> m_luStates, m_luSigns;
     bool m_luSValid = false;
 
@@ -228,6 +234,22 @@ private:
     int m_iterations = 0;
     int m_factorisations = 0;
     int m_borderUpdates = 0;
+};
+
+// The matrix of the system, of order boundaryRows + 2 fracture elements: the boundary elements' two
+// equations (rows) and discontinuities (columns) in element order, then the rigid-mode constraints of the
+// closed loops, then the fracture elements' two equations and discontinuities. The fracture rows are
+// pure tractions (the joint laws are applied to the Schur complement). Any rows by any columns: a block of
+// whole runs of elements reads the kernel straight into the block, others gather their receivers.
+class DdmSolver::Blocks final : public BlockGenerator {
+public:
+    explicit Blocks(const DdmSolver& solver) : m_solver(&solver) {}
+    int order() const { return m_solver->boundaryRows() + 2 * m_solver->fractureElementCount(); }
+    bool fill(std::span<const int> rows, std::span<const int> columns, double* block, int ld,
+              ProgressGate& gate) const override;
+
+private:
+    const DdmSolver* m_solver;
 };
 
 } // namespace k2d::solver::physics

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "geometry/Namespace.h"
+#include "kernel/Namespace.h"
 #include "linear/Namespace.h"
 
 namespace k2d::solver::physics {
 using namespace k2d::solver::geometry;
+using namespace k2d::solver::kernel;
 using namespace k2d::solver::linear;
 } // namespace k2d::solver::physics
