@@ -24,13 +24,22 @@ constexpr std::size_t kMaxLinePiece = 1023;
 
 // ---- writing ----
 
-// "%g" of the value as a double, always with '.' as the decimal point.
+// "%g" of the value as a double, always with '.' as the decimal point, with as many more digits (up to
+// nine) as the float needs to read back as itself: six alone lost the seventh digit of a typed coordinate
+// (1234.567 came back as 1234.57). Values that six digits hold are written as before.
 void appendNumber(std::string& out, float value)
 {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
-    out.append(buffer, result.ptr);
+    for (int digits = 6;; ++digits) {
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, digits);
+        float back = 0;
+        const auto read = std::from_chars(buffer, result.ptr, back);
+        if (digits == 9 || !std::isfinite(value) || (read.ec == std::errc() && back == value)) {
+            out.append(buffer, result.ptr);
+            return;
+        }
+    }
 }
 
 void appendNumber(std::string& out, std::int32_t value)

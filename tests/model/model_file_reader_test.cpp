@@ -528,9 +528,8 @@ TEST(ModelFileRoundTrip, AWrittenModelReadsBackExceptForWhatTheFileDoesNotKeep)
     PropertyParams expected = model;
     expected.Title = "Round trip, with blanks";
     expected.XLabel = "kept";
-    expected.Poisson = 0.234568f; // six significant digits
+    // Every digit of a float is kept (six significant digits lost the seventh: 0.2345678 read back as 0.234568).
     expected.Objects = {fracture, edge, hole, disc};
-    expected.Objects[0].X1 = 0.123457f;
     expected.Objects[2].Ang1 = 90; // 450 and 90 were written as 90 and 450, read as 90 and 90
     expected.Objects[2].Ang2 = 90;
     for (ModelInfo& object : expected.Objects) {

@@ -145,7 +145,8 @@ TEST(ModelFileWriter, ObjectLinesCarryTheirFieldsInFileOrder)
     const std::string text = modelFileText(model);
     EXPECT_EQ(valueLineAfter(text, "ARCH"), "24 1 0 4 90 180 3 1.5e+06 -0.001");
     EXPECT_EQ(valueLineAfter(text, "EDGE"), "10 -4 -4 4 -4 2 0.125 -2e+06");
-    EXPECT_EQ(valueLineAfter(text, "FRACTURE"), "10 0 0 1.23457 0 7 2");
+    // A value six digits do not hold gets the digits it needs to read back as itself.
+    EXPECT_EQ(valueLineAfter(text, "FRACTURE"), "10 0 0 1.2345679 0 7 2");
     // Written in list order.
     EXPECT_LT(text.find("\nARCH"), text.find("\nEDGE"));
     EXPECT_LT(text.find("\nEDGE"), text.find("\nFRACTURE"));
