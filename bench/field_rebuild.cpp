@@ -19,9 +19,9 @@
 
 namespace {
 
-std::shared_ptr<k2d::engine::ResultArrays> tunnelRun()
+std::shared_ptr<k2d::records::ResultArrays> tunnelRun()
 {
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>(k2d::engine::ResultCapacities{4000, 64, 64});
+    auto arrays = std::make_shared<k2d::records::ResultArrays>(k2d::records::ResultCapacities{4000, 64, 64});
     KELVOR2DRUNHEADER& h = arrays->header;
     h.WindowXMin = h.WindowYMin = -10;
     h.WindowXMax = h.WindowYMax = 10;

@@ -23,7 +23,7 @@
 
 namespace k2d::solver::protocol {
 
-using namespace k2d::engine;
+using namespace k2d::records;
 using Clock = std::chrono::steady_clock;
 
 namespace {

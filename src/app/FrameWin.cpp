@@ -127,7 +127,7 @@ const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWin
 
 } // namespace
 
-TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindow(parent), m_engine(engine)
+TFrameForm::TFrameForm(records::KelvorEntry engine, QWidget* parent) : QMainWindow(parent), m_engine(engine)
 {
     setObjectName("FrameForm");
     setWindowTitle(kCaption);

@@ -39,7 +39,7 @@ public:
 
 } // namespace
 
-FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
                              QWidget* window, FieldCommandsHost host)
     : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

@@ -41,7 +41,7 @@ struct FieldButtonState {
 class FieldCommands : public QObject {
     Q_OBJECT
 public:
-    FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget* window,
+    FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget* window,
                   FieldCommandsHost host);
 
     // Replaces the two dialogs (hosts that script the answers).
@@ -113,7 +113,7 @@ private:
     int fieldToSetUp() const;
 
     plot::ResultPlot& m_plot;
-    const engine::ResultArrays& m_arrays;
+    const records::ResultArrays& m_arrays;
     FrameControls& m_frame;
     QWidget* m_window;
     FieldCommandsHost m_host;

@@ -38,7 +38,7 @@ struct LoadingHost {
 class LoadingCommands : public QObject {
     Q_OBJECT
 public:
-    LoadingCommands(engine::EngineLink& link, engine::ResultArrays& arrays, QWidget& window, LoadingHost host);
+    LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window, LoadingHost host);
 
     QMenu* menu() const { return m_menu; }
     // Enables the five items alike (the run controller's loading-commands state).
@@ -55,7 +55,7 @@ private:
     bool checkRunning();
 
     engine::EngineLink& m_link;
-    engine::ResultArrays& m_arrays;
+    records::ResultArrays& m_arrays;
     QWidget& m_window;
     LoadingHost m_host;
     LoadingPrompts m_prompts;

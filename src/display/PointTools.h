@@ -30,7 +30,7 @@ struct PointToolsHost {
 class PointTools : public QObject {
     Q_OBJECT
 public:
-    PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget& window,
+    PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget& window,
                PointToolsHost host);
 
     QAction* smartCursorAction() const { return m_smartCursor; }
@@ -62,7 +62,7 @@ private:
     void drawLens();
 
     plot::ResultPlot& m_plot;
-    const engine::ResultArrays& m_arrays;
+    const records::ResultArrays& m_arrays;
     FrameControls& m_frame;
     QWidget& m_window;
     PointToolsHost m_host;

@@ -32,7 +32,7 @@ public:
         EndProgram // the user agreed to end the program at once
     };
 
-    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, engine::ResultArrays& arrays,
+    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, records::ResultArrays& arrays,
                   plot::EmissionHistory& history);
 
     // Result updates since the current run was started.
@@ -90,7 +90,7 @@ private:
     RunView& m_view;
     FrameControls& m_frame;
     engine::EngineLink& m_link;
-    engine::ResultArrays& m_arrays;
+    records::ResultArrays& m_arrays;
     plot::EmissionHistory& m_history;
     RunCommandState m_commands;
 };

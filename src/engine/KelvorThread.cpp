@@ -15,7 +15,8 @@ std::string terminatedText(const std::string& reason)
     return text;
 }
 
-TKelvorThread::TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent)
+TKelvorThread::TKelvorThread(records::KelvorEntry entry, std::shared_ptr<records::ResultArrays> arrays,
+                             QObject* parent)
     : QThread(parent), m_entry(entry), m_arrays(std::move(arrays))
 {
 }
@@ -46,7 +47,7 @@ void TKelvorThread::run()
 
     const uint64_t errorsBefore = SabrelErrorCount();
     if (m_entry && m_arrays)
-        callEngine(m_entry, *m_arrays);
+        records::callEngine(m_entry, *m_arrays);
 
     m_running.store(false, std::memory_order_release);
     // Shown on the UI thread while this thread waits for it to be closed.

@@ -6,7 +6,7 @@
 
 namespace k2d::movie {
 
-void takeSamplingGrid(engine::ResultArrays& arrays)
+void takeSamplingGrid(records::ResultArrays& arrays)
 {
     const int32_t count = arrays.stressCount();
     const KELVOR2DSTRESSDATA* p = arrays.stress.data();

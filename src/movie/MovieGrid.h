@@ -10,6 +10,6 @@ namespace k2d::movie {
 // Sets GridNumX and GridNumY from the stress records when they begin with a regular grid in row order
 // (rows of equal y, each starting at the first record's x, as the engine writes them) from the window's
 // lower left to its upper right corner; otherwise leaves both as they are.
-void takeSamplingGrid(engine::ResultArrays& arrays);
+void takeSamplingGrid(records::ResultArrays& arrays);
 
 } // namespace k2d::movie

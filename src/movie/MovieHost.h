@@ -30,7 +30,7 @@ public:
 
     // User-interface thread only, from here on.
     // The window's header and arrays, which a movie frame is copied into.
-    virtual engine::ResultArrays& movieArrays() = 0;
+    virtual records::ResultArrays& movieArrays() = 0;
     // The file is open: plot title = `fileName`, movie mode on, menus and frame buttons for playing.
     virtual void moviePlaybackStarted(const std::string& fileName) = 0;
     // The thread is about to end: movie mode and the stop request off, buttons and menus for idle.

@@ -34,6 +34,6 @@ struct MovieProblem {
     std::optional<std::array<float, 4>> window;
     bool empty() const { return reason.empty(); }
 };
-MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
+MovieProblem movieProblem(const std::string& path, int version, const records::ResultCapacities& capacities);
 
 } // namespace k2d::movie

@@ -39,7 +39,7 @@ struct DataRanges {
 };
 
 // Ranges of every quantity over the valid records of the arrays (zero ranges for no records).
-DataRanges dataRangesOf(const engine::ResultArrays& arrays);
+DataRanges dataRangesOf(const records::ResultArrays& arrays);
 
 // Rotation applied to every result coordinate before display.
 struct PlotRotation {
@@ -109,12 +109,12 @@ public:
     const WorldBox& rotatedBoundingBox() const { return m_rotatedBox; }
 
     // Data ranges from the arrays; with copyToModelWindow they also become the model window.
-    void recomputeDataRanges(const engine::ResultArrays& arrays, bool copyToModelWindow);
+    void recomputeDataRanges(const records::ResultArrays& arrays, bool copyToModelWindow);
     // Full extent from the run header's display rectangle widened by the rotated model corners; the view
     // extent becomes the full extent.
     void fullExtentFromResults(const KELVOR2DRUNHEADER& header);
     // Both steps after a result update, movie frame or view switch.
-    void updateFromResults(const engine::ResultArrays& arrays, bool copyToModelWindow);
+    void updateFromResults(const records::ResultArrays& arrays, bool copyToModelWindow);
 
     // Margins, scroll bars and aspect ratio for a client of clientWidth x clientHeight pixels; stores the
     // client size and the zoom factor. Without a device context (null) only the client size is stored and

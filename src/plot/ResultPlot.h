@@ -27,7 +27,7 @@ class ResultPlot {
 public:
     // `arrays` and `history` are the host's; the history must outlive the plot. Running commentary of
     // the layers goes to `log` (none: dropped).
-    ResultPlot(std::shared_ptr<const engine::ResultArrays> arrays, const EmissionHistory& history,
+    ResultPlot(std::shared_ptr<const records::ResultArrays> arrays, const EmissionHistory& history,
                const PlotSettings& settings, LayerLog log = {});
 
     // The whole client of width x height pixels: background, white plot rectangle, every layer.
@@ -98,7 +98,7 @@ private:
     SymbolMaxima symbolMaxima() const;
     PlotViewSwitches frameSwitches() const;
 
-    std::shared_ptr<const engine::ResultArrays> m_arrays;
+    std::shared_ptr<const records::ResultArrays> m_arrays;
     const EmissionHistory& m_history;
     PlotFrame m_frame;
     PlotLayers m_layers;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 enum EngineCommand : int32_t {
     CommandPause = 1,
@@ -35,4 +35,4 @@ constexpr bool isResultEvent(int32_t code)
     return (code >= EventResult31 && code <= EventResult34) || code == EventResult40;
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 namespace {
 
@@ -112,4 +112,4 @@ void callEngine(KelvorEntry entry, ResultArrays& arrays)
           arrays.conductivity.data());
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 class ResultArrays {
 public:
@@ -61,4 +61,4 @@ using KelvorEntry = void (*)(KELVOR2DRUNHEADER*, KELVOR2DMODELGEOMETRY*, KELVOR2
                              int32_t*, KELVOR2D_AE*, KELVOR2D_JOINT*, KELVOR2D_PERMEABILITY*);
 void callEngine(KelvorEntry entry, ResultArrays& arrays);
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 ResultCapacities ResultCapacities::sanitized() const
 {
@@ -41,4 +41,4 @@ ResultCapacities ResultCapacities::fromSettings()
     return capacities.sanitized();
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

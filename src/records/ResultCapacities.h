@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 struct ResultCapacities {
     int32_t MaxElements = 16000; // geometry and AE records; joints are twice this
@@ -25,4 +25,4 @@ struct ResultCapacities {
     static ResultCapacities fromSettings();
 };
 
-} // namespace k2d::engine
+} // namespace k2d::records

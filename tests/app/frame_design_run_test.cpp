@@ -146,7 +146,7 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
             10000));
 
         // The run's elements lie on the drawn geometry: 24 on the unit circle, the fracture's on its line.
-        const engine::ResultArrays& arrays = frame.displayWindow()->arrays();
+        const records::ResultArrays& arrays = frame.displayWindow()->arrays();
         // Elements the run grew from the fracture come after the drawn ones.
         ASSERT_GE(arrays.geometryCount(), 32);
         int onCircle = 0, onFracture = 0;

@@ -40,7 +40,7 @@ protected:
     {
         form = std::make_unique<TDrawForm>(frame);
         form->resize(800, 600);
-        engine::ResultArrays& a = form->arrays();
+        records::ResultArrays& a = form->arrays();
         k2d::testing::fillStressGrid(a);
         a.header.StressCount2 = 0;
         a.header.ConductivityCount = 0;

@@ -40,7 +40,7 @@ TEST(LoadingWindow, FosChangesRebuildTheFieldsOnlyWhenOneWasShown)
     k2d::testing::FakeFrame frame;
     auto form = std::make_unique<display::TDrawForm>(frame);
     form->resize(800, 600);
-    engine::ResultArrays& a = form->arrays();
+    records::ResultArrays& a = form->arrays();
     k2d::testing::fillStressGrid(a);
     form->plot().updateFromResults(true);
 

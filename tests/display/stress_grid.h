@@ -9,7 +9,7 @@
 
 namespace k2d::testing {
 
-inline void fillStressGrid(engine::ResultArrays& a)
+inline void fillStressGrid(records::ResultArrays& a)
 {
     a.header.GridNumX = a.header.GridNumY = 8;
     a.header.WindowXMin = a.header.WindowYMin = -4;

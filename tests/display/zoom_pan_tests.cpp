@@ -160,7 +160,7 @@ protected:
         form = std::make_unique<display::TDrawForm>(frame);
         form->plot().showLegend() = false;
         form->resize(800, 600);
-        engine::ResultArrays& a = form->arrays();
+        records::ResultArrays& a = form->arrays();
         a.header.WindowXMin = 0;
         a.header.WindowXMax = 100;
         a.header.WindowYMin = 0;

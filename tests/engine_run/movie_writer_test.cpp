@@ -128,7 +128,7 @@ TEST(MovieWriterFile, ADiskFullMidRunKeepsTheFramesWrittenBefore)
     });
     ASSERT_EQ(status, 0);
     k2d::movie::MovieReader reader;
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 16, 16});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 16, 16});
     ASSERT_TRUE(reader.open(movie.string(), 3));
     ASSERT_TRUE(reader.readHeader(arrays.header));
     EXPECT_TRUE(reader.readFrame(arrays));
@@ -174,7 +174,7 @@ TEST(MovieWriterFile, ASecondWriterOfTheSameMovieIsRefusedWhileTheFirstHoldsIt)
 
     // The first run's movie holds both its frames.
     k2d::movie::MovieReader reader;
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 16, 16});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 16, 16});
     ASSERT_TRUE(reader.open(movie.string(), 3));
     ASSERT_TRUE(reader.readHeader(arrays.header));
     EXPECT_TRUE(reader.readFrame(arrays));

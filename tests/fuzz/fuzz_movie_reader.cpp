@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const movie::MovieKind kind = movie::movieTest(path);
     if (kind.version < 0 || kind.version > 3 || (kind.version > 0 && !kind.isMovie))
         k2d::fuzz::fail("the movie test gave a version outside 0..3");
-    engine::ResultCapacities capacities;
+    records::ResultCapacities capacities;
     capacities.MaxElements = 64;
     capacities.MaxNX = 8;
     capacities.MaxNY = 8;
-    auto arrays = std::make_shared<engine::ResultArrays>(capacities);
+    auto arrays = std::make_shared<records::ResultArrays>(capacities);
     movie::MovieReader reader;
     if (!reader.open(path, version))
         return 0;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 using k2d::movie::MovieButtons;
 using k2d::movie::TMovieThread;
 using k2d::testing::MovieFixture;

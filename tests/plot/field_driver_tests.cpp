@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace k2d::plot;
-using k2d::engine::ResultArrays;
+using k2d::records::ResultArrays;
 
 namespace {
 

@@ -216,9 +216,9 @@ TEST(PlotSnapToGrid, ViewStartsAndEndsOnNodesWithinTheGrid)
 
 namespace {
 
-k2d::engine::ResultArrays smallArrays()
+k2d::records::ResultArrays smallArrays()
 {
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 4, 4});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 4, 4});
     arrays.header.WindowXMin = 0;
     arrays.header.WindowYMin = 0;
     arrays.header.WindowXMax = 10;

@@ -261,31 +261,31 @@ int runRunCommand(int argc, char** argv)
     ProgressBar progress(quiet ? ProgressBar::Mode::Off : progressLines ? ProgressBar::Mode::Lines : ProgressBar::Mode::Auto);
     LogTarget logTarget{&progress, quiet};
     SabrelSetLogHandler(&printLogLine, &logTarget);
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities::fromSettings());
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities::fromSettings());
     SetKelvorText(runInput.c_str(), movie.c_str());
-    int32_t start = k2d::engine::CommandStart;
+    int32_t start = k2d::records::CommandStart;
     WindowMessageOut(&start);
 
     std::atomic<bool> finished{false};
     std::thread engine([&] {
-        k2d::engine::callEngine(&KELVOR, arrays);
+        k2d::records::callEngine(&KELVOR, arrays);
         finished = true;
     });
     bool answeredPause = false;
     while (!finished) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const int32_t event = GetKelvorMessage();
-        if (k2d::engine::isResultEvent(event))
+        if (k2d::records::isResultEvent(event))
             progress.show(arrays.header.Cycle, arrays.header.CycleCount);
-        if (event == k2d::engine::EventPaused && !answeredPause) {
+        if (event == k2d::records::EventPaused && !answeredPause) {
             // No one here can press Run: a resumed run goes on to its saved cycle count (or for --cycles
             // more), and one that has none left is stopped. Asked once; a later pause is the engine's own.
             answeredPause = true;
             const int32_t left = cycles > 0 ? cycles : arrays.header.CycleCount - arrays.header.Cycle;
-            int32_t command = k2d::engine::CommandStop;
+            int32_t command = k2d::records::CommandStop;
             if (left > 0) {
                 arrays.header.CycleLimit = left;
-                command = k2d::engine::CommandRestart;
+                command = k2d::records::CommandRestart;
             }
             WindowMessageOut(&command);
         }

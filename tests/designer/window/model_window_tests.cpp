@@ -445,7 +445,7 @@ TEST(ModelWindow, AModelDrawnInTheWindowRunsInTheEngine)
     ASSERT_TRUE(returned);
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     ASSERT_FALSE(engine.events.empty());
-    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_EQ(engine.events.back(), records::EventStopped);
     // Ten elements each, as drawn; the engine may grow the fracture from there.
     EXPECT_GE(engine.arrays.header.ElementCount, 20);
 }

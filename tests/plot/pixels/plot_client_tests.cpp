@@ -58,7 +58,7 @@ struct FieldPicture {
 
 FieldPicture fieldPicture(int width, int height, bool colourBar)
 {
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>();
+    auto arrays = std::make_shared<k2d::records::ResultArrays>();
     arrays->stress.clear();
     const int n = 5;
     for (int a = 0; a < n; ++a)
