@@ -1,6 +1,6 @@
 # cmake --install: the program and k2dplot in bin, the shared libraries in lib (programs find them through
 # $ORIGIN/../lib), the help collection beside the program in bin/help (where the program looks first), and
-# the examples, icon, desktop entry and file types under share.
+# the examples, icon, desktop entry, file types, licence and README under share.
 include(GNUInstallDirs)
 # The libraries go to lib/ itself, never a multiarch folder, since the programs' run path is $ORIGIN/../lib.
 
@@ -30,3 +30,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.png
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME kelvor2d.xml)
+# The licence and the README beside the other packages' documents.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvor2d)

@@ -32,6 +32,10 @@ for f in bin/Kelvor2D bin/k2dplot bin/help/Kelvor2D.qhc bin/help/Kelvor2D.qch sh
          share/mime/packages/kelvor2d.xml; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The licence and the README, each the source tree's own.
+for f in LICENSE README.md; do
+  cmp -s "$source_dir/$f" "$prefix/share/doc/kelvor2d/$f" || { echo "not installed as in the source: share/doc/kelvor2d/$f"; exit 1; }
+done
 
 # No path into the build tree may remain in the installed programs and libraries.
 for f in "$prefix"/bin/Kelvor2D "$prefix"/bin/k2dplot "$prefix"/lib/*.so*; do

@@ -90,6 +90,9 @@ TEST_F(K2dplotCommandLine, HelpAndVersionGoToStdoutWithStatusZero)
         const char* expected;
     } const cases[] = {
         {"--version", "k2dplot 0.1"},
+        // The licence line follows the version, on a line of its own.
+        {"--version", "\nKelvor2D is free software under the GNU GPL, version 3 or later\n"},
+        {"-V", "\nKelvor2D is free software under the GNU GPL, version 3 or later\n"},
         {"--help", "k2dplot help COMMAND"},
         {"help", "  contour  "},
         {"help run", "usage: k2dplot run MODEL|SAVED_RUN"},

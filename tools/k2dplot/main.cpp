@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     }
     const std::string name = argv[1];
     if (name == "--version" || name == "-V") {
-        std::printf("k2dplot %s\n", K2D_VERSION);
+        std::printf("k2dplot %s\n%s\n", K2D_VERSION, K2D_LICENCE);
         return k2dplot::kDone;
     }
     if (name == "help" || isHelpWord(argv[1])) {
