@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the plot benchmarks share: an offscreen GUI application for fonts, the program's default settings,
 // and the results of a tunnel run to draw.
 #pragma once

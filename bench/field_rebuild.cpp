@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A field rebuilt after one result event, as the display window does it while a run is paused: the
 // grids of the principal-stress view (major, minor and the three factors of safety) gridded from a
 // 60 x 60 stress window round a tunnel, then the whole plot painted at 1600 x 1000 with the image,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check: a folder of src/ includes only folders below it, in this order (lowest first):
 #   platform < bridge < records < model < fields < plot < engine, movie < display < designer < app
 # solver/ is layered the same way within itself (lowest first):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install: the program and k2dplot in bin, the shared libraries in lib (programs find them through
 # $ORIGIN/../lib), the help collection beside the program in bin/help (where the program looks first), and
 # the examples, icon, desktop entry, file types, licence and README under share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a model costs the engine in memory, and how much memory the engine may use.
 //
 // The dense matrices of DdmSolver dominate. With nb boundary and nf fracture elements, L closed loops held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One engine run: the conversation with the program through the bridge, the cycles, results, movie and
 // saved runs around the displacement discontinuity solver.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main window: a multiple-document frame with the menus, tool bars and status bar, the
 // receiver of every log line of the program and the engine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's version and licence line, from the build (the top CMakeLists).
 #pragma once
 

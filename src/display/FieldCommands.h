@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's field commands: the field group of the "View" menu, "&Image", "Contours",
 // "Clear Image/Contours", "Image Data Range Setup", "Contour Setup", "&Legend", "Color Bar", the
 // "Colors" menu and the frame's field buttons (tool bar 6). TDrawForm owns one and routes to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's "&Options" menu: the far-field and boundary increments, stress changes from a
 // file and the creep parameters of a paused run (each written completely into the run header or the
 // text slots before its command code is posted), and the factor-of-safety parameters of the display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's movie glue: owns the movie thread, keeps the snapshot of the frame's buttons and
 // the two frame requests that the thread reads, and answers the thread's requests on the UI thread.
 #pragma once

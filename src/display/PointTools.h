@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's point tools: the status readout while "Smart Cursor" is checked, the Shift+click
 // point query into the message window, and the magnifier lens while "&Magnifier" is checked and the
 // right button is held. The lens is drawn anew over a snapshot of the window at every move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run, pause, continue and stop of a display window's calculation, the 250 ms poll of the engine's
 // events, the command state and the progress dialog. Plain logic on the UI thread; the window, the
 // frame and the bridge are reached through interfaces.

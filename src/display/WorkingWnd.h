@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window: runs the engine on a model input file or saved run, or plays a movie file, and
 // shows the results. A child of the frame window's workspace.
 #pragma once

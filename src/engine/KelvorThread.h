@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread of one run: calls the engine entry with a display window's header and arrays and
 // announces the end of the run.
 #pragma once

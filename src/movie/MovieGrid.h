@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling grid of a replayed run. Movies do not record it (their readers assume 60 x 60), but the
 // stress symbols are sized by its cells, so a run sampled on another grid would replay with symbols of
 // another size than it had live.

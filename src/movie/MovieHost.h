@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the movie thread needs of the display window that plays a movie. The two queries are called on
 // the movie thread and must only read snapshots (atomics the window keeps up to date on its own
 // thread); every other function is called on the user-interface thread while the movie thread waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file is a movie, and of which version: the test the display window and k2dplot make before
 // they hand a file to the engine or play it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the movie files the engine records: a sequence of records, each its payload framed by a 4-byte
 // little-endian length marker before and after. Versions: 0 untagged; 1 adds joints; 2 adds the title,
 // far-field stresses, creep outputs and cycles; 3 adds conductivity.

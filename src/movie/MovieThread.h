@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie thread of one playback: reads a movie file frame by frame into its display window, waits the
 // frame interval between frames, starts again at frame 1 at the end, and steps frame by frame while the
 // frame's Pause button is down. Every change to the window is carried out on the user-interface thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen fields of a result plot: which field the view shows, building them from the engine's
 // scattered records through the gridding, the derived fields (total displacement, factors of safety),
 // conductivity as log10, and the byte image of each field.

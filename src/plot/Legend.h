@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend box: loading, the largest values of the quantity shown, cycle and creep state, samples of
 // the line styles, company and date. Its box is in client pixels and can be dragged.
 #pragma once

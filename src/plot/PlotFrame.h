@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's view state: plot parameters, plot rectangle, zoom factor, plot rotation, data
 // ranges and model window, with the world/pixel transform every layer draws through.
 // World coordinates are metres with y up; pixels are client pixels with y down.

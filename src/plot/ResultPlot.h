@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result plot on any device: the plot frame, the layers in their order, the clip regions, the plot
 // attributes, material colours and view switches over a run's arrays and emission history. The display
 // window paints it into its buffer; k2dplot, the printer and exporters paint it into their own devices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command codes the program posts to the engine and event codes the engine posts back.
 #pragma once
 

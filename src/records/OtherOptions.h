@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Other Options" keys: array limits and the closed-path tolerance.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run header and the five result arrays a display window owns and hands to the engine.
 #pragma once
 

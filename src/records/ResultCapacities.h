@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The array limits a display window reads from "Other Options" when it is created.
 #pragma once
 

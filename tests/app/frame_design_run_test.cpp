@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model drawn in the design window, its properties set in the dialogs, saved through the frame's
 // "Save to File" button, then opened in a display window and run by the real engine.
 #include "app/FrameWin.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kelvor2D's command line: a file that is not there, a folder, a name that is not UTF-8, too many arguments. Each ends at once with
 # status 2 and says why, before any window opens. Usage: kelvor2d-arguments.sh BUILD_DIR
 set -u

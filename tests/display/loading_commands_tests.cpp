@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "&Options" loading commands: the far-field pair rules with the example numbers, the dialogs typed
 // into, and what each command writes before it posts its code.
 #include "display/LoadingCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factor-of-safety command through the display window: fields are rebuilt with the new parameters
 // only when one of them was shown, and no command reaches the engine.
 #include "display/WorkingWnd.h"

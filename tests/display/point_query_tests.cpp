@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status readout, Shift+click point query and magnifier lens of the display window: the rules as tables,
 // then through the window's mouse events.
 #include "display/PointQueryRules.h"

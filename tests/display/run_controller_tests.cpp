@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller's decisions against a fake window, frame and mailbox.
 #include "display/RunController.h"
 #include "records/EngineCodes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom and pan of the display window: the view arithmetic as tables, and the tool through the window's
 // own mouse events (rubber band, Shift+click in zoom mode, panning, scroll bar at its end).
 #include "display/WorkingWnd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the engine conversation, against the scripted engine: paths and command 5
 // before the call, commands in, events out, the call returning on stop.
 #include "ScriptedEngine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real engine in-process the way the program does: paths and the start command in the
 // bridge, the call on its own thread, events and log lines back.
 #pragma once

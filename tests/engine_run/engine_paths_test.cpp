@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as users name their files, through the bridge's text slots into the engine: spaces, quotes and
 // non-ASCII letters, the longest path a slot holds, and folders the engine cannot write.
 #include "EngineHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine as the program sees it: one call per run, commands in, events, records and log lines out.
 #include "EngineHarness.h"
 #include "sim/SavedRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's memory budget: the need of a model is worked out before its matrices exist, and a model
 // beyond the budget is refused up front with both figures; growth stops at the budget.
 #include "EngineHarness.h"

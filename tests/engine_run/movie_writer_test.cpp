@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's movie file: a new run replaces an earlier movie only once it has a frame of its own.
 #include "sim/MovieWriter.h"
 #include "movie/MovieKind.h"

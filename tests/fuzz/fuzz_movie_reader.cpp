@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie test and reader, and what a frame goes on to: the sampling grid taken from its stress records, the
 // data ranges, the plot frame and axes, the clip regions and every layer painted on a recording device.
 // The first byte picks the version 0..3.

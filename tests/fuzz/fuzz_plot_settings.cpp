@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot setup as the display window reads it from the settings file: any bytes as the file, then every
 // record a window reads (axes, attributes, material colours, view switches, accuracy, field and legend
 // settings, magnifier, array limits); each value read must lie in its valid range, and a recorded run

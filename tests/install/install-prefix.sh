@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a fresh prefix gives programs that run from there on the prefix's libraries, never on
 # the build tree's, with the help, the listed examples (nothing else of that folder) and desktop files in
 # place; the installed program keeps its information log in the user's configuration folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling grid of a replayed run, read off its stress records.
 #include "movie/MovieGrid.h"
 

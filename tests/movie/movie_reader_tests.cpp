@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading movie files of all four versions: header, frames, titles, broken and truncated files.
 #include "records/ResultArrays.h"
 #include "movie/MovieKind.h"

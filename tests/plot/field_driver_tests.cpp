@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field driver: samples per field, derived fields, selection, clearing; the legend's line count;
 // the field layer of a result plot on a recording device.
 #include "plot/FieldDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot frame as numbers: transform and inverse, margins and aspect fitting, zoom factor, grid
 // snapping, data ranges, the full extent under rotation, and the axis settings of the record.
 #include "plot/PlotFrame.h"

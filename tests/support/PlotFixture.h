@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small but full result plot for export tests: a square boundary with a circular hole of another
 // material, fractures in every state (one holding water), principal stresses on a grid and emission events.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot's command line as a new user meets it: help and version, named mistakes with status 2, options
 // with "=", what goes to stdout and stderr on a terminal and off one, and outputs checked before the work.
 #include "model/ModelFile.h"

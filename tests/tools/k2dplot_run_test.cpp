@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
 #include "CommandLine.h"
 #include "FieldCommands.h"

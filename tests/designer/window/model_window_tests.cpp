@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window driven as a user drives it: QTest mouse and key events, the model in model units,
 // the picture on a recording device context.
 #include "EngineHarness.h"

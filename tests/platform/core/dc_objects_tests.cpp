@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing objects, selection, save/restore and the scoped selection MyGDIObject.
 #include "platform/Gdi.h"
 #include "platform/LogFont.h"

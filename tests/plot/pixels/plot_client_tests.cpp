@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real images of the client paint: background, white plot rectangle, black frame; the colour bar of a
 // field picture inside the picture.
 #include "plot/PlotPainter.h"
