@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the plot benchmarks share: an offscreen GUI application for fonts, the program's default settings,
 // and the results of a tunnel run to draw.
 #pragma once
@@ -35,9 +36,9 @@ inline void useDefaultSettings()
 
 // `elements` boundary elements round a tunnel of radius 3 m (counter-clockwise: rock outside) and 60 x 60
 // stress points over -10 ... 10 m with principal stresses, shear and displacement varying over the grid.
-inline std::shared_ptr<engine::ResultArrays> tunnelResults(int elements = 2000)
+inline std::shared_ptr<records::ResultArrays> tunnelResults(int elements = 2000)
 {
-    auto arrays = std::make_shared<engine::ResultArrays>(engine::ResultCapacities{4000, 64, 64});
+    auto arrays = std::make_shared<records::ResultArrays>(records::ResultCapacities{4000, 64, 64});
     KELVOR2DRUNHEADER& h = arrays->header;
     h.WindowXMin = -10;
     h.WindowYMin = -10;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A field rebuilt after one result event, as the display window does it while a run is paused: the
 // grids of the principal-stress view (major, minor and the three factors of safety) gridded from a
 // 60 x 60 stress window round a tunnel, then the whole plot painted at 1600 x 1000 with the image,
@@ -19,9 +20,9 @@
 
 namespace {
 
-std::shared_ptr<k2d::engine::ResultArrays> tunnelRun()
+std::shared_ptr<k2d::records::ResultArrays> tunnelRun()
 {
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>(k2d::engine::ResultCapacities{4000, 64, 64});
+    auto arrays = std::make_shared<k2d::records::ResultArrays>(k2d::records::ResultCapacities{4000, 64, 64});
     KELVOR2DRUNHEADER& h = arrays->header;
     h.WindowXMin = h.WindowYMin = -10;
     h.WindowXMax = h.WindowYMax = 10;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field numerics: gridding by triangulation, contour tracing and the byte image pipeline at the sizes
 // the display window meets.
 #include "fields/ByteScaling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of fracture growth on two cores: a tunnel with two radial cracks pulled open by far-field tension,
 // each cycle growing both cracks by one element through the bordered update of the system.
 //   BM_GrowthCycle/N: one growth cycle (two new elements, solve) of an N-element model, cycles per second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one command round trip through the bridge's slots (no Qt application: no event pumping).
 #include "bridge/Sabrel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's memory estimate (solver/core/MemoryNeed.h) against what a run really holds: k2dplot runs a
 // generated model in a process of its own, whose peak resident memory (wait4) less that of a run of a
 // 16-element model is the engine's part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pan step of the display window: the view of a zoomed 1600 x 1000 plot moves by one scroll bar
 // position and the plot is painted again from its own data (field image, contours, 2000 elements and
 // the symbols), without gridding anew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting the result plot into an image as the window's buffer does: an empty 1600 x 1000 plot (frame,
 // axes, title) and a full result plot.
 #include "plot/PlotPainter.h"

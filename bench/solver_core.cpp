@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the boundary element core on two cores: building and solving (a whole tunnel and the same
 // tunnel drawn by a quarter under symmetry), grid sampling, and the dense factorisation against a plain
 // LAPACKE_dgesv of the same influence matrix.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check: a folder of src/ includes only folders below it, in this order (lowest first):
 #   platform < device < platform/qt < bridge < records < model < fields < plot < device/qt, device/metafile
 #   < export < engine, movie < display/session < display < designer < app

@@ -1,6 +1,7 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install: the program and k2dplot in bin, the shared libraries in lib (programs find them through
 # $ORIGIN/../lib), the help collection beside the program in bin/help (where the program looks first), and
-# the examples, icon, desktop entry and file types under share.
+# the examples, icon, desktop entry, file types, licence and README under share.
 include(GNUInstallDirs)
 # The libraries go to lib/ itself, never a multiarch folder, since the programs' run path is $ORIGIN/../lib.
 
@@ -31,6 +32,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.png
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvor2d-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME kelvor2d.xml)
+# The licence and the README beside the other packages' documents.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvor2d)
 # The engine library's header set (docs/engine-library.md): the session and the types it speaks in.
 install(FILES ${PROJECT_SOURCE_DIR}/solver/sim/Simulation.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvor2d/sim)
 install(FILES ${PROJECT_SOURCE_DIR}/src/records/KelvorRecords.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvor2d/records)

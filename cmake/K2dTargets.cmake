@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the folder CMake files: every library takes the .cpp files of its own folder,
 # so adding a source file needs no edit here.
 

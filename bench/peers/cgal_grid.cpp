@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain peer of "k2dplot grid --method 4": CGAL's Delaunay triangulation and hinted locate called
 // directly, linear interpolation in the located face, the nearest vertex outside the hull.
 // usage: cgal_grid POINTS.f32 x0 x1 y0 y1 NX NY OUT.f32

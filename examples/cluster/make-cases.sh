@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes N variants of a model file for a parameter study, one model per case, and a table of the cases.
 #
 # usage: make-cases.sh [-n N] [-m MODEL] [-v stress|angle] [--from A] [--to B] [-c CYCLES] OUTDIR

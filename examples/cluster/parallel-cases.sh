@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every model of a folder on this machine with GNU parallel, then renders a figure of each run.
 #
 # usage: parallel-cases.sh [-j JOBS] [-t THREADS] [-c CYCLES] [-s WxH] [-o png|svg|pdf|emf|wmf] CASEDIR

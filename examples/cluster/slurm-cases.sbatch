@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One case of a parameter study per Slurm array task: task i runs the i-th model (in name order) of
 # CASEDIR with k2dplot run and renders the last frame of its movie with k2dplot render.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a model through the engine library and prints its fracture tips after every published cycle.
 //   g++ -std=c++20 tips.cpp -I PREFIX/include/kelvor2d -L PREFIX/lib -Wl,-rpath,PREFIX/lib -lkelvor_sim -o tips
 //   ./tips tunnel.dat 3

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of scripts/soak, sourced (and by its test). Each is safe under `set -euo pipefail`: a process that
 # ends while it is being looked at yields nothing rather than ending the caller.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many CPUs this process may really use: the affinity mask (taskset, cpusets) and the cgroup CPU quota
 // (containers), not the machine's core count, which oversubscribes a restricted process.
 #pragma once

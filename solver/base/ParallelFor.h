@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a loop body over [0, count) in chunks on several threads; the calling thread takes chunks too and
 // ticks the progress gate between them, so the hook is only ever called on the caller's thread.
 #pragma once

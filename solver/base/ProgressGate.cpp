@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressGate.h"
 
 namespace k2d::solver::base {

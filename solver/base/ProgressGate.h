@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throttles the progress hook: tick() is cheap to call often and calls the hook at most every interval.
 #pragma once
 

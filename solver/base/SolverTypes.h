@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain input and result records of the boundary element core.
 // Units: metres, pascals with tension positive, angles in radians unless a field says degrees.
 #pragma once

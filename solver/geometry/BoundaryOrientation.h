@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orients the boundary elements so that the rock lies on the right of every (x1,y1)->(x2,y2).
 //
 // The rule, applied to the boundary elements (type below 5; fractures and other elements are left alone):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Division of the model's lines and arcs into constant elements.
 #pragma once
 

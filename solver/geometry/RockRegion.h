@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells whether a point lies in the rock of an oriented model (rock on the right of every boundary
 // element): the nearest boundary element decides by the side the point is on; where two elements are
 // equally near (at a shared corner) the one whose line is farther from the point decides, which is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where results are sampled: a regular grid over a window, and points beside the boundary elements.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The symmetry of a model: the user draws one part, and the rest of the model is its mirror images about
 // the vertical line x = x0, the horizontal line y = y0, or the point (x0, y0), m.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The influence of one constant displacement discontinuity element in an infinite plane (plane strain).
 // Local axes: x along the element from its start to its end, y its left normal, origin at its centre,
 // half-length a. The discontinuity is D = u(y = 0+) - u(y = 0-), so a positive normal value opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Branch-free natural logarithm and two-argument arc tangent, accurate to a few units in the last place,
 // written so that the compiler can vectorise loops that call them (the library functions are opaque
 // calls that stop vectorisation). The selections become vector blends only with -fno-trapping-math.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field induced by all elements at one point: the inner loop of sampling, vectorised.
 #pragma once
 

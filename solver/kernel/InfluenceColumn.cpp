@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "InfluenceColumn.h"
 
 namespace k2d::solver::kernel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The influence of one source element on the collocation equations of many receiving elements: the inner
 // loop of assembly, vectorised.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of a matrix, computed block by block on request: what a matrix type fills itself from.
 //
 // Indices are those of the generator's own matrix; a block is any list of rows by any list of columns, so

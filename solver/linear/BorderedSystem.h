@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A system factorised once and grown at its border without refactorising: the core block C (unknowns
 // 0 .. core - 1 of a generator's matrix) is a SystemMatrix of any type, and the border unknowns after it
 // are solved through the Schur complement

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LU factorisation with partial pivoting of a dense column-major matrix on LAPACK/OpenBLAS, and solves
 // with it. The progress gate is ticked every few ms throughout: up to the direct limit one dgetrf runs on a
 // helper thread (a stop takes effect when it returns: about 1 s at order 4000 and 6 s at order 8000 on two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dense SystemMatrix: every entry in one column-major matrix, factorised by DenseLu (LU with partial
 // pivoting on LAPACK/OpenBLAS).
 #pragma once

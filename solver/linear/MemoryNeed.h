@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a model costs the engine in memory, and how much memory the engine may use.
 //
 // The dense matrices of the solver's BorderedSystem dominate (its memoryBytes is the matrix term below).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A square system of equations as the solver keeps it: filled from a BlockGenerator, factorised once,
 // then solved for one or many right-hand sides.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hydraulic conductivity of the fractures around a point by the cubic law: each open element adds
 // aperture^3 / 12 times its length per unit area along its own direction, summed over a disc about the point
 // and turned into x, y and into radial and tangential axes about a centre.

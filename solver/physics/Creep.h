@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcritical growth: a tip below the critical criterion still advances at v = V1 (G_I / Gic)^n1 +
 // V2 (G_II / Giic)^n2, the two modes adding, in time steps chosen so that no tip grows more than one
 // element per step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of the solver's matrix for the linear layer: the kernel's influence columns, the element's
 // own entries and the images of a symmetric model, and the rigid-mode border (see DdmSolver.h).
 #include "DdmSolver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Growth of the system by new fracture elements without refactorising it: the bordered update of the
 // boundary solve W and of the fracture Schur complement S0 (BorderedSystem::border; see DdmSolver.h).
 #include "DdmSolver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The displacement discontinuity solver: constant elements in an infinite plane, plane strain.
 //
 // Unknowns are the shear and normal discontinuities of every element (u(left) - u(right) in its own

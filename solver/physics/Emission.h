@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acoustic emission events: an element that turns to slipping or open, and every new element, emits one
 // event at its centre whose magnitude follows from the energy it released (docs/emission-magnitude.md).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle step of a growing model: grow the tips that meet the criterion (else advance creep), or
 // initiate a fracture in intact rock, then solve with water in the connected fractures, and work out the
 // step's emission events. The run protocol (commands, events, records) stays in the engine run.

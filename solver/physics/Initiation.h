@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fracture initiation in intact rock: inside the initiation window, where the Mohr-Coulomb (friction angle,
 // cohesion) or the tensile strength of the rock is exceeded, a new element opens in the failure plane.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Principal stresses and displacement direction of a point result.
 #pragma once
 

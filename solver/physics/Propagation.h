@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fracture tips and their growth: which element ends are tips, the state of each tip from the last solve,
 // and the element that extends a tip, ended on any element in its way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stress intensity factors at a fracture tip from the displacement discontinuities of its tip element, the
 // plane strain energy release rates, and the mixed-mode growth criterion G_I / Gic + G_II / Giic with the
 // direction that maximises it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Water in fractures: a hole whose boundary carries a normal pressure is a pressurised borehole, and the
 // fracture elements connected to it fill with water at that pressure, as in hydraulic fracturing. No
 // model file field is involved (docs/water-and-creep.md).

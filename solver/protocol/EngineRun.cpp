@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineRun.h"
 
 #include "bridge/Sabrel.h"
@@ -10,7 +11,7 @@
 
 namespace k2d::solver::protocol {
 
-using namespace k2d::engine;
+using namespace k2d::records;
 using Clock = std::chrono::steady_clock;
 
 namespace {

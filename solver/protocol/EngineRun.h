@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One engine run as the program sees it: the conversation through the bridge (commands in, events and
 // result records out) over a Simulation, which does the work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's exported entry: one call runs one calculation from the start command to its end or stop.
 #include "EngineRun.h"
 #include "records/KelvorEngine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fractures drawn from a wall: their ends are made to meet the wall's elements at a node.
 #pragma once
 

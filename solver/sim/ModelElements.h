@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a model's design objects into the solver's elements, checking what cannot be computed.
 #pragma once
 

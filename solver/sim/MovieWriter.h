@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a run into a movie file (version 3): tag record, window record, then one frame per result step.
 // Every record is its payload framed by a 4-byte little-endian length marker before and after.
 #pragma once

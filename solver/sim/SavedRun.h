@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's saved-run file: the model it was built from and the state of the run, so that a later
 // start on the file goes on from where it was saved. Text, C locale, "\n" line ends:
 //   KELVOR SAVED RUN 1

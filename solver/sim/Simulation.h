@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One engine session as a library: load a model or a saved run, change the loading, run cycles, sample,
 // save the run and record its movie, in plain C++ (no Qt, no bridge).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the stress-change file the engine applies on command 10 (format in docs/stress-change-file.md).
 #pragma once
 

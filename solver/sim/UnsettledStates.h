@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error that ends a run whose fracture states did not settle: which elements, and what to change.
 #pragma once
 

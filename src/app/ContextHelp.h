@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F1 anywhere in the program opens the help topic of the window, dialog or open menu it was pressed
 // in: a dialog with a "&Help" button answers as that button does (its own topic, or the anchor of its
 // current page), the display and design windows and their menus open their topics, and every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's tool bar 6: the image and contour buttons and the field buttons ("Dto", "Dx", "Dy",
 // major and minor principal stress, "FS", "FSs", "FSt", "Cx", "Cy", "Cr" and the tangential
 // conductivity), routed to the display window's field commands and mirroring their state.

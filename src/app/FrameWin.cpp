@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrameWin.h"
 
 #include "app/FieldToolBar.h"
@@ -127,7 +128,7 @@ const platform::SettingKey<bool> kInfoWindowStaysOnTop{"MessageWindow", "InfoWin
 
 } // namespace
 
-TFrameForm::TFrameForm(engine::KelvorEntry engine, QWidget* parent) : QMainWindow(parent), m_engine(engine)
+TFrameForm::TFrameForm(records::KelvorEntry engine, QWidget* parent) : QMainWindow(parent), m_engine(engine)
 {
     setObjectName("FrameForm");
     setWindowTitle(kCaption);

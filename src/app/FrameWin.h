@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main window: a multiple-document frame with the menus, tool bars and status bar, the
 // receiver of every log line of the program and the engine.
 #pragma once
@@ -42,7 +43,7 @@ class TFrameForm : public QMainWindow,
     Q_OBJECT
 public:
     // `engine` is the engine entry that display windows run (none: runs end at once).
-    explicit TFrameForm(engine::KelvorEntry engine = nullptr, QWidget* parent = nullptr);
+    explicit TFrameForm(records::KelvorEntry engine = nullptr, QWidget* parent = nullptr);
     ~TFrameForm() override;
 
     // Every log line is numbered here, shown in the message window (or kept in its backlog) and written
@@ -187,7 +188,7 @@ private:
     QPointer<designer::TModelForm> m_modelForm;
     // Menu bar entries of the active child; an entry turns null when its child (and menu) is destroyed.
     QList<QPointer<QAction>> m_childMenus;
-    engine::KelvorEntry m_engine = nullptr;
+    records::KelvorEntry m_engine = nullptr;
     platform::WindowRegistry::Registration m_registration;
     std::unique_ptr<HelpAccess> m_help;
     FieldToolBar* m_fieldToolBar = nullptr; // owned by the frame (Qt parent)

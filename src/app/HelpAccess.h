@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's help: a Qt help collection ("Kelvor2D.qhc" with its compressed help "Kelvor2D.qch")
 // shown in our own help window. Prepared once when the frame is created, closed when it closes.
 #pragma once

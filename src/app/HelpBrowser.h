@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text browser that reads its pages, style sheets and pictures from the help collection.
 #pragma once
 

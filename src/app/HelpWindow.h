@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: contents and index of the help collection beside the page on show. A top-level
 // window of its own, so it stays open beside the dialog that asked for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's application object. An exception that escapes an event handler is reported in a
 // message box and the program goes on with the next event.
 #pragma once

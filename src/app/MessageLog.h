@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's store of log lines: numbering, the backlog kept while no message window exists, the
 // window's trimming rule and the information log file. Plain C++; used on the UI thread only.
 #pragma once

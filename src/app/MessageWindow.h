@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message window: a tool window showing the numbered log lines of the program and the engine.
 #pragma once
 

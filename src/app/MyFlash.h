@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up picture: a borderless, top-most window the size of its picture, centred on the screen,
 // with the program's version written into it. It closes itself after two seconds.
 #pragma once

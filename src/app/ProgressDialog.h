@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog: two bars that show a calculation is alive, dragged by any point of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrameWin.h"
 #include "app/KelvorApplication.h"
 #include "app/MyFlash.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kUsage = "usage: Kelvor2D [--no-splash] [model, saved run or movie file]\n"
                                "       Kelvor2D --version\n"
                                "  --no-splash  start without the start-up picture (also KELVOR2D_NO_SPLASH=1)\n"
-                               "  --version    print the program's version and end\n";
+                               "  --version    print the program's version and licence and end\n";
 
 struct Options {
     bool splash = true;
@@ -43,7 +44,8 @@ std::optional<int> readOptions(int argc, char** argv, Options& options)
         return 0;
     }
     if (arguments.contains("--version")) {
-        std::printf("Kelvor2D %d.%d.%d\n", k2d::app::kVersionMajor, k2d::app::kVersionMinor, k2d::app::kVersionRelease);
+        std::printf("Kelvor2D %d.%d.%d\n%s\n", k2d::app::kVersionMajor, k2d::app::kVersionMinor, k2d::app::kVersionRelease,
+                    k2d::app::kLicenceLine);
         return 0;
     }
     if (arguments.size() > 1 || (!arguments.isEmpty() && arguments.front().startsWith("--"))) {

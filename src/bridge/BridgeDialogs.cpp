@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's dialogs. The engine calls them on its worker thread, but widgets live on the UI thread:
 // each dialog is made and run there, beside the program's windows, while the caller waits.
 #include "bridge/Sabrel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's own settings: one integer under a section and key of the program's settings file
 // (platform::settingsFilePath()), opened and closed around each call. UI thread only.
 #pragma once

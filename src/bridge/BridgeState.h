@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of the bridge that its dialogs share with the mailbox exports.
 #pragma once
 

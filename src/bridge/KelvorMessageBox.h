@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TKelvorMessageBox: the engine's timed message box. It closes itself 3000 ms after it was made
 // (result 2) unless "&Close" is pressed first (result 1), and is destroyed when it closes.
 #pragma once

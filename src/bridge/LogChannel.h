@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's log channel: every log line goes to an optional in-process handler and then, as a
 // copy-data record, to the target window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sabrel: the mailbox, text slots, log channel and error text shared by the program and the engine.
 // Both load libSabrel.so, so both see the one set of slots in it. Every export has C linkage and an
 // undecorated name; the engine may be built by any C compiler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TStatusMessageForm: the engine's small status window. Top-most tool window; it keeps its size,
 // opens where the user last left it and is destroyed when the user closes it.
 #pragma once

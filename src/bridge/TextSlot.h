@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One of the two text cells through which the program hands paths to the engine.
 #pragma once
 

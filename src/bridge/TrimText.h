@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trimming of zero-terminated texts by a set of characters, for the engine's message texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's pointer shapes: the platform's size cursors and the program's own cursors
 // 1 "HANDCLOSE", 2 "HANDSTRETCH" and 3 "ARROW".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules of the design window's dialogs (model setup, object properties, boundary conditions, fracture
 // property sets), apart from their widgets: what each edit shows, and what OK stores. Every OK reads all
 // edits first and stores nothing when one of them is not a number, so a typing slip never leaves a

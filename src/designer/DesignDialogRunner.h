@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the design window runs its modal dialogs: exec() normally; tests install a runner that fills the
 // dialog and answers it, so no test waits on a modal loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's picture: frame and axes of the plot core, then every object with its silver band or
 // sector, element ticks, selection marks and symmetry images. Draws only through DeviceContext, so the
 // screen, exports and tests share it. Pixels are client pixels (y down).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a design window needs of the frame window that holds it: the status bar and the news that the
 // window is gone (so "Model Design" can be used again). The frame implements it; calls come from the
 // UI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen geometry of design objects and the rules built on it: hit tests, handles, the handle box, arc
 // reshaping and symmetry images. Plain C++; pixels are client pixels (y down), model units metres (y up),
 // angles counter-clockwise with y up.

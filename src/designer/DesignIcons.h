@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pictures of the design tools and symmetry codes for the frame's drawing tool bar.
 #pragma once
 

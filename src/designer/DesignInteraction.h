@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's mouse and keyboard rules: tools, selection, hover, moving and reshaping objects,
 // creation on release, keyboard moves and resizes. Plain C++: the window routes its events here and
 // carries out what the host interface asks for. Pixels are client pixels, model units metres.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a design dialog with a remembered position opens: where the user last left it, or, while no
 // position is remembered, centred on its owner. Only a place that was remembered or that the user
 // moved the dialog to is written back, so a dialog that was never shown, or shown where the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/ModelPropertyDlg.h"
 
 #include "designer/DesignDialogRunner.h"
@@ -292,7 +293,7 @@ void TModelPropertyForm::accept()
     const ObjectPropertyEdits edits{s(edit("cenxEdit")),     s(edit("cenyEdit")), s(edit("strAngleEdit")),
                                     s(edit("endAngleEdit")), s(edit("radEdit")),  s(edit("numEdit"))};
     if (const std::optional<std::string> error =
-            readObjectProperty(edits, copy, engine::ResultCapacities::fromSettings().MaxElements)) {
+            readObjectProperty(edits, copy, records::ResultCapacities::fromSettings().MaxElements)) {
         platform::Prompts::showMessage(*error, this);
         return;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object property dialogs: TModelPropertyForm (geometry and element count of one object), and from
 // its define button TEdgeDlg (boundary conditions of an edge or arc) or TFracturePropertyDlg (the
 // model's fracture property sets and the fracture's material). Each works on copies: Cancel anywhere

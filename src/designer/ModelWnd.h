@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window: one model drawn and edited with the mouse and the keyboard over a framed plot of
 // the model window. A child of the frame window's workspace; at most one exists at a time. The rules
 // live in DesignInteraction and the picture in paintDesign; this class routes events to them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model setup dialog ("Set &Params"): the model-wide values of the design window's model and the
 // model window of its view, on five pages.
 #pragma once

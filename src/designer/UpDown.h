@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The up-down control beside a number edit: a small vertical arrow pair whose position the edit shows.
 // The upper arrow, the Up key and the wheel turned up count up (the larger numbers lie at the top). A
 // number typed into the edit becomes the position when it lies inside the range (checked when the edit

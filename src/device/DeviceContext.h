@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device context with GDI semantics: the state lives here, the implementations only put pixels (or
 // records) on their device. Coordinates are device pixels, y down; boxes exclude right and bottom.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing vocabulary of the device context layer: colours, geometry, styles, modes and drawing objects.
 // The constants keep the familiar numeric values because settings files store some of them (pen styles
 // of grid lines, colours as decimal integers).

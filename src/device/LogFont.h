@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logical font record: the 60-byte layout that the settings file and metafiles store byte for byte.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoped selection of one pen, brush or font into a device context.
 #pragma once
 

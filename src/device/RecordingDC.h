@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device context that draws nothing and records every drawing call with the state it was drawn with,
 // so that drawing code can be checked as geometry ("a 2-pixel red line from (10,20) to (40,20)").
 #pragma once

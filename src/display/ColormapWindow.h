@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour-map window: shapes the colour map of the display window it is bound to with a control
 // point in its preview, gray, colour and bi-colour mappings, inverse, reverse and colour levels.
 // One window exists at most; it stays on top and writes straight into the bound window's tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Save ..." > "Material Background Colors" and "&Load" > "Material Background Colors" of the display
 // window: the material colour list to and from a ".clr" file.
 #pragma once

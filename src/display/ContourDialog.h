@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Contour Setup": the contour settings of the field shown, on the pages "Parameters" and "Attributes".
 #pragma once
 

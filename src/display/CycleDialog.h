@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle dialog: how many cycles a paused run continues for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules of the cycle dialog ("Start Calculation by Cycling"), apart from its widgets.
 #pragma once
 

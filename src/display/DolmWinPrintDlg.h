@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog shared by the display and design windows: the printer (with "Print to PDF"), the
 // image printing resolution, and the printed size with its map scales. The rules are in PrintRules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/FieldCommands.h"
 
 #include "bridge/Sabrel.h"
@@ -39,7 +40,7 @@ public:
 
 } // namespace
 
-FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
                              QWidget* window, FieldCommandsHost host)
     : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's field commands: the field group of the "View" menu, "&Image", "Contours",
 // "Clear Image/Contours", "Image Data Range Setup", "Contour Setup", "&Legend", "Color Bar", the
 // "Colors" menu and the frame's field buttons (tool bar 6). TDrawForm owns one and routes to it.
@@ -41,7 +42,7 @@ struct FieldButtonState {
 class FieldCommands : public QObject {
     Q_OBJECT
 public:
-    FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget* window,
+    FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget* window,
                   FieldCommandsHost host);
 
     // Replaces the two dialogs (hosts that script the answers).
@@ -113,7 +114,7 @@ private:
     int fieldToSetUp() const;
 
     plot::ResultPlot& m_plot;
-    const engine::ResultArrays& m_arrays;
+    const records::ResultArrays& m_arrays;
     FrameControls& m_frame;
     QWidget* m_window;
     FieldCommandsHost m_host;

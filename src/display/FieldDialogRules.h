@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the image data range and contour setup dialogs: filling their controls from a field and
 // reading them back on OK. Plain functions, so tests need no dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a display window needs of the frame window that holds it: the Run, Pause and Stop group, the
 // movie frame buttons, the Open button, the status bar, the progress dialog. The frame implements it;
 // every call comes from the UI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Image Data Dialog": the display range of the field image, user range or clip percentile.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend move: a left-button press on the legend (while it is shown) starts a drag, the box
 // follows the mouse and the window is repainted when the button is released. Installed as an event
 // filter on the display window, so it sees the mouse before the window's own tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/LoadingCommands.h"
 
 #include "platform/qt/Prompts.h"
@@ -17,7 +18,7 @@ StressFileMemory& stressFileMemory()
     return memory;
 }
 
-LoadingCommands::LoadingCommands(engine::EngineLink& link, engine::ResultArrays& arrays, QWidget& window,
+LoadingCommands::LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window,
                                  LoadingHost host)
     : QObject(&window), m_link(link), m_arrays(arrays), m_window(window), m_host(std::move(host))
 {
@@ -79,7 +80,7 @@ void LoadingCommands::FarStress1Click()
     h.DeltaSxx = static_cast<float>((*deltas)[0]);
     h.DeltaSyy = static_cast<float>((*deltas)[1]);
     h.DeltaSxy = static_cast<float>((*deltas)[2]);
-    m_link.sendCommand(engine::CommandFarFieldIncrement);
+    m_link.sendCommand(records::CommandFarFieldIncrement);
 }
 
 void LoadingCommands::BoundaryStress1Click()
@@ -91,7 +92,7 @@ void LoadingCommands::BoundaryStress1Click()
         return;
     m_arrays.header.DeltaSs = static_cast<float>((*deltas)[0]);
     m_arrays.header.DeltaSn = static_cast<float>((*deltas)[1]);
-    m_link.sendCommand(engine::CommandBoundaryIncrement);
+    m_link.sendCommand(records::CommandBoundaryIncrement);
 }
 
 void LoadingCommands::SetStressChangesfromaFile1Click()
@@ -109,7 +110,7 @@ void LoadingCommands::SetStressChangesfromaFile1Click()
         return;
     }
     m_link.setTexts(*chosen, "");
-    m_link.sendCommand(engine::CommandStressChangeFile);
+    m_link.sendCommand(records::CommandStressChangeFile);
 }
 
 void LoadingCommands::SetCreepParameters1Click()
@@ -122,7 +123,7 @@ void LoadingCommands::SetCreepParameters1Click()
     if (!edited)
         return;
     applyCreepTexts(h, shown, *edited);
-    m_link.sendCommand(engine::CommandCreep);
+    m_link.sendCommand(records::CommandCreep);
 }
 
 void LoadingCommands::SetParametersforFactorofSafety1Click()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's "&Options" menu: the far-field and boundary increments, stress changes from a
 // file and the creep parameters of a paused run (each written completely into the run header or the
 // text slots before its command code is posted), and the factor-of-safety parameters of the display.
@@ -38,7 +39,7 @@ struct LoadingHost {
 class LoadingCommands : public QObject {
     Q_OBJECT
 public:
-    LoadingCommands(engine::EngineLink& link, engine::ResultArrays& arrays, QWidget& window, LoadingHost host);
+    LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window, LoadingHost host);
 
     QMenu* menu() const { return m_menu; }
     // Enables the five items alike (the run controller's loading-commands state).
@@ -55,7 +56,7 @@ private:
     bool checkRunning();
 
     engine::EngineLink& m_link;
-    engine::ResultArrays& m_arrays;
+    records::ResultArrays& m_arrays;
     QWidget& m_window;
     LoadingHost m_host;
     LoadingPrompts m_prompts;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the run-time loading commands: far-field stress increments, boundary increments,
 // creep parameters and the factor-of-safety parameters. Each is created for one use; "&Ok" accepts
 // only when every edit reads as a number (else the conversion message shows and the dialog stays).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the run-time loading dialogs, as plain functions: the far-field increment and percentage
 // pairs, the strict and lenient readings, and what each command writes into the run header.
 #pragma once

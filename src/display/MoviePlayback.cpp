@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/MoviePlayback.h"
 
 #include "movie/MovieThread.h"
@@ -22,7 +23,7 @@ constexpr unsigned kMovieNextRequested = 8;
 
 } // namespace
 
-MoviePlayback::MoviePlayback(RunController& run, FrameControls& frame, engine::ResultArrays& arrays,
+MoviePlayback::MoviePlayback(RunController& run, FrameControls& frame, records::ResultArrays& arrays,
                              plot::EmissionHistory& history, MovieView& view, QAction* previous, QAction* next,
                              QObject* parent)
     : QObject(parent),
@@ -99,7 +100,7 @@ movie::MovieButtons MoviePlayback::buttons() const
             (bits & kMovieNextRequested) != 0};
 }
 
-engine::ResultArrays& MoviePlayback::movieArrays() { return m_arrays; }
+records::ResultArrays& MoviePlayback::movieArrays() { return m_arrays; }
 
 void MoviePlayback::moviePlaybackStarted(const std::string& fileName)
 {

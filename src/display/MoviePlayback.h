@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's movie glue: owns the movie thread, keeps the snapshot of the frame's buttons and
 // the two frame requests that the thread reads, and answers the thread's requests on the UI thread.
 #pragma once
@@ -47,7 +48,7 @@ class MoviePlayback : public QObject, private movie::MovieHost {
 public:
     // `previous` and `next` are the window's checkable "Go to Previous Frame" / "Go to Next Frame" items;
     // everything given must outlive the playback.
-    MoviePlayback(RunController& run, FrameControls& frame, engine::ResultArrays& arrays,
+    MoviePlayback(RunController& run, FrameControls& frame, records::ResultArrays& arrays,
                   plot::EmissionHistory& history, MovieView& view, QAction* previous, QAction* next,
                   QObject* parent = nullptr);
     ~MoviePlayback() override;
@@ -73,7 +74,7 @@ private:
     // MovieHost
     bool stopRequested() const override;
     movie::MovieButtons buttons() const override;
-    engine::ResultArrays& movieArrays() override;
+    records::ResultArrays& movieArrays() override;
     void moviePlaybackStarted(const std::string& fileName) override;
     void moviePlaybackEnded() override;
     void clearEmissionHistory() override;
@@ -94,7 +95,7 @@ private:
 
     RunController& m_run;
     FrameControls& m_frame;
-    engine::ResultArrays& m_arrays;
+    records::ResultArrays& m_arrays;
     plot::EmissionHistory& m_history;
     MovieView& m_view;
     QAction* m_previous;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's off-screen buffer: the whole client area is painted into an image and reaches the widget
 // in one copy, so nothing flickers.
 #pragma once

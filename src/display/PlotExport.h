@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export helpers shared by the display and design windows: enhanced metafile to the clipboard or
 // a file, placeable metafile to a file, bitmap to the clipboard, and the same picture as SVG, PDF or
 // PNG. Each takes a paint callback that draws the whole picture into the device context it is given.

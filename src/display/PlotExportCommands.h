@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's export and print commands: "&Copy To Clipboard (EMF) ", "Copy To Clipboard
 // (&BMP) ", "&Save ..." > "&Plot" and "&Print ...". The window owns one and routes the menu items here;
 // every enlargement of the plot for a metafile or printer is undone afterwards.

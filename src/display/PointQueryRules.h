@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status readout and the Shift+click point query of the display window: plain functions over the
 // plot parameters, the fields and the stress records, tested without widgets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/PointTools.h"
 
 #include "display/PointQueryRules.h"
@@ -18,7 +19,7 @@ const platform::SettingKey<bool> kViewSmartCursorKey{"WorkingWnd", "ViewSmartCur
 
 } // namespace
 
-PointTools::PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+PointTools::PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
                        QWidget& window, PointToolsHost host)
     : QObject(&window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's point tools: the status readout while "Smart Cursor" is checked, the Shift+click
 // point query into the message window, and the magnifier lens while "&Magnifier" is checked and the
 // right button is held. The lens is drawn anew over a snapshot of the window at every move.
@@ -30,7 +31,7 @@ struct PointToolsHost {
 class PointTools : public QObject {
     Q_OBJECT
 public:
-    PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget& window,
+    PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget& window,
                PointToolsHost host);
 
     QAction* smartCursorAction() const { return m_smartCursor; }
@@ -62,7 +63,7 @@ private:
     void drawLens();
 
     plot::ResultPlot& m_plot;
-    const engine::ResultArrays& m_arrays;
+    const records::ResultArrays& m_arrays;
     FrameControls& m_frame;
     QWidget& m_window;
     PointToolsHost m_host;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print settings shared by later print commands, and the rules of the print dialog and of the
 // printed picture's place on the page: plain functions a test calls without a dialog or a printer.
 #pragma once

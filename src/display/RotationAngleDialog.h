@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotation dialog of the "Rotate Plot ..." command: angle and origin of the plot rotation, and
 // whether displacement components are projected with the new angle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules of the rotation dialog ("Rotation Angle Dialog"), apart from its widgets.
 #pragma once
 

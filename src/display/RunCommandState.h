@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enabled and checked states of a display window's run-related commands, as the run controller decides
 // them; the window mirrors them in its menu items.
 #pragma once

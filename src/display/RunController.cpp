@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/RunController.h"
 
 #include "records/EngineCodes.h"
@@ -21,7 +22,7 @@ RunController::Shared& RunController::shared()
     return values;
 }
 
-RunController::RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, engine::ResultArrays& arrays,
+RunController::RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, records::ResultArrays& arrays,
                              plot::EmissionHistory& history)
     : m_view(view), m_frame(frame), m_link(link), m_arrays(arrays), m_history(history)
 {
@@ -67,7 +68,7 @@ void RunController::continueRun()
         m_view.log("Calculation is restarted!");
         // The engine reads the field once it has fetched the command, so write it first.
         m_arrays.header.CycleLimit = cycles;
-        m_link.sendCommand(engine::CommandRestart);
+        m_link.sendCommand(records::CommandRestart);
         m_frame.releaseAll();
         m_frame.setEnabled(RunButton::Run, false);
         m_frame.setEnabled(RunButton::Pause, true);
@@ -89,7 +90,7 @@ void RunController::Pause1Click()
         return;
     }
     if (m_frame.isDown(RunButton::Pause)) {
-        m_link.sendCommand(engine::CommandPause);
+        m_link.sendCommand(records::CommandPause);
         // An engine that has done its cycles returns without reading the request: nothing is paused then.
         if (runActive()) {
             m_view.log(kPaused);
@@ -114,7 +115,7 @@ void RunController::Stop1Click()
     if (runActive()) {
         if (m_view.askYesNo("Do you really want to stop the calculation?", "Run Kelvor2D")) {
             m_view.log("Kelvor2D calculation is going to be stopped!");
-            m_link.sendCommand(engine::CommandStop);
+            m_link.sendCommand(records::CommandStop);
         } else {
             m_frame.setDown(RunButton::Stop, false);
             // An enabled Run button means the run was paused before Stop was pressed.
@@ -167,7 +168,7 @@ void RunController::poll()
     m_link.discardStatus();
 
     Shared& values = shared();
-    if (event == engine::EventProgress)
+    if (event == records::EventProgress)
         values.simulating = (values.simulating + 4) % 100;
     values.plotting = (values.plotting + 1) % 100;
     if (m_frame.progressDialogExists()) {
@@ -177,7 +178,7 @@ void RunController::poll()
 
     updateCommandState();
 
-    if (event == engine::EventPaused) {
+    if (event == records::EventPaused) {
         m_frame.setDown(RunButton::Pause, true);
         setPauseChecked(true);
         setRunEnabled(true);
@@ -185,10 +186,10 @@ void RunController::poll()
         m_view.recomputeDataRanges(true);
         m_view.layoutAndRepaint();
         hideProgressDialog();
-    } else if (event == engine::EventStopped) {
+    } else if (event == records::EventStopped) {
         updateCommandState();
         hideProgressDialog();
-    } else if (engine::isResultEvent(event)) {
+    } else if (records::isResultEvent(event)) {
         resultArrived();
     }
 }
@@ -289,7 +290,7 @@ void RunController::setRunEnabled(bool enabled)
 std::string plotTitleFromRun(KELVOR2DRUNHEADER& header)
 {
     header.RunTitle[KELVOR2D_TITLE_SIZE - 1] = '\0';
-    std::string title = engine::runTitle(header);
+    std::string title = records::runTitle(header);
     const auto first = std::find_if_not(title.begin(), title.end(), blankOrControl);
     const auto last = std::find_if_not(title.rbegin(), title.rend(), blankOrControl).base();
     return first < last ? std::string(first, last) : std::string();

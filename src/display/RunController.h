@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run, pause, continue and stop of a display window's calculation, the 250 ms poll of the engine's
 // events, the command state and the progress dialog. Plain logic on the UI thread; the window, the
 // frame and the bridge are reached through interfaces.
@@ -32,7 +33,7 @@ public:
         EndProgram // the user agreed to end the program at once
     };
 
-    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, engine::ResultArrays& arrays,
+    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, records::ResultArrays& arrays,
                   plot::EmissionHistory& history);
 
     // Result updates since the current run was started.
@@ -90,7 +91,7 @@ private:
     RunView& m_view;
     FrameControls& m_frame;
     engine::EngineLink& m_link;
-    engine::ResultArrays& m_arrays;
+    records::ResultArrays& m_arrays;
     plot::EmissionHistory& m_history;
     RunCommandState m_commands;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of a display window's runs: which chosen file is a movie, the paths handed to the engine, the
 // open and save filters, and what the open and save dialogs remember.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the run controller needs of its display window. The window implements it; tests fake it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot setup dialog of the display window ("Working Window Setup Dialog"): seven pages over a copy
 // of the window's plot settings; "Save As Defaults" writes the settings of the page's sections.
 #pragma once

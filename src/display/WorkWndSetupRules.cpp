@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/WorkWndSetupRules.h"
 
 #include "movie/MovieThread.h"
@@ -52,10 +53,10 @@ void writeSetupDefaults(const SetupValues& v, int page)
         plot::kLegendShowCreepInfoKey.write(v.legend.ShowCreepInfo != 0);
     }
     if (page == kOtherOptionsPage) {
-        engine::kMaxNX.write(v.other.maxNX);
-        engine::kMaxNY.write(v.other.maxNY);
-        engine::kMaxElements.write(v.other.maxElements);
-        engine::kAccuracyFactor.write(v.other.accuracyFactor);
+        records::kMaxNX.write(v.other.maxNX);
+        records::kMaxNY.write(v.other.maxNY);
+        records::kMaxElements.write(v.other.maxElements);
+        records::kAccuracyFactor.write(v.other.accuracyFactor);
     }
 }
 
@@ -73,7 +74,7 @@ SetupValues setupValuesOf(const KELVOR2DRUNHEADER& h, const std::string& title, 
     v.magnifier = plot::magnifierParas();
     v.movieSpeed = movie::kMovieSpeed.read();
     v.legend = legend;
-    v.other = {engine::kMaxNX.read(), engine::kMaxNY.read(), engine::kMaxElements.read(), engine::kAccuracyFactor.read()};
+    v.other = {records::kMaxNX.read(), records::kMaxNY.read(), records::kMaxElements.read(), records::kAccuracyFactor.read()};
     v.colours = colours;
     return v;
 }

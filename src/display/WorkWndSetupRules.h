@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot setup's values and rules without widgets: what the dialog edits, the grid style items,
 // "Save As Defaults" by page, and whether the plot range changed.
 #pragma once

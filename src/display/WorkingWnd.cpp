@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/WorkingWnd.h"
 
 #include "bridge/Sabrel.h"
@@ -69,12 +70,12 @@ void endProgramNow(int code)
 
 } // namespace
 
-TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* parent)
+TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* parent)
     : QWidget(parent),
       m_frame(frame),
       m_entry(entry),
-      m_capacities(engine::ResultCapacities::fromSettings()),
-      m_arrays(std::make_shared<engine::ResultArrays>(m_capacities)),
+      m_capacities(records::ResultCapacities::fromSettings()),
+      m_arrays(std::make_shared<records::ResultArrays>(m_capacities)),
       m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
       m_plot(m_arrays, m_emissionHistory, plot::readPlotSettings(&toLogChannel), &toLogChannel),
       m_export(*this, m_plot, [this]() -> const QImage& { return m_buffer.image(); }),
@@ -375,7 +376,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
         m_inputPath = path;
         log("Open Input Data File: " + path);
         m_link.setTexts(path, withExtension(path, ".mvi"));
-        m_run.sendCommand(engine::CommandStart);
+        m_run.sendCommand(records::CommandStart);
         m_run.UpdateCount = 0;
         m_frame.releaseAll();
         m_frame.setEnabled(RunButton::Run, false);
@@ -472,7 +473,7 @@ void TDrawForm::Run2Click()
     }
     // The engine writes the saved run in its own time; nothing waits for it.
     m_link.setTexts(*chosen, "");
-    m_run.sendCommand(engine::CommandSaveRun);
+    m_run.sendCommand(records::CommandSaveRun);
 }
 
 void TDrawForm::setEndProgram(std::function<void(int)> endProgram)
@@ -665,7 +666,7 @@ void TDrawForm::Properties1Click()
     setPlotTitle(title);
     m_movie->setFrameInterval(answer->values.movieSpeed); // a movie playing now takes it at its next frame
     if (answer->rangeChanged && runActive())
-        m_run.sendCommand(engine::CommandWindowChanged); // the header holds the new window already
+        m_run.sendCommand(records::CommandWindowChanged); // the header holds the new window already
     discardFields();
     FormResize();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window: runs the engine on a model input file or saved run, or plays a movie file, and
 // shows the results. A child of the frame window's workspace.
 #pragma once
@@ -48,7 +49,7 @@ class TDrawForm : public QWidget, private RunView, private MovieView {
 public:
     // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
     // Reads the array limits and its open filter index from the settings.
-    explicit TDrawForm(FrameControls& frame, engine::KelvorEntry entry = nullptr, QWidget* parent = nullptr);
+    explicit TDrawForm(FrameControls& frame, records::KelvorEntry entry = nullptr, QWidget* parent = nullptr);
     ~TDrawForm() override;
 
     // Display windows in existence; the caption of a new one is "Display Window - " and this count.
@@ -123,7 +124,7 @@ public:
 
     RunController& runController() { return m_run; }
     const RunController& runController() const { return m_run; }
-    engine::ResultArrays& arrays() { return *m_arrays; }
+    records::ResultArrays& arrays() { return *m_arrays; }
     const plot::EmissionHistory& emissionHistory() const { return m_emissionHistory; }
     // The field commands: field views, image, contours, dialogs, colours, the frame's field buttons.
     FieldCommands& fieldCommands() { return *m_fieldCommands; }
@@ -144,7 +145,7 @@ public:
     int movieVersion() const { return m_movieVersion; }
     const std::string& plotTitle() const { return m_plotTitle; }
 
-    void setEngineEntry(engine::KelvorEntry entry) { m_entry = entry; }
+    void setEngineEntry(records::KelvorEntry entry) { m_entry = entry; }
     // Ends the whole program with the code at once; by default flushes stdio and leaves without cleanup.
     void setEndProgram(std::function<void(int)> endProgram);
     // "Plot Setup" (Ctrl+Alt+P): the plot setup dialog, then its values applied to the window.
@@ -212,9 +213,9 @@ private:
     static void waitWithoutInput(int milliseconds);
 
     FrameControls& m_frame;
-    engine::KelvorEntry m_entry = nullptr;
-    engine::ResultCapacities m_capacities;
-    std::shared_ptr<engine::ResultArrays> m_arrays;
+    records::KelvorEntry m_entry = nullptr;
+    records::ResultCapacities m_capacities;
+    std::shared_ptr<records::ResultArrays> m_arrays;
     plot::EmissionHistory m_emissionHistory;
     engine::SabrelEngineLink m_link;
     RunController m_run;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's zoom and pan tool: "Zoom &In", "Zoom &Out", "&Full Plot", the zoom stack and its
 // rubber band, the two scroll bars, panning by dragging the picture, and the window's cursor. It works
 // on the plot frame's view extent; the window routes its mouse events here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of zooming, scrolling and panning the display window's view, and the choice of the
 // window's cursor: plain functions over the plot parameters, so they are tested without widgets.
 // Pixels are client pixels (y down); extents are world metres (y up).

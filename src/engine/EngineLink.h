@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller's side of the bridge mailbox: commands out, events and status words in.
 #pragma once
 

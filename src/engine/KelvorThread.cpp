@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/KelvorThread.h"
 
 #include "bridge/Sabrel.h"
@@ -15,7 +16,8 @@ std::string terminatedText(const std::string& reason)
     return text;
 }
 
-TKelvorThread::TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent)
+TKelvorThread::TKelvorThread(records::KelvorEntry entry, std::shared_ptr<records::ResultArrays> arrays,
+                             QObject* parent)
     : QThread(parent), m_entry(entry), m_arrays(std::move(arrays))
 {
 }
@@ -46,7 +48,7 @@ void TKelvorThread::run()
 
     const uint64_t errorsBefore = SabrelErrorCount();
     if (m_entry && m_arrays)
-        callEngine(m_entry, *m_arrays);
+        records::callEngine(m_entry, *m_arrays);
 
     m_running.store(false, std::memory_order_release);
     // Shown on the UI thread while this thread waits for it to be closed.

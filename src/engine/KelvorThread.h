@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread of one run: calls the engine entry with a display window's header and arrays and
 // announces the end of the run.
 #pragma once
@@ -21,7 +22,8 @@ class TKelvorThread : public QThread {
 public:
     // Holds the engine arguments of `arrays` (shared, so that they outlive a window destroyed while the
     // engine still writes them). A null entry ends the run at once. Nothing runs before launch().
-    TKelvorThread(KelvorEntry entry, std::shared_ptr<ResultArrays> arrays, QObject* parent = nullptr);
+    TKelvorThread(records::KelvorEntry entry, std::shared_ptr<records::ResultArrays> arrays,
+                  QObject* parent = nullptr);
     // Waits for the thread if it still runs; destroy it only after finished() or from a thread that
     // the worker is not waiting for.
     ~TKelvorThread() override;
@@ -42,8 +44,8 @@ protected:
     void run() override;
 
 private:
-    KelvorEntry m_entry;
-    std::shared_ptr<ResultArrays> m_arrays;
+    records::KelvorEntry m_entry;
+    std::shared_ptr<records::ResultArrays> m_arrays;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_bodyDone{false};
     bool m_started = false; // UI thread only

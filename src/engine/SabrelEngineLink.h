@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine link through Sabrel's process-wide slots.
 #pragma once
 

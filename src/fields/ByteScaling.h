@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid values to colour-map indices through a display range, and the byte-image steps of the field
 // image that need no device: the sub-image window and the bilinear byte resampling.
 #pragma once

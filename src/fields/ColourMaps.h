@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in colour maps and their operations on the three 256-entry tables (red, green, blue) of
 // a plot's colour map; entry i is the colour of pixel value i.
 #pragma once

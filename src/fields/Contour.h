@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contour settings, levels, the contour matrix of a grid window and the level tracer with its label
 // placement. The tracer only computes polylines and label positions; drawing is the plot's business.
 #pragma once

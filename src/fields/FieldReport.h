@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the field numerics talk to their host without knowing it: log lines, computation errors, the
 // status-bar text and a chance for the window to process pending events. Any callback may be empty.
 #pragma once

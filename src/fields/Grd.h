@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CGrd: grids scattered samples onto a regular NX x NY grid (GridTypes.h layout) by one of five
 // methods: 0 nearest neighbour, 1 inverse distance, 2 polynomial regression, 3 radial basis functions,
 // 4 triangulation with linear interpolation. Short-lived: set the header, add points, make the grid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scattered samples and the grid description of the gridding engine. A grid is NX x NY float32 values
 // stored column by column: node (i, j), at x = MinX + i*DX and y = MinY + j*DY, is element i*NY + j.
 #pragma once

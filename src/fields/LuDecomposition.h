@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crout LU decomposition with implicit (row-scaled) partial pivoting, and the matching substitution.
 // Matrices are row-major n x n.
 #pragma once

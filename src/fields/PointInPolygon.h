@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Point-in-polygon test with an on-boundary result, shared by the clip regions and the gridding's
 // triangle location. All comparisons are exact; the polygon may or may not repeat its first vertex.
 #pragma once

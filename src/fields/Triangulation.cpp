@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/Triangulation.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delaunay triangulation of scattered samples with hinted point location. The triangulator stays
 // inside Triangulation.cpp so that only one translation unit pays for its headers.
 #pragma once

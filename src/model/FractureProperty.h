@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One set of joint properties; a fracture object refers to it by its 1-based material number.
 #pragma once
 

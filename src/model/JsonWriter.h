@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON text for tools and scripts: escaped strings, numbers that read back exactly, objects and lists
 // with two-space indentation. Values JSON cannot hold (NaN, infinities) are written as null.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model input file (".dat"): keyword blocks of text, written from and read into a PropertyParams.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One design object of a model: an edge, a fracture or an arc (disc or hole).
 #pragma once
 

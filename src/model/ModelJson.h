@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JSON picture of a model for tools and scripts.
 #pragma once
 

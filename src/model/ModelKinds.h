@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Codes of the model records: symmetry, object kinds and boundary conditions, with their display texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reading rule for the numbers of model files, used by the program's model reader and by the
 // engine's own text files: a number is a whole blank-separated word in C-locale decimal notation
 // ("-12", "0.25", "4e+10", ".5"); hexadecimal, "inf", "nan" and words with trailing characters ("2O",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole model as the designer edits it and the model input file stores it.
 #pragma once
 

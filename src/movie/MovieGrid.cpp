@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "movie/MovieGrid.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace k2d::movie {
 
-void takeSamplingGrid(engine::ResultArrays& arrays)
+void takeSamplingGrid(records::ResultArrays& arrays)
 {
     const int32_t count = arrays.stressCount();
     const KELVOR2DSTRESSDATA* p = arrays.stress.data();

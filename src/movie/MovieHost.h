@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the movie thread needs of the display window that plays a movie. The two queries are called on
 // the movie thread and must only read snapshots (atomics the window keeps up to date on its own
 // thread); every other function is called on the user-interface thread while the movie thread waits.
@@ -30,7 +31,7 @@ public:
 
     // User-interface thread only, from here on.
     // The window's header and arrays, which a movie frame is copied into.
-    virtual engine::ResultArrays& movieArrays() = 0;
+    virtual records::ResultArrays& movieArrays() = 0;
     // The file is open: plot title = `fileName`, movie mode on, menus and frame buttons for playing.
     virtual void moviePlaybackStarted(const std::string& fileName) = 0;
     // The thread is about to end: movie mode and the stop request off, buttons and menus for idle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "movie/MovieKind.h"
 
 #include "movie/MovieReader.h"
@@ -43,7 +44,7 @@ MovieKind movieTest(const std::string& path)
     return {platform::equalsIgnoreCase(extension, ".mvi"), 0};
 }
 
-MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities)
+MovieProblem movieProblem(const std::string& path, int version, const records::ResultCapacities& capacities)
 {
     MovieReader reader;
     MovieProblem problem;
@@ -54,7 +55,7 @@ MovieProblem movieProblem(const std::string& path, int version, const engine::Re
     };
     if (!reader.open(path, version))
         return fail("it cannot be opened");
-    auto arrays = std::make_unique<engine::ResultArrays>(capacities);
+    auto arrays = std::make_unique<records::ResultArrays>(capacities);
     if (!reader.readHeader(arrays->header))
         return fail("its header is damaged or incomplete");
     const KELVOR2DRUNHEADER& h = arrays->header;

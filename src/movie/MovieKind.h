@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file is a movie, and of which version: the test the display window and k2dplot make before
 // they hand a file to the engine or play it.
 #pragma once
@@ -34,6 +35,6 @@ struct MovieProblem {
     std::optional<std::array<float, 4>> window;
     bool empty() const { return reason.empty(); }
 };
-MovieProblem movieProblem(const std::string& path, int version, const engine::ResultCapacities& capacities);
+MovieProblem movieProblem(const std::string& path, int version, const records::ResultCapacities& capacities);
 
 } // namespace k2d::movie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "movie/MovieReader.h"
 
 #include "platform/ReadWholeFile.h"
@@ -219,7 +220,7 @@ bool MovieReader::readTitle(KELVOR2DRUNHEADER& header)
     const std::size_t first = title.find_first_not_of(' ');
     title = first == std::string_view::npos ? std::string_view() : title.substr(first);
     title = title.substr(0, title.find_last_not_of(' ') + 1);
-    engine::setRunTitle(header, title);
+    records::setRunTitle(header, title);
     return true;
 }
 
@@ -238,7 +239,7 @@ bool MovieReader::readValues(void* fields, std::size_t size)
     return true;
 }
 
-bool MovieReader::readFrame(engine::ResultArrays& target)
+bool MovieReader::readFrame(records::ResultArrays& target)
 {
     KELVOR2DRUNHEADER& h = target.header;
     h.ElementCount = 0;
@@ -295,7 +296,7 @@ bool MovieReader::readFrame(engine::ResultArrays& target)
     return true;
 }
 
-void copyMovieFrame(const engine::ResultArrays& from, engine::ResultArrays& to, int version)
+void copyMovieFrame(const records::ResultArrays& from, records::ResultArrays& to, int version)
 {
     const KELVOR2DRUNHEADER& f = from.header;
     KELVOR2DRUNHEADER& t = to.header;

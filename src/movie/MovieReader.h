@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the movie files the engine records: a sequence of records, each its payload framed by a 4-byte
 // little-endian length marker before and after. Versions: 0 untagged; 1 adds joints; 2 adds the title,
 // far-field stresses, creep outputs and cycles; 3 adds conductivity.
@@ -36,7 +37,7 @@ public:
     // array's capacity, AE count equal to the geometry count). False on any failure, the end of the file
     // included; `target` may then hold part of the frame. On success the position is the next frame's
     // start.
-    bool readFrame(engine::ResultArrays& target);
+    bool readFrame(records::ResultArrays& target);
 
     // Byte offset from the start of the file.
     int64_t position() const;
@@ -76,7 +77,7 @@ private:
 // Copies what a movie frame of `version` carries from `from` into `to`: the five counts and their
 // records, and for versions 2 and 3 the title, Sxx/Syy/Sxy, CreepTime/CreepTimeStep/MaxCrackVelocity,
 // Cycle and CycleCount. Every other header field of `to` is kept. Counts are bounded by both arrays.
-void copyMovieFrame(const engine::ResultArrays& from, engine::ResultArrays& to, int version);
+void copyMovieFrame(const records::ResultArrays& from, records::ResultArrays& to, int version);
 // Copies what opening a movie sets: the four window values, WindowCopy, GridNumX and GridNumY.
 void copyMovieWindow(const KELVOR2DRUNHEADER& from, KELVOR2DRUNHEADER& to);
 

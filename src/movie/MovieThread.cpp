@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "movie/MovieThread.h"
 
 #include "movie/MovieGrid.h"
@@ -25,7 +26,7 @@ std::string frameLine(int frame) { return "Movie Frame = " + std::to_string(fram
 } // namespace
 
 TMovieThread::TMovieThread(MovieHost& host, std::string path, int version, int intervalMs,
-                           engine::ResultCapacities capacities, QObject* parent)
+                           records::ResultCapacities capacities, QObject* parent)
     : QThread(parent),
       m_host(host),
       m_path(std::move(path)),
@@ -60,7 +61,7 @@ void TMovieThread::sleepUntil(Clock::time_point until) const
 void TMovieThread::run()
 {
     m_started.store(true, std::memory_order_release);
-    m_staged = std::make_unique<engine::ResultArrays>(m_capacities);
+    m_staged = std::make_unique<records::ResultArrays>(m_capacities);
     while (!m_host.stopRequested()) {
         if (!playFile())
             break;
@@ -105,7 +106,7 @@ bool TMovieThread::playFile()
         framesInPass = true;
         const int frame = frameNumber();
         onUiThread([&] {
-            m_host.setMoviePlotTitle(engine::runTitle(m_host.movieArrays().header));
+            m_host.setMoviePlotTitle(records::runTitle(m_host.movieArrays().header));
             m_host.movieLog(frameLine(frame));
             m_host.recomputeMovieRanges(frame == 2);
             m_host.followRunToPause();
@@ -149,7 +150,7 @@ bool TMovieThread::readNextFrame(MovieReader& reader, bool wait)
     if (frame <= 2)
         m_emissionCounts.assign(1, 0);
     onUiThread([&] {
-        engine::ResultArrays& arrays = m_host.movieArrays();
+        records::ResultArrays& arrays = m_host.movieArrays();
         copyMovieFrame(*m_staged, arrays, m_version);
         takeSamplingGrid(arrays);
         if (frame <= 2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie thread of one playback: reads a movie file frame by frame into its display window, waits the
 // frame interval between frames, starts again at frame 1 at the end, and steps frame by frame while the
 // frame's Pause button is down. Every change to the window is carried out on the user-interface thread
@@ -32,7 +33,7 @@ public:
     // is the time between frames (negative counts as 0); `capacities` are those of the host's arrays.
     // Nothing runs before start().
     TMovieThread(MovieHost& host, std::string path, int version, int intervalMs,
-                 engine::ResultCapacities capacities, QObject* parent = nullptr);
+                 records::ResultCapacities capacities, QObject* parent = nullptr);
     // Waits for the thread. Since the thread waits for the user-interface thread, destroy it there only
     // once it has finished.
     ~TMovieThread() override;
@@ -73,11 +74,11 @@ private:
     const std::string m_path;
     const int m_version;
     std::atomic<int> m_intervalMs;
-    const engine::ResultCapacities m_capacities;
+    const records::ResultCapacities m_capacities;
 
     // Frames are read here first and handed to the window on its own thread, so the window never sees
     // a record being written and a broken frame never reaches it.
-    std::unique_ptr<engine::ResultArrays> m_staged;
+    std::unique_ptr<records::ResultArrays> m_staged;
     // Entry 0: start of frame 1; entry k: end of frame k.
     std::vector<int64_t> m_frameOffsets;
     // Emission records each frame added to the window's history, after a leading 0.

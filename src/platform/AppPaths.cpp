@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AppPaths.h"
 #include "platform/FileReplace.h"
 #include "platform/ReadWholeFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date and time to text with the pattern language of the program's log and status bar.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One writer at a time for a file that several processes may write (a movie, the settings file, the
 // information log): an advisory lock (flock) on a small lock file beside it. The kernel drops a flock when
 // its holder dies, so a killed process leaves at most an unlocked lock file that the next writer takes.

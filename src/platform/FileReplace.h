@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a file without ever losing the one it replaces.
 #pragma once
 

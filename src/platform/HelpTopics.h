@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages of the program's help, one per window or dialog with a "&Help" button. Header only, so that
 // the dialogs of every window library can name their topic without linking the program's library;
 // they open it with platform::showHelpTopic(topic, anchor).

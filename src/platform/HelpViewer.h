@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a window opens its help topic. The program installs its help viewer once the help is
 // prepared; without one (no help file, or a test) every help request does nothing, so a dialog's
 // "&Help" button needs no check of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile file: "[Section]" lines, each followed by "Key=Value" lines.
 #pragma once
 

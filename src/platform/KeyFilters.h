@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which typed characters the numeric edits keep. Each rule takes one character as the edit would
 // receive it (control keys as control characters) and returns true when the edit keeps it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number to text with the pattern language of the program's labels, edits and settings file.
 // The decimal separator is always '.' and the thousands separator ',', whatever the locale.
 #pragma once

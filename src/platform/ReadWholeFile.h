@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a user's file whole without trusting what sits at its name: a pipe or a device there must not
 // block the reader or feed it forever, and a file far larger than its kind ever is must not be loaded.
 #pragma once

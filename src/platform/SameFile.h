@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether an output would land on an input: refused before any work starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One setting declared once, typed, with its default, next to the record it fills:
 //   inline constexpr SettingKey<int> kMaxElements{"Other Options", "MaxElements", 16000};
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed reads and writes of the program's settings file (settingsFilePath()). Each call opens the
 // file, reads or writes one key and closes it again; nothing is cached. Only the UI thread calls
 // these. A missing file, section or key, or a value that does not convert, gives the default.

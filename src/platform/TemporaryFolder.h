@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private folder for a process's temporary files: made exclusively (mode 0700) so that no one else can
 // plant a link or read what is written there, and removed on every way out, a SIGINT, SIGTERM or SIGHUP
 // included.

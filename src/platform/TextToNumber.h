@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to number, the two ways edits and the settings file read numbers: strict (the whole text
 // must be a number, else an error text) and lenient (take the leading number, if any).
 // The decimal separator is always '.', whatever the locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by the profile file and the number conversions (ASCII rules only).
 #pragma once
 

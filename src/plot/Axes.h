@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered axes: the automatic tick step, the common exponent, number texts, minor ticks and titles as
 // geometry, and their drawing. Shared by the plot frame, the colour bar and the design window.
 // Points are device pixels (y down); values are in the axis's own units.

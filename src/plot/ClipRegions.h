@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rock as closed polygons (clip regions) chained from the boundary elements, one set for the whole
 // model and one per material, and their use as the device context's clip path and for the in-rock test.
 // Region points are model metres after the plot rotation, y up; screen copies are client pixels, y down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour bar beside the plot: the 256 colours of the map from 0 at the bottom to 255 at the top,
 // numbered with the axis routine over the display range of the field shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The material background colour file (".clr"): an identification line, the count, then one colour
 // (0x00BBGGRR as a signed decimal) per line.
 #pragma once

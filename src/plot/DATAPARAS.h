@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot parameters of a display or design window: extents, node grid, axes, titles, fonts, colours
 // and the colour map. Plain data; the window's view state lives in PlotFrame.
 #pragma once

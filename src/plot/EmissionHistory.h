@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acoustic-emission events of all steps of a run or movie so far, in order, and how many of them
 // belong to earlier steps (drawn in the "previous" colour).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/FieldDriver.h"
 
 #include "fields/Grd.h"
@@ -30,7 +31,7 @@ constexpr std::int64_t kMaxNodes = std::int64_t(1) << 20;
 constexpr float kFosCap = 5.0f;
 
 // The grid header of a build: the grid's first axis is the model y axis, its second the model x axis.
-bool gridHeaderOf(const engine::ResultArrays& arrays, PlotFrame& frame, fields::GRD_HEADER& h)
+bool gridHeaderOf(const records::ResultArrays& arrays, PlotFrame& frame, fields::GRD_HEADER& h)
 {
     const std::int64_t alongX = arrays.header.GridNumX, alongY = arrays.header.GridNumY;
     if (alongX <= 0 || alongY <= 0)
@@ -73,7 +74,7 @@ void addSample(fields::CGrd& grd, const PlotFrame& frame, float x, float y, floa
     grd.AddPoint({y, x, value, 0});
 }
 
-std::span<const KELVOR2DSTRESSDATA> stressRecords(const engine::ResultArrays& arrays)
+std::span<const KELVOR2DSTRESSDATA> stressRecords(const records::ResultArrays& arrays)
 {
     return {arrays.stress.data(), static_cast<std::size_t>(arrays.stressCount())};
 }
@@ -301,7 +302,7 @@ void FieldDriver::setLabelFormat(const std::string& format)
         field(k).contour.LabelFormat = format;
 }
 
-bool FieldDriver::beginGrid(const engine::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd)
+bool FieldDriver::beginGrid(const records::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd)
 {
     fields::GRD_HEADER h;
     if (!gridHeaderOf(arrays, frame, h))
@@ -312,7 +313,7 @@ bool FieldDriver::beginGrid(const engine::ResultArrays& arrays, PlotFrame& frame
     return true;
 }
 
-bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool FieldDriver::buildStress(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
 {
     fields::CGrd grd(report);
     if (!beginGrid(arrays, frame, grd))
@@ -333,7 +334,7 @@ bool FieldDriver::buildStress(const engine::ResultArrays& arrays, PlotFrame& fra
     return ok;
 }
 
-bool FieldDriver::buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool FieldDriver::buildShear(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
 {
     fields::CGrd grd(report);
     if (!beginGrid(arrays, frame, grd))
@@ -347,7 +348,7 @@ bool FieldDriver::buildShear(const engine::ResultArrays& arrays, PlotFrame& fram
     return true;
 }
 
-bool FieldDriver::buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool FieldDriver::buildDisplacement(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
 {
     fields::CGrd grd(report);
     if (!beginGrid(arrays, frame, grd))
@@ -411,7 +412,7 @@ void FieldDriver::buildFactorsOfSafety()
         scale(index);
 }
 
-bool FieldDriver::buildConductivity(int index, const engine::ResultArrays& arrays, PlotFrame& frame,
+bool FieldDriver::buildConductivity(int index, const records::ResultArrays& arrays, PlotFrame& frame,
                                     const fields::FieldReport& report)
 {
     fields::CGrd grd(report);
@@ -465,7 +466,7 @@ bool FieldDriver::buildConductivity(int index, const engine::ResultArrays& array
     return true;
 }
 
-bool FieldDriver::prepare(const ViewSwitches& view, const engine::ResultArrays& arrays, PlotFrame& frame,
+bool FieldDriver::prepare(const ViewSwitches& view, const records::ResultArrays& arrays, PlotFrame& frame,
                           const fields::FieldReport& report)
 {
     if (!m_view.any() || m_busy)
@@ -502,7 +503,7 @@ bool FieldDriver::prepare(const ViewSwitches& view, const engine::ResultArrays& 
     return selectedField(view, m_buttons, m_fields) >= 0;
 }
 
-void FieldDriver::rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultArrays& arrays,
+void FieldDriver::rebuildFactorsOfSafety(PlotFrame& frame, const records::ResultArrays& arrays,
                                          const fields::FieldReport& report)
 {
     if (!(field(kShearFos).computed || field(kTensileFos).computed || field(kTotalFos).computed) || m_busy)

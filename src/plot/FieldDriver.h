@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen fields of a result plot: which field the view shows, building them from the engine's
 // scattered records through the gridding, the derived fields (total displacement, factors of safety),
 // conductivity as log10, and the byte image of each field.
@@ -133,10 +134,10 @@ public:
     // Builds the fields of the current view that are not computed (nothing unless the image or contours
     // are on). The records are the arrays' published ones; the frame gives the full extent and rotation
     // and receives the node grid. Returns whether the shown field is computed afterwards.
-    bool prepare(const ViewSwitches& view, const engine::ResultArrays& arrays, PlotFrame& frame,
+    bool prepare(const ViewSwitches& view, const records::ResultArrays& arrays, PlotFrame& frame,
                  const fields::FieldReport& report = {});
     // Rebuilds the three factor-of-safety fields (after new parameters) when one of them was computed.
-    void rebuildFactorsOfSafety(PlotFrame& frame, const engine::ResultArrays& arrays, const fields::FieldReport& report = {});
+    void rebuildFactorsOfSafety(PlotFrame& frame, const records::ResultArrays& arrays, const fields::FieldReport& report = {});
 
     // Frees every grid and image, clears data ranges, clip percentiles and flags, keeps display ranges,
     // user-range flags and contour settings; switches the image and contours off. Asked during a build
@@ -153,11 +154,11 @@ public:
 
 private:
     // The grid header of the current results into `grd` (and the node counts kept); false: nothing to grid.
-    bool beginGrid(const engine::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd);
-    bool buildStress(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildDisplacement(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildShear(const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildConductivity(int index, const engine::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool beginGrid(const records::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd);
+    bool buildStress(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildDisplacement(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildShear(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
+    bool buildConductivity(int index, const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
     void buildFactorsOfSafety();
 
     std::array<DISPDATA, kFieldCount> m_fields;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field image and contours on a device context: the bitmap pipeline of a byte image (window,
 // resampling, palette bitmap, banded fall-back) and the labelled contour lines of a grid.
 #pragma once

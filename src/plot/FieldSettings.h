@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the field, legend and colour-bar layers take from the settings: factor-of-safety parameters,
 // the contour label format, the "Legend Paras" section and the legend and colour-bar switches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model itself in the result plot: boundary and fracture elements in the colour and width of their
 // state over a broad shade where they hold water, and beneath everything the material backgrounds
 // filled through the clip regions. Free functions on a device context; client pixels, y down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the result layers send their running commentary ("Processing special boundary geometry!");
 // the window connects it to the message window. An empty callback drops the lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/Legend.h"
 
 #include "plot/FieldDriver.h"
@@ -20,7 +21,7 @@ std::string valueText(double value) { return platform::formatFloat("0.#####E+", 
 // The width of the box that holds every line drawn below with the font selected into dc (c: its
 // average character width): value lines from x0 = left + 2c, the second column and the samples from the
 // middle, the centred company and date, each with 2c to spare on the right.
-int legendWidthNeeded(device::DeviceContext& dc, const LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+int legendWidthNeeded(device::DeviceContext& dc, const LEGENDPARAS& legend, const records::ResultArrays& arrays,
                       const ViewSwitches& v, const FieldButtons& buttons, int c)
 {
     const auto text = [&dc](const std::string& t) { return dc.textExtent(t).cx; };
@@ -92,7 +93,7 @@ int legendLineCount(const LEGENDPARAS& legend, const ViewSwitches& v)
     return k;
 }
 
-void updateLegendValues(LEGENDPARAS& legend, const engine::ResultArrays& arrays, const DataRanges& r,
+void updateLegendValues(LEGENDPARAS& legend, const records::ResultArrays& arrays, const DataRanges& r,
                         const PlotAttributes& a, const ViewSwitches& view)
 {
     legend.Pxx = arrays.header.Sxx;
@@ -123,7 +124,7 @@ void moveLegend(LEGENDPARAS& legend, int dx, int dy)
                          legend.LegendRect.bottom + dy};
 }
 
-void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::ResultArrays& arrays,
                 const ViewSwitches& v, const FieldButtons& buttons, const PlotAttributes& attributes)
 {
     device::MyGDIObject font(dc, device::createFontIndirect(legend.LegendFont));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend box: loading, the largest values of the quantity shown, cycle and creep state, samples of
 // the line styles, company and date. Its box is in client pixels and can be dragged.
 #pragma once
@@ -52,10 +53,10 @@ std::uint8_t legendFlags(const ViewSwitches& view);
 // Number of text lines of the box.
 int legendLineCount(const LEGENDPARAS& legend, const ViewSwitches& view);
 // The values of the latest results, the colours of the attributes and the flags of the switches.
-void updateLegendValues(LEGENDPARAS& legend, const engine::ResultArrays& arrays, const DataRanges& ranges,
+void updateLegendValues(LEGENDPARAS& legend, const records::ResultArrays& arrays, const DataRanges& ranges,
                         const PlotAttributes& attributes, const ViewSwitches& view);
 // Draws the box at LegendRect and stores its real bottom there.
-void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const engine::ResultArrays& arrays,
+void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::ResultArrays& arrays,
                 const ViewSwitches& view, const FieldButtons& buttons, const PlotAttributes& attributes);
 // LegendRect moved by (dx, dy) pixels (a legend drag).
 void moveLegend(LEGENDPARAS& legend, int dx, int dy);

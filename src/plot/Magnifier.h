@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The magnifier lens: its process-wide parameters ("Magnifier Paras") and the geometry of one lens.
 #pragma once
 

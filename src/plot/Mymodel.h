@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result symbols: the arms of a stress cross and the displacement arrow, as geometry and as drawing.
 // Pixel coordinates, y down; angles in radians, counter-clockwise on screen (y up); every pixel offset
 // is truncated toward zero.

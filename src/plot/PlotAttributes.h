@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line colours and widths of the result plot, the symbol colours and scales, and the material
 // background colour list, with the settings keys that fill them. Colours are 0x00BBGGRR, widths pixels.
 #pragma once

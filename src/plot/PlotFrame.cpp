@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/PlotFrame.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ bool finiteRange(float a, float b) { return std::isfinite(a) && std::isfinite(b)
 
 } // namespace
 
-DataRanges dataRangesOf(const engine::ResultArrays& arrays)
+DataRanges dataRangesOf(const records::ResultArrays& arrays)
 {
     DataRanges ranges;
     const int stressCount = std::min<int>(arrays.stressCount(), static_cast<int>(arrays.stress.size()));
@@ -138,7 +139,7 @@ void PlotFrame::setRotation(float degrees, float originX, float originY)
     m_rotation = makePlotRotation(degrees, originX, originY);
 }
 
-void PlotFrame::recomputeDataRanges(const engine::ResultArrays& arrays, bool copyToModelWindow)
+void PlotFrame::recomputeDataRanges(const records::ResultArrays& arrays, bool copyToModelWindow)
 {
     m_dataRanges = dataRangesOf(arrays);
     if (copyToModelWindow)
@@ -223,7 +224,7 @@ void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
     resetViewToFull(m_paras);
 }
 
-void PlotFrame::updateFromResults(const engine::ResultArrays& arrays, bool copyToModelWindow)
+void PlotFrame::updateFromResults(const records::ResultArrays& arrays, bool copyToModelWindow)
 {
     recomputeDataRanges(arrays, copyToModelWindow);
     fullExtentFromResults(arrays.header);

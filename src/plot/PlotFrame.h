@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's view state: plot parameters, plot rectangle, zoom factor, plot rotation, data
 // ranges and model window, with the world/pixel transform every layer draws through.
 // World coordinates are metres with y up; pixels are client pixels with y down.
@@ -39,7 +40,7 @@ struct DataRanges {
 };
 
 // Ranges of every quantity over the valid records of the arrays (zero ranges for no records).
-DataRanges dataRangesOf(const engine::ResultArrays& arrays);
+DataRanges dataRangesOf(const records::ResultArrays& arrays);
 
 // Rotation applied to every result coordinate before display.
 struct PlotRotation {
@@ -109,12 +110,12 @@ public:
     const WorldBox& rotatedBoundingBox() const { return m_rotatedBox; }
 
     // Data ranges from the arrays; with copyToModelWindow they also become the model window.
-    void recomputeDataRanges(const engine::ResultArrays& arrays, bool copyToModelWindow);
+    void recomputeDataRanges(const records::ResultArrays& arrays, bool copyToModelWindow);
     // Full extent from the run header's display rectangle widened by the rotated model corners; the view
     // extent becomes the full extent.
     void fullExtentFromResults(const KELVOR2DRUNHEADER& header);
     // Both steps after a result update, movie frame or view switch.
-    void updateFromResults(const engine::ResultArrays& arrays, bool copyToModelWindow);
+    void updateFromResults(const records::ResultArrays& arrays, bool copyToModelWindow);
 
     // Margins, scroll bars and aspect ratio for a client of clientWidth x clientHeight pixels; stores the
     // client size and the zoom factor. Without a device context (null) only the client size is stored and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot rectangle and view arithmetic shared by the display and design windows: margins around
 // the plot, aspect-ratio fitting, the zoom factor and snapping the view to the field grid.
 // Pixels are client pixels (y down); extents are world metres (y up).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every layer of the result plot needs of the plot frame: the plot rotation, the in-view test,
 // the world-to-pixel transform and its inverse, the plot rectangle and the zoom factor.
 #pragma once

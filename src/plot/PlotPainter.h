@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint pipeline of the result plot: every layer in its order, into any device context (window
 // buffer, printer, metafile). The layers themselves are slots that the window fills.
 #pragma once

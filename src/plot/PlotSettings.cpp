@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/PlotSettings.h"
 
 #include "records/OtherOptions.h"
@@ -7,7 +8,7 @@ namespace k2d::plot {
 PlotSettings defaultPlotSettings()
 {
     PlotSettings settings;
-    settings.accuracyFactor = engine::kAccuracyFactor.defaultValue;
+    settings.accuracyFactor = records::kAccuracyFactor.defaultValue;
     return settings;
 }
 
@@ -19,8 +20,8 @@ PlotSettings readPlotSettings(const LayerLog& log)
     settings.materialColours = readMaterialColours(log);
     settings.view = readViewSwitches();
     // A fraction of the model size; another value would chain every point or none.
-    const float accuracy = engine::kAccuracyFactor.read();
-    settings.accuracyFactor = accuracy > 0 && accuracy < 1 ? accuracy : engine::kAccuracyFactor.defaultValue;
+    const float accuracy = records::kAccuracyFactor.read();
+    settings.accuracyFactor = accuracy > 0 && accuracy < 1 ? accuracy : records::kAccuracyFactor.defaultValue;
     settings.fields = readFieldSettings();
     return settings;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a result plot takes from its host when it is created: the axis settings (in the plot parameters),
 // the plot attributes, the material colours, the view switches and the clip accuracy. The display window
 // reads them from the settings file; k2dplot starts from the defaults and applies its options.

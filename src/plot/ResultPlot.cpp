@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/ResultPlot.h"
 
 #include "fields/ColourMaps.h"
@@ -24,7 +25,7 @@ float largestMagnitude(const ValueRange& a, const ValueRange& b)
 
 } // namespace
 
-ResultPlot::ResultPlot(std::shared_ptr<const engine::ResultArrays> arrays, const EmissionHistory& history,
+ResultPlot::ResultPlot(std::shared_ptr<const records::ResultArrays> arrays, const EmissionHistory& history,
                        const PlotSettings& settings, LayerLog log)
     : m_arrays(std::move(arrays)),
       m_history(history),

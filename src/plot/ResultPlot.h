@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result plot on any device: the plot frame, the layers in their order, the clip regions, the plot
 // attributes, material colours and view switches over a run's arrays and emission history. The display
 // window paints it into its buffer; k2dplot, the printer and exporters paint it into their own devices.
@@ -27,7 +28,7 @@ class ResultPlot {
 public:
     // `arrays` and `history` are the host's; the history must outlive the plot. Running commentary of
     // the layers goes to `log` (none: dropped).
-    ResultPlot(std::shared_ptr<const engine::ResultArrays> arrays, const EmissionHistory& history,
+    ResultPlot(std::shared_ptr<const records::ResultArrays> arrays, const EmissionHistory& history,
                const PlotSettings& settings, LayerLog log = {});
 
     // The whole client of width x height pixels: background, white plot rectangle, every layer.
@@ -98,7 +99,7 @@ private:
     SymbolMaxima symbolMaxima() const;
     PlotViewSwitches frameSwitches() const;
 
-    std::shared_ptr<const engine::ResultArrays> m_arrays;
+    std::shared_ptr<const records::ResultArrays> m_arrays;
     const EmissionHistory& m_history;
     PlotFrame m_frame;
     PlotLayers m_layers;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The point results as symbols: stress crosses, displacement arrows, fracture displacement arrows and the
 // emission events. Free functions on a device context; client pixels, y down; record angles radians.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "View" switches of the display window that choose what the result plot shows: their captions,
 // handlers, groups, shortcuts and settings keys, and the rule that at most one field switch is on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // World rectangles and points of the result plot, in model metres (y up).
 #pragma once
 

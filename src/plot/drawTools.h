@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing primitives shared by the display and design windows. Each one creates its own pen or brush,
 // selects it, draws, selects the previous object back and deletes its own; the device context is left
 // as it was found. Coordinates are device pixels, y down; boxes exclude right and bottom.

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command codes the program posts to the engine and event codes the engine posts back.
 #pragma once
 
 #include <cstdint>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 enum EngineCommand : int32_t {
     CommandPause = 1,
@@ -35,4 +36,4 @@ constexpr bool isResultEvent(int32_t code)
     return (code >= EventResult31 && code <= EventResult34) || code == EventResult40;
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's one entry. The program binds it at load time from libkelvor.so and calls it on the
 // engine thread; it returns when the calculation ends or is stopped. Commands, paths and events travel
 // through Sabrel (see bridge/Sabrel.h and EngineCodes.h).

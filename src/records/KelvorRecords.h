@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run header and the five result records shared with the engine and the movie file.
 // These are a binary interface: little-endian, packed, every field 4-byte aligned. Lengths in metres,
 // stresses in pascals with tension positive, angles in radians, times in seconds.

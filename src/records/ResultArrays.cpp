@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ResultArrays.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 #include <limits>
 #include <new>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 namespace {
 
@@ -112,4 +113,4 @@ void callEngine(KelvorEntry entry, ResultArrays& arrays)
           arrays.conductivity.data());
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

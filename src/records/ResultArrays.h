@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run header and the five result arrays a display window owns and hands to the engine.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 class ResultArrays {
 public:
@@ -61,4 +62,4 @@ using KelvorEntry = void (*)(KELVOR2DRUNHEADER*, KELVOR2DMODELGEOMETRY*, KELVOR2
                              int32_t*, KELVOR2D_AE*, KELVOR2D_JOINT*, KELVOR2D_PERMEABILITY*);
 void callEngine(KelvorEntry entry, ResultArrays& arrays);
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ResultCapacities.h"
 
 #include "records/KelvorRecords.h"
@@ -6,7 +7,7 @@
 
 #include <limits>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 ResultCapacities ResultCapacities::sanitized() const
 {
@@ -41,4 +42,4 @@ ResultCapacities ResultCapacities::fromSettings()
     return capacities.sanitized();
 }
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The array limits a display window reads from "Other Options" when it is created.
 #pragma once
 
 #include <cstdint>
 
-namespace k2d::engine {
+namespace k2d::records {
 
 struct ResultCapacities {
     int32_t MaxElements = 16000; // geometry and AE records; joints are twice this
@@ -25,4 +26,4 @@ struct ResultCapacities {
     static ResultCapacities fromSettings();
 };
 
-} // namespace k2d::engine
+} // namespace k2d::records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tool bar 6: the field buttons follow the display window's field views and route to its commands;
 // the displacement and stress buttons are kept in the settings.
 #include "app/FieldToolBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model drawn in the design window, its properties set in the dialogs, saved through the frame's
 // "Save to File" button, then opened in a display window and run by the real engine.
 #include "app/FrameWin.h"
@@ -146,7 +147,7 @@ TEST(FrameDesignRun, ADrawnModelIsSavedOpenedAndRunWithTheSameGeometry)
             10000));
 
         // The run's elements lie on the drawn geometry: 24 on the unit circle, the fracture's on its line.
-        const engine::ResultArrays& arrays = frame.displayWindow()->arrays();
+        const records::ResultArrays& arrays = frame.displayWindow()->arrays();
         // Elements the run grew from the fracture come after the drawn ones.
         ASSERT_GE(arrays.geometryCount(), 32);
         int onCircle = 0, onFracture = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program's path of a run: the frame, its display window, the real engine, the log file.
 #include "app/FrameWin.h"
 #include "bridge/Sabrel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's shell: the start-up picture, the tool bars that follow the active child, the "Windows"
 // arrangements, the pop-up menu beside the magnifier and F1 help.
 #include "app/AboutDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrameWin.h"
 #include "app/MessageWindow.h"
 #include "app/ProgressDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding, opening and showing the help collection; the collection under test is the one the build made.
 #include "app/HelpAccess.h"
 #include "app/HelpBrowser.h"

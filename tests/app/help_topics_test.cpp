@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every topic and anchor the windows ask for is a page of the collection the build made.
 #include "app/HelpAccess.h"
 #include "platform/HelpTopics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MessageLog.h"
 #include "app/MessageWindow.h"
 #include "platform/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's application object reports what escapes an event handler and goes on. These tests
 // make the application object themselves, so they live apart from the window tests, whose test main
 // makes a plain one.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kelvor2D's command line: a file that is not there, a folder, a name that is not UTF-8, too many arguments. Each ends at once with
 # status 2 and says why, before any window opens. Usage: kelvor2d-arguments.sh BUILD_DIR
 set -u
@@ -29,10 +30,12 @@ latin1="$work/tunnel$(printf '\344').dat" # a name whose bytes are not UTF-8
 : > "$latin1"
 expect "Kelvor2D: the name of $latin1 is not UTF-8 text; rename the file to open it" "$latin1"
 expect "usage: Kelvor2D [--no-splash] [model, saved run or movie file]" "$work/a.dat" "$work/a.dat"
-# --version answers on stdout with status 0, before any window opens.
+# --version answers on stdout with status 0, before any window opens: the version, then the licence line.
 version="$(timeout 20 "$program" --version 2>"$work/err")"
 status=$?
-if [ "$status" -ne 0 ] || ! printf '%s\n' "$version" | grep -qE '^Kelvor2D [0-9]+\.[0-9]+\.[0-9]+$' || [ -s "$work/err" ]; then
+licence="Kelvor2D is free software under the GNU GPL, version 3 or later"
+if [ "$status" -ne 0 ] || ! printf '%s\n' "$version" | sed -n 1p | grep -qE '^Kelvor2D [0-9]+\.[0-9]+\.[0-9]+$' \
+   || [ "$(printf '%s\n' "$version" | sed -n '2,$p')" != "$licence" ] || [ -s "$work/err" ]; then
     echo "FAIL: Kelvor2D --version: status $status, stdout '$version', stderr:"
     cat "$work/err"
     failures=$((failures + 1))

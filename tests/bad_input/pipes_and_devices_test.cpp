@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What sits at a file's name need not be a file: a pipe (a reader opening it would wait for a writer that
 // never comes), a device that never ends (/dev/zero), a file far larger than its kind. Every reader of a
 // whole file answers at once, with its own refusal, and takes no memory for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the program or the engine writes over a user's file: a full disk, a read-only folder or a
 // folder in the file's place fails the save, and the file that was there stays whole, with nothing left
 // beside it. Paths with spaces, quotes and non-ASCII letters write and read back.

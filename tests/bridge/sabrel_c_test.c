@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Loads libSabrel.so the way an engine built by a C compiler would: by name, through dlsym, with
  * no C++ runtime of its own. Checks the mailbox, the text slots and the log channel without a
  * display or an application object. Usage: sabrel_c_test [path of libSabrel.so] */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A design view of the default model window (-4 ... 4 m both ways) shown in the plot rectangle
 // (100, 100) - (500, 500): 50 pixels a metre, the origin at pixel (300, 300).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's dialogs without their widgets: what the edits show and what OK stores.
 #include "DesignFixture.h"
 #include "designer/DesignDialogRules.h"

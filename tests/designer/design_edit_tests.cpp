@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, undo, copy, paste and stacking order of the design window, and the states of their commands.
 #include "DesignFixture.h"
 

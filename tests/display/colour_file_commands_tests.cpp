@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's material colour file commands through their dialogs (scripted).
 #include "display/WorkingWnd.h"
 #include "plot/ColourFile.h"

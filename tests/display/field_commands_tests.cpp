@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's field commands: the field group of the "View" menu, image and contours, the
 // two setup dialogs (scripted), clearing, the conductivity view without data, the colour maps and the
 // frame's field buttons; and the dialog rules themselves.
@@ -40,7 +41,7 @@ protected:
     {
         form = std::make_unique<TDrawForm>(frame);
         form->resize(800, 600);
-        engine::ResultArrays& a = form->arrays();
+        records::ResultArrays& a = form->arrays();
         k2d::testing::fillStressGrid(a);
         a.header.StressCount2 = 0;
         a.header.ConductivityCount = 0;

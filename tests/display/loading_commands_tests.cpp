@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "&Options" loading commands: the far-field pair rules with the example numbers, the dialogs typed
 // into, and what each command writes before it posts its code.
 #include "display/LoadingCommands.h"
@@ -131,7 +132,7 @@ protected:
     platform::ScriptedResponder responder;
     platform::Prompts::ScopedResponder scoped{responder};
     QWidget window;
-    engine::ResultArrays arrays{engine::ResultCapacities{4, 4, 4}};
+    records::ResultArrays arrays{records::ResultCapacities{4, 4, 4}};
     FakeLink link;
     bool running = true;
     std::vector<std::string> messages;
@@ -153,7 +154,7 @@ TEST_F(Loading, OkWithoutTypingSendsTwelveWithZeros)
     };
     commands->setPrompts(prompts);
     commands->FarStress1Click();
-    ASSERT_EQ(link.commands, (std::vector<int32_t>{engine::CommandFarFieldIncrement}));
+    ASSERT_EQ(link.commands, (std::vector<int32_t>{records::CommandFarFieldIncrement}));
     EXPECT_EQ(link.headerAtSend[0].DeltaSxx, 0);
     EXPECT_EQ(link.headerAtSend[0].DeltaSyy, 0);
     EXPECT_EQ(link.headerAtSend[0].DeltaSxy, 0);
@@ -175,8 +176,8 @@ TEST_F(Loading, EachCommandWritesItsDataBeforeItsCode)
     commands->SetCreepParameters1Click();
     responder.enqueue(platform::PromptAnswer::file("/data/changes.str"));
     commands->SetStressChangesfromaFile1Click();
-    ASSERT_EQ(link.commands, (std::vector<int32_t>{engine::CommandBoundaryIncrement, engine::CommandCreep,
-                                                   engine::CommandStressChangeFile}));
+    ASSERT_EQ(link.commands, (std::vector<int32_t>{records::CommandBoundaryIncrement, records::CommandCreep,
+                                                   records::CommandStressChangeFile}));
     EXPECT_EQ(link.headerAtSend[0].DeltaSs, 1.5f);
     EXPECT_EQ(link.headerAtSend[0].DeltaSn, -2.0f);
     EXPECT_EQ(link.headerAtSend[1].CreepTotalTime, 99.0f);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factor-of-safety command through the display window: fields are rebuilt with the new parameters
 // only when one of them was shown, and no command reaches the engine.
 #include "display/WorkingWnd.h"
@@ -40,7 +41,7 @@ TEST(LoadingWindow, FosChangesRebuildTheFieldsOnlyWhenOneWasShown)
     k2d::testing::FakeFrame frame;
     auto form = std::make_unique<display::TDrawForm>(frame);
     form->resize(800, 600);
-    engine::ResultArrays& a = form->arrays();
+    records::ResultArrays& a = form->arrays();
     k2d::testing::fillStressGrid(a);
     form->plot().updateFromResults(true);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie playback in the display window: timing, looping, stepping, stopping, and the window's commands
 // while a movie plays.
 #include "bridge/Sabrel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's export and print commands: the enlarged EMF copy and its restore, the save
 // dialog's types and extensions, the print dialog's scales, the printed plot's place on the page, and a
 // print to PDF looked at through pdftoppm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotation dialog's widgets: filled from the frame's choice, OK refuses a bad number with the
 // conversion message, Help calls its hook, and the position is kept in the settings file.
 #include "display/RotationAngleDialog.h"

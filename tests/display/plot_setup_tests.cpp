@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot setup dialog and the display window's settings: defaults without a settings file, the
 // sections "Save As Defaults" writes by page, OK without changes, the material colour stepper, and the
 // values a confirmed dialog gives the window.

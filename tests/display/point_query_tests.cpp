@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status readout, Shift+click point query and magnifier lens of the display window: the rules as tables,
 // then through the window's mouse events.
 #include "display/PointQueryRules.h"
@@ -92,7 +93,7 @@ TEST(PointQueryRules, NearestNodeRowIsYColumnIsXAndConductivityAsPowerOfTen)
 // a point follows the field's own x and y.
 TEST(PointQueryRules, ReadoutFollowsTheDriversGrid)
 {
-    auto arrays = std::make_shared<engine::ResultArrays>();
+    auto arrays = std::make_shared<records::ResultArrays>();
     arrays->stress.clear();
     const int nx = 9, ny = 5;
     for (int b = 0; b < ny; ++b)
@@ -260,7 +261,7 @@ protected:
         form = std::make_unique<display::TDrawForm>(frame);
         form->plot().showLegend() = false;
         form->resize(800, 600);
-        engine::ResultArrays& a = form->arrays();
+        records::ResultArrays& a = form->arrays();
         a.header.WindowXMin = a.header.WindowYMin = 0;
         a.header.WindowXMax = a.header.WindowYMax = 10;
         a.stress[0] = stressAt(2, 2);
@@ -345,7 +346,7 @@ TEST_F(QueryWindow, LensIsDrawnOverTheSnapshotAndRemovedOnRelease)
 // plain picture (here a field image that changes along x, so a magnified corner would differ).
 TEST_F(QueryWindow, EllipticalLensIsClippedToItsEllipse)
 {
-    engine::ResultArrays& a = form->arrays();
+    records::ResultArrays& a = form->arrays();
     int n = 0;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotation dialog's rules: fill, read back, validate and apply to the plot frame.
 #include "display/RotationAngleRules.h"
 #include "plot/PlotFrame.h"

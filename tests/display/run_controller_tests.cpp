@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller's decisions against a fake window, frame and mailbox.
 #include "display/RunController.h"
 #include "records/EngineCodes.h"
@@ -17,8 +18,8 @@ using k2d::plot::EmissionHistory;
 using k2d::display::RunButton;
 using k2d::display::RunCommandState;
 using k2d::display::RunController;
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 using k2d::testing::FakeFrame;
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(RunControllerTest, ResultSetsRepaintFromTheSecondOnAndRestartTheEmissionH
 TEST_F(RunControllerTest, ResultSetsTakeTheTrimmedRunTitle)
 {
     startRun();
-    k2d::engine::setRunTitle(arrays.header, " \t Tunnel run 3 \r\n");
+    k2d::records::setRunTitle(arrays.header, " \t Tunnel run 3 \r\n");
     pollWith(32);
     EXPECT_EQ(view.plotTitle, "Tunnel run 3");
 
@@ -197,7 +198,7 @@ TEST_F(RunControllerTest, PausedEventPutsTheButtonsInThePausedState)
     ASSERT_TRUE(frame.dialogVisible);
     frame.setDown(RunButton::Run, true);
 
-    pollWith(k2d::engine::EventPaused);
+    pollWith(k2d::records::EventPaused);
     EXPECT_TRUE(frame.isDown(RunButton::Pause));
     EXPECT_FALSE(frame.isDown(RunButton::Run));
     EXPECT_TRUE(frame.isEnabled(RunButton::Run));
@@ -216,7 +217,7 @@ TEST_F(RunControllerTest, StoppedEventHidesTheProgressDialog)
 {
     startRun();
     controller.setProgressStatusChecked(true);
-    pollWith(k2d::engine::EventStopped);
+    pollWith(k2d::records::EventStopped);
     EXPECT_FALSE(frame.dialogExists);
     EXPECT_TRUE(controller.commands().progressStatusChecked);
 }
@@ -227,7 +228,7 @@ TEST_F(RunControllerTest, ProgressBarsCountTicksAndPolls)
     controller.setProgressStatusChecked(true);
     RunController::shared().plotting = 98;
     for (int i = 0; i < 30; ++i)
-        pollWith(k2d::engine::EventProgress);
+        pollWith(k2d::records::EventProgress);
     EXPECT_EQ(RunController::shared().simulating, 20);
     EXPECT_EQ(frame.simulatingBar.back(), 20);
     EXPECT_EQ(RunController::shared().plotting, 28); // 98 + 30, wrapping at 100
@@ -316,7 +317,7 @@ TEST_F(RunControllerTest, PauseButtonDownPausesAndUpContinuesWithTheCycleDialog)
     startRun();
     frame.setDown(RunButton::Pause, true);
     controller.Pause1Click();
-    EXPECT_EQ(link.sent, std::vector<int32_t>{k2d::engine::CommandPause});
+    EXPECT_EQ(link.sent, std::vector<int32_t>{k2d::records::CommandPause});
     EXPECT_EQ(view.messages, std::vector<std::string>{"Kelvor2D simulation is paused."});
     EXPECT_TRUE(controller.commands().pauseChecked);
     EXPECT_TRUE(frame.isEnabled(RunButton::Run));
@@ -328,7 +329,7 @@ TEST_F(RunControllerTest, PauseButtonDownPausesAndUpContinuesWithTheCycleDialog)
     controller.Pause1Click();
     EXPECT_EQ(view.offered, std::vector<int>{1000});
     EXPECT_EQ(arrays.header.CycleLimit, 40000) << "the dialog keeps its own range";
-    EXPECT_EQ(link.sent.back(), k2d::engine::CommandRestart);
+    EXPECT_EQ(link.sent.back(), k2d::records::CommandRestart);
     EXPECT_FALSE(controller.commands().pauseChecked);
     EXPECT_FALSE(frame.isEnabled(RunButton::Run));
     EXPECT_TRUE(frame.isDown(RunButton::Run)) << "Run shows down while the run goes on";
@@ -354,7 +355,7 @@ TEST_F(RunControllerTest, TheEndOfTheRunWinsOverAnUnansweredPause)
         frame.setDown(RunButton::Pause, true);
         controller.Pause1Click();
 
-        EXPECT_EQ(link.sent.back(), k2d::engine::CommandPause);
+        EXPECT_EQ(link.sent.back(), k2d::records::CommandPause);
         EXPECT_EQ(view.messages.empty(), end == EndsAt::BeforeTheBox) << "the box only while the run was on";
         EXPECT_FALSE(view.withdrawn.empty());
         for (const std::string& text : view.withdrawn)

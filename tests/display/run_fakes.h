@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-ins for the frame window and a display window's event loop in the run tests.
 #pragma once
 

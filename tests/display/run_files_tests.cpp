@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files are movies, the paths of a run, the cycle dialog's rules and the emission history.
 #include "display/CycleDialog.h"
 #include "display/CycleRules.h"

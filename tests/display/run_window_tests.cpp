@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window running the scripted engine: opening, cycling, pausing, stopping, saving, closing.
 #include "display/RunFiles.h"
 #include "display/WorkingWnd.h"
@@ -70,7 +71,7 @@ protected:
     void stopRun()
     {
         if (form && form->isRunActive()) {
-            const int32_t stop = k2d::engine::CommandStop;
+            const int32_t stop = k2d::records::CommandStop;
             WindowMessageOut(&stop);
         }
         if (form && form->RunThread()) {
@@ -118,7 +119,7 @@ TEST_F(RunWindow, NewWindowIsCaptionedWithTheWindowCount)
 TEST_F(RunWindow, OpeningAnInputFileRunsItWithItsMoviePath)
 {
     openCase1();
-    EXPECT_EQ(ScriptedEngine::commands().front(), k2d::engine::CommandStart);
+    EXPECT_EQ(ScriptedEngine::commands().front(), k2d::records::CommandStart);
     EXPECT_EQ(ScriptedEngine::lastPath1(), case1);
     EXPECT_EQ(ScriptedEngine::lastPath2(), (home.path() / "case1.mvi").string());
     EXPECT_EQ(ScriptedEngine::lastGeometryCapacity(), 16000);
@@ -220,7 +221,7 @@ TEST_F(RunWindow, CancelledCycleDialogKeepsItsNumberSendsNothingAndPausesAgain)
     form->Run3Click();
     EXPECT_EQ(offeredCycles.back(), 250);
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
-    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandRestart);
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::records::CommandRestart);
     EXPECT_EQ(form->arrays().header.CycleLimit, 300);
     EXPECT_FALSE(frame.isDown(RunButton::Pause));
     EXPECT_FALSE(frame.isEnabled(RunButton::Run));
@@ -240,13 +241,13 @@ TEST_F(RunWindow, ResultEventsRepaintFromTheSecondAndBuildTheEmissionHistory)
     arrays.header.ElementCount = 2;
     arrays.emissions[0] = {1, 1, 0};
     arrays.emissions[1] = {2, 2, -7};
-    postEvent(k2d::engine::EventResult31);
+    postEvent(k2d::records::EventResult31);
     form->pollEngine();
     k2d::testing::pumpEvents(50ms);
     EXPECT_EQ(counter.paints, before);
     EXPECT_EQ(form->emissionHistory().size(), 0u);
 
-    postEvent(k2d::engine::EventResult31);
+    postEvent(k2d::records::EventResult31);
     form->pollEngine();
     k2d::testing::pumpEvents(50ms);
     EXPECT_GT(counter.paints, before);
@@ -254,7 +255,7 @@ TEST_F(RunWindow, ResultEventsRepaintFromTheSecondAndBuildTheEmissionHistory)
 
     arrays.header.ElementCount = 1;
     arrays.emissions[0] = {3, 3, 2};
-    postEvent(k2d::engine::EventResult40);
+    postEvent(k2d::records::EventResult40);
     form->pollEngine();
     ASSERT_EQ(form->emissionHistory().size(), 3u);
     EXPECT_EQ(form->emissionHistory().previousCount(), 2);
@@ -268,7 +269,7 @@ TEST_F(RunWindow, ProgressTicksAndPollsMoveTheTwoBars)
     openCase1();
     ASSERT_TRUE(frame.dialogExists);
     for (int i = 0; i < 30; ++i) {
-        postEvent(k2d::engine::EventProgress);
+        postEvent(k2d::records::EventProgress);
         form->pollEngine();
     }
     EXPECT_EQ(RunController::shared().simulating, 20);
@@ -301,7 +302,7 @@ TEST_F(RunWindow, PauseMenuItemPausesAndTheEngineReportsIt)
     EXPECT_TRUE(frame.isDown(RunButton::Pause));
     EXPECT_EQ(responder.last().request.text, "Kelvor2D simulation is paused.");
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
-    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandPause);
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::records::CommandPause);
     // The scripted engine answers with event 1.
     ASSERT_TRUE(waitUntil([this] { return form->actions().Run3->isEnabled(); }));
     EXPECT_TRUE(form->actions().Pause1->isChecked());
@@ -332,7 +333,7 @@ public:
 TEST_F(RunWindow, APauseTheEngineNeverAnswersLeavesTheRunStoppedNotPaused)
 {
     // The engine reads the request in its last cycle and returns without pausing.
-    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) { engine.waitForCommand(k2d::engine::CommandPause); });
+    ScriptedEngine::setScript([](k2d::testing::EngineContext& engine) { engine.waitForCommand(k2d::records::CommandPause); });
     SlowOnThePausedBox slow;
     slow.runOver = [this] { return form->RunThread()->isFinished(); };
     slow.enqueue(PromptAnswer::file(case1));
@@ -403,7 +404,7 @@ TEST_F(RunWindow, SaveRunProposesTheSavedRunNameAndSendsFifteen)
     EXPECT_EQ(save[0].request.filter, k2d::display::kSaveRunFilter);
     EXPECT_EQ(save[0].request.flags, k2d::platform::OverwritePrompt);
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
-    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandSaveRun);
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::records::CommandSaveRun);
     char text1[SABREL_TEXT_SLOT_SIZE] = {};
     char text2[SABREL_TEXT_SLOT_SIZE] = {};
     WindowTextIn(text1, text2);
@@ -560,7 +561,7 @@ TEST_F(RunWindow, NoOutputOfARunIsWrittenOverItsModelOrMovie)
     responder.enqueue(PromptAnswer::file(saved, 2));
     form->Run2Click();
     ASSERT_TRUE(ScriptedEngine::waitForCommands(2));
-    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::engine::CommandSaveRun);
+    EXPECT_EQ(ScriptedEngine::commands()[1], k2d::records::CommandSaveRun);
 }
 
 // A model whose movie cannot be written (here a folder holds the movie's name, as a read-only examples

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A display window's results for the field tests: an 8 x 8 grid of stress samples over -4 .. 4 whose
 // principal stresses change along x and along y, so that every field has something to show.
 #pragma once
@@ -9,7 +10,7 @@
 
 namespace k2d::testing {
 
-inline void fillStressGrid(engine::ResultArrays& a)
+inline void fillStressGrid(records::ResultArrays& a)
 {
     a.header.GridNumX = a.header.GridNumY = 8;
     a.header.WindowXMin = a.header.WindowYMin = -4;

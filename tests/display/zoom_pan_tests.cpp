@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom and pan of the display window: the view arithmetic as tables, and the tool through the window's
 // own mouse events (rubber band, Shift+click in zoom mode, panning, scroll bar at its end).
 #include "display/WorkingWnd.h"
@@ -160,7 +161,7 @@ protected:
         form = std::make_unique<display::TDrawForm>(frame);
         form->plot().showLegend() = false;
         form->resize(800, 600);
-        engine::ResultArrays& a = form->arrays();
+        records::ResultArrays& a = form->arrays();
         a.header.WindowXMin = 0;
         a.header.WindowXMax = 100;
         a.header.WindowYMin = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real engine run of the example tunnel, paused, and every field group shown as image and contours:
 // the fields lie in the rock only (the hole stays background) and the major principal stress peaks at
 // the sides of the hole under the larger vertical load. With K2D_FIELD_SHOTS set to a folder, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real engine run of the example tunnel, paused, the far-field stress raised through the "&Options"
 // command and the run continued: the next result carries the changed stresses.
 #include "display/WorkingWnd.h"

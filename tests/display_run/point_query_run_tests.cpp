@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Shift+click on a real run of the example tunnel: the values at a point in rock come from rock samples
 // only, never from the grid point on the wall or in the hole beside it (which hold no values).
 #include "display/WorkingWnd.h"

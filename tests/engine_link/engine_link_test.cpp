@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the engine conversation, against the scripted engine: paths and command 5
 // before the call, commands in, events out, the call returning on stop.
 #include "ScriptedEngine.h"
@@ -11,8 +12,8 @@
 #include <chrono>
 #include <thread>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 using k2d::testing::EngineContext;
 using k2d::testing::ScriptedEngine;
 
@@ -35,8 +36,8 @@ void post(int32_t code) { WindowMessageOut(&code); }
 std::thread startRun(ResultArrays& arrays, const char* input, const char* movie)
 {
     SetKelvorText(input, movie);
-    post(k2d::engine::CommandStart);
-    return std::thread([&arrays] { k2d::engine::callEngine(&KELVOR, arrays); });
+    post(k2d::records::CommandStart);
+    return std::thread([&arrays] { k2d::records::callEngine(&KELVOR, arrays); });
 }
 
 } // namespace
@@ -49,13 +50,13 @@ TEST(EngineLink, PauseContinueStopThroughTheMailbox)
     // One slot: the next command may be posted only once the engine has taken the start command.
     ASSERT_TRUE(ScriptedEngine::waitForCommands(1));
 
-    post(k2d::engine::CommandPause);
-    EXPECT_EQ(waitForEvent(), k2d::engine::EventPaused);
+    post(k2d::records::CommandPause);
+    EXPECT_EQ(waitForEvent(), k2d::records::EventPaused);
     arrays.header.CycleLimit = 7;
-    post(k2d::engine::CommandRestart);
-    EXPECT_TRUE(k2d::engine::isResultEvent(waitForEvent()));
+    post(k2d::records::CommandRestart);
+    EXPECT_TRUE(k2d::records::isResultEvent(waitForEvent()));
     ASSERT_TRUE(ScriptedEngine::waitForCommands(3));
-    post(k2d::engine::CommandStop);
+    post(k2d::records::CommandStop);
     ASSERT_TRUE(ScriptedEngine::waitForReturns(1));
     run.join();
 
@@ -74,13 +75,13 @@ TEST(EngineLink, ScriptWritesResultsTheProgramReadsAfterTheEvent)
         engine.stress[0].sigma1 = -2.0e6f;
         engine.header->ElementCount = 1;
         engine.header->StressCount1 = 1;
-        engine.postEvent(k2d::engine::EventResult31);
+        engine.postEvent(k2d::records::EventResult31);
         engine.waitForGate();
     });
     ResultArrays arrays(ResultCapacities{10, 4, 4});
     std::thread run = startRun(arrays, "a.dat", "a.mvi");
 
-    ASSERT_EQ(waitForEvent(), k2d::engine::EventResult31);
+    ASSERT_EQ(waitForEvent(), k2d::records::EventResult31);
     EXPECT_EQ(arrays.geometryCount(), 1);
     EXPECT_EQ(arrays.geometry[0].type, 5);
     EXPECT_EQ(arrays.stressCount(), 1);

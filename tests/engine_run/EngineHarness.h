@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real engine in-process the way the program does: paths and the start command in the
 // bridge, the call on its own thread, events and log lines back.
 #pragma once
@@ -20,7 +21,7 @@ namespace k2d::testing {
 
 class EngineHarness {
 public:
-    explicit EngineHarness(engine::ResultCapacities capacities = {2000, 64, 64}) : arrays(capacities)
+    explicit EngineHarness(records::ResultCapacities capacities = {2000, 64, 64}) : arrays(capacities)
     {
         while (WindowMessageIn() != 0) {}
         while (GetKelvorMessage() != 0) {}
@@ -29,7 +30,7 @@ public:
     ~EngineHarness()
     {
         if (m_thread.joinable()) {
-            post(engine::CommandStop);
+            post(records::CommandStop);
             m_thread.join();
         }
         SabrelSetLogHandler(nullptr, nullptr);
@@ -41,9 +42,9 @@ public:
     void start(const std::string& input, const std::string& movie)
     {
         SetKelvorText(input.c_str(), movie.c_str());
-        post(engine::CommandStart);
+        post(records::CommandStart);
         m_thread = std::thread([this] {
-            engine::callEngine(&solver::protocol::EngineRun::entry, arrays);
+            records::callEngine(&solver::protocol::EngineRun::entry, arrays);
             m_returned = true;
         });
     }
@@ -99,7 +100,7 @@ public:
         return false;
     }
     std::vector<int32_t> events;
-    engine::ResultArrays arrays;
+    records::ResultArrays arrays;
 
 private:
     void record(int32_t e) { events.push_back(e); }

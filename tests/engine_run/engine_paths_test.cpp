@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as users name their files, through the bridge's text slots into the engine: spaces, quotes and
 // non-ASCII letters, the longest path a slot holds, and folders the engine cannot write.
 #include "EngineHarness.h"
@@ -44,24 +45,24 @@ TEST(EnginePaths, SpacesQuotesAndNonAsciiLettersReachTheEngineWhole)
     EngineHarness engine;
     engine.onLine = [](const std::string& line) {
         if (line.rfind("Kelvor model", 0) == 0)
-            EngineHarness::post(engine::CommandPause);
+            EngineHarness::post(records::CommandPause);
     };
     engine.start(model.string(), movie.string());
-    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
     // Object 2 of the tunnel is a fracture: a change of its boundary values is refused whole.
     const fs::path fracture = folder / "Bruch ä.str";
     k2d::testing::writeFile(fracture, "KELVOR STRESS CHANGE 1\nFARFIELD 0 -1e6 0\nOBJECT 2 1 1\n");
     SetKelvorText(fracture.c_str(), "");
-    EngineHarness::post(engine::CommandStressChangeFile);
+    EngineHarness::post(records::CommandStressChangeFile);
     ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
     SetKelvorText(stress.c_str(), "");
-    EngineHarness::post(engine::CommandStressChangeFile);
+    EngineHarness::post(records::CommandStressChangeFile);
     ASSERT_TRUE(waitForLine(engine, "stress changes of " + stress.string() + " are applied"));
     SetKelvorText(saved.c_str(), "");
-    EngineHarness::post(engine::CommandSaveRun);
+    EngineHarness::post(records::CommandSaveRun);
     ASSERT_TRUE(waitForLine(engine, "saved to " + saved.string()));
     engine.arrays.header.CycleLimit = 2;
-    EngineHarness::post(engine::CommandRestart);
+    EngineHarness::post(records::CommandRestart);
     ASSERT_TRUE(engine.join());
     ASSERT_EQ(engine.errors().size(), 1u);
     EXPECT_EQ(engine.errors()[0], "Error: stress-change file " + fracture.string()
@@ -151,14 +152,14 @@ TEST(EnginePaths, ASavedRunThatCannotBeWrittenGivesTheSystemsReason)
         EngineHarness engine;
         engine.onLine = [](const std::string& line) {
             if (line.rfind("Kelvor model", 0) == 0)
-                EngineHarness::post(engine::CommandPause);
+                EngineHarness::post(records::CommandPause);
         };
         engine.start(model.string(), (root.path() / "tunnel.mvi").string());
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         SetKelvorText(c.saved.c_str(), "");
-        EngineHarness::post(engine::CommandSaveRun);
+        EngineHarness::post(records::CommandSaveRun);
         ASSERT_TRUE(waitForLine(engine, "cannot write the saved run"));
-        EngineHarness::post(engine::CommandStop);
+        EngineHarness::post(records::CommandStop);
         ASSERT_TRUE(engine.join());
         ASSERT_FALSE(engine.errors().empty());
         EXPECT_EQ(engine.errors()[0], "Error: cannot write the saved run " + c.saved.string() + ": " + c.reason);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine as the program sees it: one call per run, commands in, events, records and log lines out.
 #include "EngineHarness.h"
 #include "sim/SavedRun.h"
@@ -73,12 +74,12 @@ TEST(EngineRun, RunsAModelToTheEndWithRecordsAndMovie)
 
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     ASSERT_FALSE(engine.events.empty());
-    EXPECT_TRUE(engine::isResultEvent(engine.events.front()));
-    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_TRUE(records::isResultEvent(engine.events.front()));
+    EXPECT_EQ(engine.events.back(), records::EventStopped);
     EXPECT_TRUE(engine.logged("completed 10 cycles"));
 
     const KELVOR2DRUNHEADER& h = engine.arrays.header;
-    EXPECT_EQ(engine::runTitle(h), "Test tunnel");
+    EXPECT_EQ(records::runTitle(h), "Test tunnel");
     EXPECT_EQ(h.Cycle, 10);
     EXPECT_EQ(h.ElementCount, 38);
     EXPECT_EQ(h.GridNumX, 11);
@@ -132,34 +133,34 @@ TEST(EngineRun, PauseChangeLoadingSaveContinueAndResume)
         EngineHarness engine;
         engine.onLine = [](const std::string& line) {
             if (line.rfind("Kelvor model", 0) == 0)
-                EngineHarness::post(engine::CommandPause); // before the first cycle
+                EngineHarness::post(records::CommandPause); // before the first cycle
         };
         engine.start(write(folder, "tunnel.dat", tunnelModel(1000)), folder.file("tunnel.mvi"));
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
 
         // A stress-change file with a fault changes nothing; a good one is applied.
         const std::string bad = folder.file("bad.str"), good = folder.file("good.str");
         writeText(bad, "KELVOR STRESS CHANGE 1\nFARFIELD 0 -5e6\n");
         writeText(good, "KELVOR STRESS CHANGE 1\n# more load\nFARFIELD 0 -2e6 0\n");
         SetKelvorText(bad.c_str(), "");
-        EngineHarness::post(engine::CommandStressChangeFile);
+        EngineHarness::post(records::CommandStressChangeFile);
         ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
         SetKelvorText(good.c_str(), "");
-        EngineHarness::post(engine::CommandStressChangeFile);
+        EngineHarness::post(records::CommandStressChangeFile);
         ASSERT_TRUE(waitForLine(engine, "are applied"));
 
         engine.arrays.header.DeltaSxx = 0;
         engine.arrays.header.DeltaSyy = -3e6f;
         engine.arrays.header.DeltaSxy = 0;
-        EngineHarness::post(engine::CommandFarFieldIncrement);
+        EngineHarness::post(records::CommandFarFieldIncrement);
         ASSERT_TRUE(waitForLine(engine, "far-field stresses are now"));
 
         SetKelvorText(saved.c_str(), "");
-        EngineHarness::post(engine::CommandSaveRun);
+        EngineHarness::post(records::CommandSaveRun);
         ASSERT_TRUE(waitForLine(engine, "saved to"));
 
         engine.arrays.header.CycleLimit = 3;
-        EngineHarness::post(engine::CommandRestart);
+        EngineHarness::post(records::CommandRestart);
         ASSERT_TRUE(engine.join());
         EXPECT_TRUE(engine.errors().size() == 1) << "only the bad stress-change file";
         EXPECT_EQ(engine.arrays.header.Cycle, 3);
@@ -168,11 +169,11 @@ TEST(EngineRun, PauseChangeLoadingSaveContinueAndResume)
     {
         EngineHarness engine;
         engine.start(saved, folder.file("resumed.mvi"));
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         EXPECT_EQ(engine.arrays.header.ElementCount, 38);
         EXPECT_FLOAT_EQ(engine.arrays.header.Syy, -25e6f);
         EXPECT_EQ(engine.arrays.header.Cycle, 0);
-        EngineHarness::post(engine::CommandStop);
+        EngineHarness::post(records::CommandStop);
         ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
         EXPECT_TRUE(engine.errors().empty());
         EXPECT_TRUE(engine.logged("stopped at cycle 0"));
@@ -185,7 +186,7 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
         const char* name;
         std::function<std::string(const ScratchFolder&)> input;
         const char* expected;
-        engine::ResultCapacities capacities = {2000, 64, 64};
+        records::ResultCapacities capacities = {2000, 64, 64};
     };
     auto withObject = [](std::function<void(model::ModelInfo&)> change) {
         return [change](const ScratchFolder& folder) {
@@ -285,7 +286,7 @@ TEST(EngineRun, BadInputIsReportedAndTheCallReturns)
         ASSERT_FALSE(engine.errors().empty());
         EXPECT_NE(engine.errors().front().find(c.expected), std::string::npos) << engine.errors().front();
         ASSERT_FALSE(engine.events.empty());
-        EXPECT_EQ(engine.events.back(), engine::EventStopped);
+        EXPECT_EQ(engine.events.back(), records::EventStopped);
         EXPECT_EQ(engine.arrays.header.ElementCount, 0);
     }
 }
@@ -460,25 +461,25 @@ TEST(EngineRun, ASavedGrownRunResumesWithItsElementsAndTips)
         EngineHarness engine;
         engine.onLine = [](const std::string& line) {
             if (line.rfind("Kelvor cycle 3:", 0) == 0)
-                EngineHarness::post(engine::CommandPause);
+                EngineHarness::post(records::CommandPause);
         };
         engine.start(write(folder, "grow.dat", growingModel(100, false)), "");
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         SetKelvorText(saved.c_str(), "");
-        EngineHarness::post(engine::CommandSaveRun);
+        EngineHarness::post(records::CommandSaveRun);
         ASSERT_TRUE(waitForLine(engine, "saved to"));
         elements = engine.arrays.header.ElementCount;
-        EngineHarness::post(engine::CommandStop);
+        EngineHarness::post(records::CommandStop);
         ASSERT_TRUE(engine.join());
         ASSERT_GE(elements, 24);
     }
     EngineHarness engine;
     engine.start(saved, "");
-    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     EXPECT_EQ(engine.arrays.header.ElementCount, elements);
     engine.arrays.header.CycleLimit = 2;
-    EngineHarness::post(engine::CommandRestart);
+    EngineHarness::post(records::CommandRestart);
     ASSERT_TRUE(engine.join());
     // Both tips go on from where they stood: two elements a cycle, continuing the crack along x.
     const KELVOR2DRUNHEADER& h = engine.arrays.header;
@@ -531,7 +532,7 @@ TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
     const std::string input = write(folder, "below.dat", m);
     auto pauseAtStart = [](const std::string& line) {
         if (line.rfind("Kelvor model", 0) == 0)
-            EngineHarness::post(engine::CommandPause);
+            EngineHarness::post(records::CommandPause);
     };
     struct Case {
         bool raise, creep;
@@ -541,13 +542,13 @@ TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
         EngineHarness engine;
         engine.onLine = pauseAtStart;
         engine.start(input, "");
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         KELVOR2DRUNHEADER& h = engine.arrays.header;
         if (t.raise) {
             h.DeltaSxx = 0;
             h.DeltaSyy = 0.5e6f;
             h.DeltaSxy = 0;
-            EngineHarness::post(engine::CommandFarFieldIncrement);
+            EngineHarness::post(records::CommandFarFieldIncrement);
             ASSERT_TRUE(waitForLine(engine, "far-field stresses are now"));
         }
         if (t.creep) {
@@ -558,11 +559,11 @@ TEST(EngineRun, LoadingAndCreepCommandsWhilePausedActOnTheGrowingModel)
             h.CreepTotalTime = 1e6f;
             h.CreepMinStep = 1;
             h.CreepMaxStep = 1e5f;
-            EngineHarness::post(engine::CommandCreep);
+            EngineHarness::post(records::CommandCreep);
             ASSERT_TRUE(waitForLine(engine, "creep parameters are set"));
         }
         h.CycleLimit = 3;
-        EngineHarness::post(engine::CommandRestart);
+        EngineHarness::post(records::CommandRestart);
         ASSERT_TRUE(engine.join());
         EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
         EXPECT_EQ(h.ElementCount, t.elements) << t.raise << t.creep;
@@ -632,7 +633,7 @@ model::PropertyParams symmetricTunnel(bool quarter)
 TEST(EngineRun, AQuarterModelPublishesTheWholeModelsRecords)
 {
     ScratchFolder folder;
-    engine::ResultArrays records[2];
+    records::ResultArrays records[2];
     for (int quarter = 0; quarter < 2; ++quarter) {
         EngineHarness engine;
         engine.start(write(folder, quarter ? "quarter.dat" : "whole.dat", symmetricTunnel(quarter == 1)), "");
@@ -640,7 +641,7 @@ TEST(EngineRun, AQuarterModelPublishesTheWholeModelsRecords)
         ASSERT_TRUE(engine.errors().empty()) << engine.errors().front();
         records[quarter] = engine.arrays;
     }
-    const engine::ResultArrays &whole = records[0], &quarter = records[1];
+    const records::ResultArrays &whole = records[0], &quarter = records[1];
     const KELVOR2DRUNHEADER &hw = whole.header, &hq = quarter.header;
     ASSERT_EQ(hw.ElementCount, 48);
     EXPECT_EQ(hq.ElementCount, hw.ElementCount) << "the drawn part and its images";
@@ -700,24 +701,24 @@ TEST(EngineRun, AMirroredModelRefusesAShearIncrementAndResumesWithItsImages)
         EngineHarness engine;
         engine.onLine = [](const std::string& line) {
             if (line.rfind("Kelvor model", 0) == 0)
-                EngineHarness::post(engine::CommandPause);
+                EngineHarness::post(records::CommandPause);
         };
         engine.start(write(folder, "quarter.dat", symmetricTunnel(true)), "");
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         engine.arrays.header.DeltaSxx = 0;
         engine.arrays.header.DeltaSyy = 0;
         engine.arrays.header.DeltaSxy = 1e6f;
-        EngineHarness::post(engine::CommandFarFieldIncrement);
+        EngineHarness::post(records::CommandFarFieldIncrement);
         ASSERT_TRUE(waitForLine(engine, "nothing was changed"));
         const std::string shear = folder.file("shear.str");
         writeText(shear, "KELVOR STRESS CHANGE 1\nFARFIELD 0 0 1e6\n");
         SetKelvorText(shear.c_str(), "");
-        EngineHarness::post(engine::CommandStressChangeFile);
+        EngineHarness::post(records::CommandStressChangeFile);
         ASSERT_TRUE(waitForLine(engine, "shear stress change 1e+06 is not mirror symmetric"));
         SetKelvorText(saved.c_str(), "");
-        EngineHarness::post(engine::CommandSaveRun);
+        EngineHarness::post(records::CommandSaveRun);
         ASSERT_TRUE(waitForLine(engine, "saved to"));
-        EngineHarness::post(engine::CommandStop);
+        EngineHarness::post(records::CommandStop);
         ASSERT_TRUE(engine.join());
         EXPECT_EQ(engine.errors().size(), 2u);
         EXPECT_TRUE(engine.logged("is not mirror symmetric and the model is mirrored in a line"));
@@ -725,9 +726,9 @@ TEST(EngineRun, AMirroredModelRefusesAShearIncrementAndResumesWithItsImages)
     }
     EngineHarness engine;
     engine.start(saved, "");
-    ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+    ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
     EXPECT_EQ(engine.arrays.header.ElementCount, 48) << "12 drawn elements and their three images";
-    EngineHarness::post(engine::CommandStop);
+    EngineHarness::post(records::CommandStop);
     ASSERT_TRUE(engine.join(std::chrono::seconds(5)));
     EXPECT_TRUE(engine.errors().empty());
 }
@@ -780,9 +781,9 @@ TEST(EngineRun, FractureStatesThatCannotSettleEndTheRunWithAnError)
     EXPECT_EQ("Error: " + GetLastErrorMsg(), engine.errors().front());
     EXPECT_TRUE(engine.logged("Kelvor calculation is stopped at cycle 1."));
     EXPECT_FALSE(engine.logged("Warning: the fracture states"));
-    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_EQ(engine.events.back(), records::EventStopped);
     for (int32_t e : engine.events)
-        EXPECT_FALSE(engine::isResultEvent(e)) << "no result of the unsettled cycle is shown";
+        EXPECT_FALSE(records::isResultEvent(e)) << "no result of the unsettled cycle is shown";
 }
 
 // Saved runs resume with the fracture mouths they were built with: those of earlier engines have them as
@@ -825,15 +826,15 @@ TEST(EngineRun, ASavedRunResumesWithTheMouthsItWasBuiltWith)
             EXPECT_NE(engine.errors().front().find(c.error), std::string::npos) << engine.errors().front();
             continue;
         }
-        ASSERT_TRUE(engine.waitForEvent(engine::EventPaused));
+        ASSERT_TRUE(engine.waitForEvent(records::EventPaused));
         EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
         EXPECT_EQ(engine.arrays.header.ElementCount, c.elements);
         // Saved again, the run says how its mouths were built.
         const std::string again = folder.file("again.sav");
         SetKelvorText(again.c_str(), "");
-        EngineHarness::post(engine::CommandSaveRun);
+        EngineHarness::post(records::CommandSaveRun);
         ASSERT_TRUE(waitForLine(engine, "saved to"));
-        EngineHarness::post(engine::CommandStop);
+        EngineHarness::post(records::CommandStop);
         ASSERT_TRUE(engine.join());
         solver::sim::SavedRun back;
         std::string problem;
@@ -869,7 +870,7 @@ TEST(EngineRun, AMovieThatIsTheInputIsRefusedAndTheModelStays)
 TEST(EngineRun, TheMailboxAndASimulationWriteTheSameMovie)
 {
     ScratchFolder folder;
-    const engine::ResultCapacities capacities{2000, 64, 64};
+    const records::ResultCapacities capacities{2000, 64, 64};
     for (const auto& [name, m] : {std::pair{"grow", growingModel(5, true)}, std::pair{"tunnel", tunnelModel(3)}}) {
         const std::string input = write(folder, std::string(name) + ".dat", m);
         const std::string viaMailbox = folder.file(std::string(name) + "-mailbox.mvi");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's memory budget: the need of a model is worked out before its matrices exist, and a model
 // beyond the budget is refused up front with both figures; growth stops at the budget.
 #include "EngineHarness.h"
@@ -152,7 +153,7 @@ TEST(MemoryBudget, ModelOfTheDefaultElementLimitIsRefusedUpFrontWithItsNeed)
     ASSERT_EQ(engine.errors().size(), 1u);
     EXPECT_EQ(engine.errors().front(), "Error: the model needs 8.4 GB of memory for its 16000 elements; the memory "
                                        "budget is 4.0 GB (KELVOR2D_MEMORY_BUDGET)");
-    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_EQ(engine.events.back(), records::EventStopped);
     EXPECT_EQ(engine.arrays.header.ElementCount, 0);
     // Nothing of the 8.4 GB was touched: the elements and their checks only.
     if (peak > 0 && residentBefore > 0) {

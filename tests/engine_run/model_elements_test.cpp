@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine refuses in a model before it builds a solver, one row per class of fault, and the
 // placements next to those faults that it must still accept.
 #include "sim/ModelElements.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's movie file: a new run replaces an earlier movie only once it has a frame of its own.
 #include "sim/MovieWriter.h"
 #include "movie/MovieKind.h"
@@ -128,7 +129,7 @@ TEST(MovieWriterFile, ADiskFullMidRunKeepsTheFramesWrittenBefore)
     });
     ASSERT_EQ(status, 0);
     k2d::movie::MovieReader reader;
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 16, 16});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 16, 16});
     ASSERT_TRUE(reader.open(movie.string(), 3));
     ASSERT_TRUE(reader.readHeader(arrays.header));
     EXPECT_TRUE(reader.readFrame(arrays));
@@ -174,7 +175,7 @@ TEST(MovieWriterFile, ASecondWriterOfTheSameMovieIsRefusedWhileTheFirstHoldsIt)
 
     // The first run's movie holds both its frames.
     k2d::movie::MovieReader reader;
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 16, 16});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 16, 16});
     ASSERT_TRUE(reader.open(movie.string(), 3));
     ASSERT_TRUE(reader.readHeader(arrays.header));
     EXPECT_TRUE(reader.readFrame(arrays));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the design targets share: a host that drops what the rules ask of the window, and the window's
 // picture of a model (view from the model, plot rectangle of a 640 x 520 client, every object drawn).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the fuzz targets: the input as a file for readers that take a path, and a check that ends
 // the run with a report when a property fails (libFuzzer keeps the input as a crash).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The material colour file reader: any text is recognised or not without fault, and reading never
 // changes the list's length.
 #include "FuzzSupport.h"

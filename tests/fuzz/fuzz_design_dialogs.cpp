@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user types into the design window's dialogs: the input's lines fill the edits of the model
 // setup, the object properties, the boundary conditions and a fracture property set in turn. What an
 // OK accepts is finite and in range, and the model drawn with it paints; what it refuses leaves the

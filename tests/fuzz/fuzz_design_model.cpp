@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model file as the design window opens it: read, view and plot rectangle from the model, the picture
 // drawn; then the window's edits on the first objects (click, copy and paste, arrow moves and resizes,
 // drag, delete and undo) and the picture again. What the window then saves must read back, with every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user types into the display window's dialogs: the input's lines fill the edits of the image data
 // range, the contour setup, the loading increments and creep parameters, the cycle count, the rotation
 // and the print size in turn. What an OK accepts is finite and in range, and the contour levels it sets

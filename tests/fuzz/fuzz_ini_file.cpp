@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile file: every section and key of any text is read, and a value written reads back as written
 // without disturbing the others.
 #include "FuzzSupport.h"

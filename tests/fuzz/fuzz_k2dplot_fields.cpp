@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot's field commands on any file: the first byte picks the command and its grid, the rest is the
 // input file, a CSV of samples or float32 triples for "grid", a float32 grid for "contour" (its node
 // counts taken from the input's size, the file cut to whole rows, so that the grid is read). Each run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's path from a model file to elements: read, check and divide, and for small models orient,
 // assemble, solve and sample, as the engine does before its first cycle.
 #include "FuzzSupport.h"

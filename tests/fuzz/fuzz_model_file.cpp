@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model reader with the write-back property: every text the reader accepts is written back as a
 // file the reader accepts again, with the same records (the written text is a fixed point).
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie test and reader, and what a frame goes on to: the sampling grid taken from its stress records, the
 // data ranges, the plot frame and axes, the clip regions and every layer painted on a recording device.
 // The first byte picks the version 0..3.
@@ -23,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const movie::MovieKind kind = movie::movieTest(path);
     if (kind.version < 0 || kind.version > 3 || (kind.version > 0 && !kind.isMovie))
         k2d::fuzz::fail("the movie test gave a version outside 0..3");
-    engine::ResultCapacities capacities;
+    records::ResultCapacities capacities;
     capacities.MaxElements = 64;
     capacities.MaxNX = 8;
     capacities.MaxNY = 8;
-    auto arrays = std::make_shared<engine::ResultArrays>(capacities);
+    auto arrays = std::make_shared<records::ResultArrays>(capacities);
     movie::MovieReader reader;
     if (!reader.open(path, version))
         return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot setup as the display window reads it from the settings file: any bytes as the file, then every
 // record a window reads (axes, attributes, material colours, view switches, accuracy, field and legend
 // settings, magnifier, array limits); each value read must lie in its valid range, and a recorded run
@@ -24,9 +25,9 @@ using namespace k2d;
 namespace {
 
 // A frame of a recorded run (the movie reader's seed), read once: the plot painted with each input's settings.
-std::shared_ptr<const engine::ResultArrays> recordedFrame()
+std::shared_ptr<const records::ResultArrays> recordedFrame()
 {
-    static const std::shared_ptr<const engine::ResultArrays> frame = [] {
+    static const std::shared_ptr<const records::ResultArrays> frame = [] {
         // The seed starts with the movie reader target's version byte.
         std::ifstream seed(K2D_FUZZ_SEEDS "/fuzz_movie_reader/small_hole_v3.bin", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
@@ -34,11 +35,11 @@ std::shared_ptr<const engine::ResultArrays> recordedFrame()
             k2d::fuzz::fail("the recorded run of the seeds is missing");
         const std::string& path = k2d::fuzz::writeInput("settings-movie", reinterpret_cast<const std::uint8_t*>(bytes.data()) + 1,
                                                         bytes.size() - 1);
-        engine::ResultCapacities capacities;
+        records::ResultCapacities capacities;
         capacities.MaxElements = 256;
         capacities.MaxNX = 64;
         capacities.MaxNY = 64;
-        auto arrays = std::make_shared<engine::ResultArrays>(capacities);
+        auto arrays = std::make_shared<records::ResultArrays>(capacities);
         movie::MovieReader reader;
         if (!reader.open(path, bytes[0]) || !reader.readHeader(arrays->header) || !reader.readFrame(*arrays))
             k2d::fuzz::fail("the recorded run of the seeds does not read", reader.error());
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plot::PlotSettings settings = plot::readPlotSettings([&logged](const std::string&) { ++logged; });
     plot::readMagnifierParas();
     const plot::MagnifierParas& lens = plot::magnifierParas();
-    const engine::ResultCapacities capacities = engine::ResultCapacities::fromSettings();
+    const records::ResultCapacities capacities = records::ResultCapacities::fromSettings();
 
     const plot::DATAPARAS& p = settings.paras;
     checkWidth(p.FrameWidth, "frame width out of range");
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRange(lens.Width >= 1 && lens.Width <= 4000 && lens.Height >= 1 && lens.Height <= 4000 && lens.BorderWidth >= 0
                    && lens.BorderWidth <= 100 && lens.MagnifyScale >= 1 && lens.MagnifyScale <= 10,
                "magnifier out of range");
-    const engine::ResultCapacities sane = capacities.sanitized();
+    const records::ResultCapacities sane = capacities.sanitized();
     checkRange(capacities.MaxElements == sane.MaxElements && capacities.MaxNX == sane.MaxNX && capacities.MaxNY == sane.MaxNY
                    && capacities.MaxElements >= 1 && capacities.MaxNX >= 1 && capacities.MaxNY >= 1,
                "array limits out of range");
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
     plot::EmissionHistory history;
-    const std::shared_ptr<const engine::ResultArrays> arrays = recordedFrame();
+    const std::shared_ptr<const records::ResultArrays> arrays = recordedFrame();
     history.append(arrays->emissions.data(), arrays->emissionCount());
     plot::ResultPlot resultPlot(arrays, history, settings);
     resultPlot.updateFromResults(true);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-run reader, then the model it carries as the engine reads and checks it; an accepted run
 // written again reads back the same.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress-change reader: any text is read or refused with a line and reason; what it accepts is finite.
 #include "FuzzSupport.h"
 #include "sim/StressChangeFile.h"

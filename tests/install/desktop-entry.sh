@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry passes desktop-file-validate and the file types compile into a MIME database that
 # maps a model file (by its first line, never by ".dat" alone) and a movie file to our types.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a fresh prefix gives programs that run from there on the prefix's libraries, never on
 # the build tree's, with the help, the listed examples (nothing else of that folder) and desktop files in
 # place; the installed program keeps its information log in the user's configuration folder.
@@ -32,6 +33,10 @@ for f in bin/Kelvor2D bin/k2dplot bin/help/Kelvor2D.qhc bin/help/Kelvor2D.qch sh
          share/icons/hicolor/scalable/apps/kelvor2d.svg share/icons/hicolor/128x128/apps/kelvor2d.png \
          share/mime/packages/kelvor2d.xml; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+# The licence and the README, each the source tree's own.
+for f in LICENSE README.md; do
+  cmp -s "$source_dir/$f" "$prefix/share/doc/kelvor2d/$f" || { echo "not installed as in the source: share/doc/kelvor2d/$f"; exit 1; }
 done
 
 # No path into the build tree may remain in the installed programs and libraries.

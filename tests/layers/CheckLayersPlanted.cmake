@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check must fail on an include that points up, naming the file and line, and pass the same
 # tree once the include is gone. Run as: cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch folder> -P ...
 file(REMOVE_RECURSE ${WORK})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A library or program loads none of the libraries it must stay free of: ldd lists every library it pulls
 # in, directly or not. Run as: cmake "-DFILES=<file>;..." "-DFORBID=<regex of library names>" -P CheckLinks.cmake
 foreach(file ${FILES})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the model tests: text files in a scratch folder and the file of the default example.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives "k2dplot model" as a user would, through the built program.
 #include "ModelTestSupport.h"
 

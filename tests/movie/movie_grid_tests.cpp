@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling grid of a replayed run, read off its stress records.
 #include "movie/MovieGrid.h"
 
@@ -5,8 +6,8 @@
 
 #include <vector>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading movie files of all four versions: header, frames, titles, broken and truncated files.
 #include "records/ResultArrays.h"
 #include "movie/MovieKind.h"
@@ -16,8 +17,8 @@
 
 #include <sys/stat.h>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 using k2d::movie::MovieReader;
 using k2d::testing::MovieFixture;
 using k2d::testing::MovieFixtureFrame;
@@ -74,7 +75,7 @@ TEST_P(MovieVersions, FramesFillWhatTheVersionCarriesAndLeaveTheRest)
     const MovieFixture movie = MovieFixture(version).sampleFrames(3);
     ResultArrays arrays(kSmall);
     KELVOR2DRUNHEADER& h = arrays.header;
-    k2d::engine::setRunTitle(h, "before");
+    k2d::records::setRunTitle(h, "before");
     h.Sxx = 7;
     h.Syy = 7;
     h.Sxy = 7;
@@ -112,7 +113,7 @@ TEST_P(MovieVersions, FramesFillWhatTheVersionCarriesAndLeaveTheRest)
             EXPECT_FLOAT_EQ(arrays.conductivity[0].cx, f);
         }
         if (version >= 2) {
-            EXPECT_EQ(k2d::engine::runTitle(h), "frame " + std::to_string(k));
+            EXPECT_EQ(k2d::records::runTitle(h), "frame " + std::to_string(k));
             EXPECT_FLOAT_EQ(h.Sxx, f);
             EXPECT_FLOAT_EQ(h.Syy, 2 * f);
             EXPECT_FLOAT_EQ(h.Sxy, 3 * f);
@@ -122,7 +123,7 @@ TEST_P(MovieVersions, FramesFillWhatTheVersionCarriesAndLeaveTheRest)
             EXPECT_EQ(h.Cycle, k);
             EXPECT_EQ(h.CycleCount, 5);
         } else {
-            EXPECT_EQ(k2d::engine::runTitle(h), "before");
+            EXPECT_EQ(k2d::records::runTitle(h), "before");
             EXPECT_FLOAT_EQ(h.Sxx + h.Syy + h.Sxy, 21.0f);
             EXPECT_FLOAT_EQ(h.CreepTime + h.CreepTimeStep + h.MaxCrackVelocity, 24.0f);
             EXPECT_EQ(h.Cycle, 9);
@@ -229,7 +230,7 @@ TEST_F(MovieFiles, TitleIsCutTo159CharactersAndTrimmed)
             ASSERT_TRUE(reader.open(save(MovieFixture(version).frame(frame).frame(sampleMovieFrame(2))), version));
             ASSERT_TRUE(reader.readHeader(arrays.header));
             ASSERT_TRUE(reader.readFrame(arrays));
-            EXPECT_EQ(k2d::engine::runTitle(arrays.header), c.title);
+            EXPECT_EQ(k2d::records::runTitle(arrays.header), c.title);
             EXPECT_EQ(arrays.header.Cycle, 1) << "the records after the title are in step";
             ASSERT_TRUE(reader.readFrame(arrays));
             EXPECT_EQ(arrays.header.Cycle, 2);
@@ -321,14 +322,14 @@ TEST(MovieFrameCopy, CopiesWhatTheVersionCarriesAndKeepsTheRest)
         from.header.Sxx = 1;
         from.header.Cycle = 2;
         from.header.CreepTime = 3;
-        k2d::engine::setRunTitle(from.header, "movie");
+        k2d::records::setRunTitle(from.header, "movie");
         from.header.CycleLimit = 77;
         to.header.StressCount2 = 4;
         to.header.Sxx = -1;
         to.header.Cycle = -2;
         to.header.CreepTime = -3;
         to.header.DeltaSxx = 11;
-        k2d::engine::setRunTitle(to.header, "window");
+        k2d::records::setRunTitle(to.header, "window");
 
         k2d::movie::copyMovieFrame(from, to, version);
         EXPECT_EQ(to.header.ElementCount, 3);
@@ -344,7 +345,7 @@ TEST(MovieFrameCopy, CopiesWhatTheVersionCarriesAndKeepsTheRest)
         EXPECT_EQ(to.header.CycleLimit, 1000);
         EXPECT_FLOAT_EQ(to.header.DeltaSxx, 11);
         const bool carried = version >= 2;
-        EXPECT_EQ(k2d::engine::runTitle(to.header), carried ? "movie" : "window");
+        EXPECT_EQ(k2d::records::runTitle(to.header), carried ? "movie" : "window");
         EXPECT_FLOAT_EQ(to.header.Sxx, carried ? 1 : -1);
         EXPECT_EQ(to.header.Cycle, carried ? 2 : -2);
         EXPECT_FLOAT_EQ(to.header.CreepTime, carried ? 3 : -3);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie thread with damaged files: the host is told once, with the reader's text; a file with nothing
 // to show ends the playback, one damaged half-way plays its sound frames.
 #include "movie/MovieThread.h"
@@ -15,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 using k2d::movie::MovieButtons;
 using k2d::movie::TMovieThread;
 using k2d::testing::MovieFixture;

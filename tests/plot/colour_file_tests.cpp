@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The material background colour file: what is written, what is recognised, what loading changes.
 #include "plot/ColourFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field driver: samples per field, derived fields, selection, clearing; the legend's line count;
 // the field layer of a result plot on a recording device.
 #include "plot/FieldDriver.h"
@@ -14,7 +15,7 @@
 #include <vector>
 
 using namespace k2d::plot;
-using k2d::engine::ResultArrays;
+using k2d::records::ResultArrays;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chaining boundary elements into clip regions, composing them into a clip, and the in-rock test.
 #include "plot/ClipRegions.h"
 #include "fields/PointInPolygon.h"

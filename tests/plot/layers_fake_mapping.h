@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plot frame for the layer tests: the view extent maps onto the plot rectangle as the window's does,
 // with an optional rotation about an origin and a zoom factor of our choosing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boundaries and fractures by state and water, material backgrounds, and the records behind them:
 // plot attributes, the material colour list and the "View" switches.
 #include "plot/GeometryLayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stress crosses, displacement arrows and emission events as the symbol layers draw them.
 #include "plot/Mymodel.h"
 #include "plot/SymbolLayers.h"

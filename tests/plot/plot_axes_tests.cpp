@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Axes as numbers first (tick step, common exponent, number texts, tick and title geometry), then the
 // frame routine on a recording device.
 #include "plot/Axes.h"

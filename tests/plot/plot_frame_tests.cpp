@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot frame as numbers: transform and inverse, margins and aspect fitting, zoom factor, grid
 // snapping, data ranges, the full extent under rotation, and the axis settings of the record.
 #include "plot/PlotFrame.h"
@@ -216,9 +217,9 @@ TEST(PlotSnapToGrid, ViewStartsAndEndsOnNodesWithinTheGrid)
 
 namespace {
 
-k2d::engine::ResultArrays smallArrays()
+k2d::records::ResultArrays smallArrays()
 {
-    k2d::engine::ResultArrays arrays(k2d::engine::ResultCapacities{16, 4, 4});
+    k2d::records::ResultArrays arrays(k2d::records::ResultCapacities{16, 4, 4});
     arrays.header.WindowXMin = 0;
     arrays.header.WindowYMin = 0;
     arrays.header.WindowXMax = 10;

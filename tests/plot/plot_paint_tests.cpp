@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint pipeline: layer order and clipping on a recording device, the switches that hide the frame,
 // the client paint.
 #include "plot/PlotPainter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hand-edited or damaged settings file: every value the display window reads is kept to the range the
 // plot setup offers before it sizes a pen, a margin or a loop (found by the settings fuzz target).
 #include "plot/PlotSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ResultArrays.h"
 
 #include "../support/TempHome.h"
@@ -7,8 +8,8 @@
 #include <cstring>
 #include <fstream>
 
-using k2d::engine::ResultArrays;
-using k2d::engine::ResultCapacities;
+using k2d::records::ResultArrays;
+using k2d::records::ResultCapacities;
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(ResultArrays, ReallocationClearsRecordsButKeepsHeader)
 {
     ResultArrays arrays(ResultCapacities{10, 4, 4});
     arrays.header.ElementCount = 3;
-    k2d::engine::setRunTitle(arrays.header, "kept");
+    k2d::records::setRunTitle(arrays.header, "kept");
     arrays.geometry[2].x1 = 5.0f;
     arrays.stress[20].sigma1 = -1.0f;
     arrays.joints[19].aperture = 1.0f;
@@ -91,7 +92,7 @@ TEST(ResultArrays, ReallocationClearsRecordsButKeepsHeader)
     EXPECT_EQ(arrays.stress[20].sigma1, 0.0f);
     EXPECT_EQ(arrays.joints[19].aperture, 0.0f);
     EXPECT_EQ(arrays.header.ElementCount, 3);
-    EXPECT_EQ(k2d::engine::runTitle(arrays.header), "kept");
+    EXPECT_EQ(k2d::records::runTitle(arrays.header), "kept");
 }
 
 TEST(ResultArrays, CountsComeFromHeaderAndStayWithinCapacity)
@@ -112,14 +113,14 @@ TEST(RunTitle, AtMost159CharactersAndEndsAtByte160)
 {
     KELVOR2DRUNHEADER header{};
     const std::string long159(159, 'a');
-    k2d::engine::setRunTitle(header, long159);
-    EXPECT_EQ(k2d::engine::runTitle(header), long159);
+    k2d::records::setRunTitle(header, long159);
+    EXPECT_EQ(k2d::records::runTitle(header), long159);
 
-    k2d::engine::setRunTitle(header, std::string(200, 'b'));
-    EXPECT_EQ(k2d::engine::runTitle(header).size(), 159u);
+    k2d::records::setRunTitle(header, std::string(200, 'b'));
+    EXPECT_EQ(k2d::records::runTitle(header).size(), 159u);
     EXPECT_EQ(header.RunTitle[159], '\0');
 
     // An engine that fills all 160 bytes still yields 159 characters.
     std::memset(header.RunTitle, 'c', sizeof header.RunTitle);
-    EXPECT_EQ(k2d::engine::runTitle(header), std::string(159, 'c'));
+    EXPECT_EQ(k2d::records::runTitle(header), std::string(159, 'c'));
 }

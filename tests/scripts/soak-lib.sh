@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The soak's process sampling survives processes that end while they are looked at, and its X server takes
 # a display that no other server holds.
 set -euo pipefail

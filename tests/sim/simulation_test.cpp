@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine as a library: a Simulation driven in plain C++, with no Qt and no bridge in the process.
 #include "sim/Simulation.h"
 #include "model/ModelFile.h"

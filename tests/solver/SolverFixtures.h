@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small models for the solver tests, and the analytical solutions they are checked against.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver against closed-form elasticity solutions.
 #include "SolverFixtures.h"
 

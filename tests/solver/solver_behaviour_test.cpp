@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver as the engine drives it: boundary conditions, loading steps, state changes, cancelling.
 #include "SolverFixtures.h"
 

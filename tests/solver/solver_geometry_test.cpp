@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Division into elements, boundary orientation, the rock test and the sampling points.
 #include "SolverFixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fracture growth against published behaviour: tip stress intensity factors, the critical load of a
 // straight crack, wing cracks in compression, and the bordered update against a full assembly.
 #include "SolverFixtures.h"

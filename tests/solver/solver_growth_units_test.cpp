@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small units beside the growth cycle: emission magnitudes, conductivity by the cubic law, initiation
 // in intact rock, and the CPUs the engine sizes its threads from.
 #include "SolverFixtures.h"

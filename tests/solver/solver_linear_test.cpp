@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The linear seam: a system matrix filled from a block generator, the bordered system of the Schur
 // complement, and the solver's own generator of its matrix.
 #include "SolverFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numerical building blocks: fast functions, the vectorised kernel loops, principal values, the LU.
 #include "SolverFixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A symmetric model's drawn part with its images against the whole model drawn out: the same boundary
 // results, the same field everywhere, and the same fracture paths.
 #include "SolverFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a piece of a test in a forked child under limits a user's machine can impose: a file size limit
 // (writes past it fail with EFBIG, as they fail with ENOSPC on a full disk) and an unprivileged user (so
 // read-only folders and unreadable files hold even when the tests run as root).

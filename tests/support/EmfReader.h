@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads an enhanced metafile back into the drawing calls it plays, each with the state it plays them
 // with, so that a test can hold it against a RecordingDC of the same drawing. Only the records the
 // metafile device context writes are understood; any other record type is listed in `unknown`.

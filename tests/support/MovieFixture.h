@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small movie files of every version for the movie tests: each record is its payload framed by its
 // length as a little-endian 32-bit marker before and after.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small but full result plot for export tests: a square boundary with a circular hole of another
 // material, fractures in every state (one holding water), principal stresses on a grid and emission events.
 #pragma once
@@ -14,9 +15,9 @@
 
 namespace k2d::testing {
 
-inline std::shared_ptr<engine::ResultArrays> sampleResultArrays()
+inline std::shared_ptr<records::ResultArrays> sampleResultArrays()
 {
-    auto arrays = std::make_shared<engine::ResultArrays>();
+    auto arrays = std::make_shared<records::ResultArrays>();
     std::vector<KELVOR2DMODELGEOMETRY> g;
     // Boundary: a 20 m square from -10 to 10, four elements a side, material 1.
     const float corners[5][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}, {-10, -10}};
@@ -61,7 +62,7 @@ inline std::shared_ptr<engine::ResultArrays> sampleResultArrays()
     arrays->header.WindowYMax = 12;
     arrays->header.GridNumX = 7;
     arrays->header.GridNumY = 7;
-    engine::setRunTitle(arrays->header, "Sample export plot");
+    records::setRunTitle(arrays->header, "Sample export plot");
     return arrays;
 }
 
@@ -75,7 +76,7 @@ inline plot::PlotSettings samplePlotSettings()
 
 // The plot of sampleResultArrays, laid out for a client of width x height measured on `metrics`.
 struct SamplePlot {
-    std::shared_ptr<engine::ResultArrays> arrays = sampleResultArrays();
+    std::shared_ptr<records::ResultArrays> arrays = sampleResultArrays();
     plot::EmissionHistory history;
     plot::ResultPlot plot;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in engine for tests of the run controller: it defines KELVOR and plays a script that the
 // test sets, so that pause, continue, stop and events happen in a known order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A responder for tests: records every request and answers from a queue of scripted answers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers shared by every test folder: a fresh temporary folder, and KELVOR2D_HOME pointed at one for a test's lifetime.
 #pragma once
 

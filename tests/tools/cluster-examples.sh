@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cluster examples work as the user guide tells: the case generator writes the variants, GNU parallel
 # runs four cases and renders four figures, and the Slurm script run by hand for tasks 0 and 1 does its two.
 # usage: cluster-examples.sh K2DPLOT EXAMPLES_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot's command line as a new user meets it: help and version, named mistakes with status 2, options
 // with "=", what goes to stdout and stderr on a terminal and off one, and outputs checked before the work.
 #include "model/ModelFile.h"
@@ -90,6 +91,9 @@ TEST_F(K2dplotCommandLine, HelpAndVersionGoToStdoutWithStatusZero)
         const char* expected;
     } const cases[] = {
         {"--version", "k2dplot 0.1"},
+        // The licence line follows the version, on a line of its own.
+        {"--version", "\nKelvor2D is free software under the GNU GPL, version 3 or later\n"},
+        {"-V", "\nKelvor2D is free software under the GNU GPL, version 3 or later\n"},
         {"--help", "k2dplot help COMMAND"},
         {"help", "  contour  "},
         {"help run", "usage: k2dplot run MODEL|SAVED_RUN"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "k2dplot grid" and "k2dplot contour" as a user runs them: files in, files and exit status out.
 #include "../support/TempHome.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "k2dplot" handed what is not a model file (a pipe, a huge file), and two runs writing one movie.
 #include "../support/TempHome.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
@@ -111,7 +112,7 @@ MovieCounts movieCounts(const fs::path& movie)
 {
     MovieCounts counts;
     k2d::movie::MovieReader reader;
-    k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+    k2d::records::ResultArrays frame(k2d::records::ResultCapacities{});
     if (!reader.open(movie.string(), 3) || !reader.readHeader(frame.header))
         return counts;
     while (reader.readFrame(frame)) {
@@ -748,7 +749,7 @@ TEST_F(K2dplotRun, ASignalStopsTheRunWithAPlayableMovieAndNothingLeftBehind)
         EXPECT_TRUE(k2d::testing::readFile(model) == modelText) << "the model file was changed";
 
         k2d::movie::MovieReader reader;
-        k2d::engine::ResultArrays frame(k2d::engine::ResultCapacities{});
+        k2d::records::ResultArrays frame(k2d::records::ResultCapacities{});
         ASSERT_TRUE(reader.open(movie.string(), 3)) << reader.error();
         ASSERT_TRUE(reader.readHeader(frame.header)) << reader.error();
         int frames = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every k2dplot command shares on its command line: "--opt=value" beside "--opt value", named
 // mistakes on stderr with exit status 2, and a help text of its own.
 #pragma once

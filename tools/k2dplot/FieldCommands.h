@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot grid and contour: the gridding and contour tracing of the display window on files.
 #pragma once
 

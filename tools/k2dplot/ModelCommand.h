@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot model: read a model input file, then write it back in the written format or print it as JSON.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderCommand.h"
 #include "CommandLine.h"
 #include "RunCommand.h"
@@ -113,11 +114,11 @@ struct ShownFrame {
     std::string error;
 };
 
-ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d::engine::ResultArrays& arrays,
+ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d::records::ResultArrays& arrays,
                           k2d::plot::EmissionHistory& history, k2d::plot::ResultPlot& plot)
 {
     k2d::movie::MovieReader reader;
-    auto staged = std::make_unique<k2d::engine::ResultArrays>(arrays.capacities());
+    auto staged = std::make_unique<k2d::records::ResultArrays>(arrays.capacities());
     if (!reader.open(path, version))
         return {0, "cannot open " + path};
     if (!reader.readHeader(staged->header))
@@ -135,7 +136,7 @@ ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d:
         if (frame <= 2)
             history.clear();
         history.append(arrays.emissions.data(), arrays.emissionCount());
-        plot.frame().paras().Title = k2d::engine::runTitle(arrays.header);
+        plot.frame().paras().Title = k2d::records::runTitle(arrays.header);
         plot.updateFromResults(frame == 2);
     }
     if (frame == 0)
@@ -398,7 +399,7 @@ int runRenderCommand(int argc, char** argv)
 
     // The program's default settings: a figure does not depend on whoever last used the program here.
     k2d::plot::PlotSettings settings = k2d::plot::defaultPlotSettings();
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>(k2d::engine::ResultCapacities{});
+    auto arrays = std::make_shared<k2d::records::ResultArrays>(k2d::records::ResultCapacities{});
     k2d::plot::EmissionHistory history;
     k2d::plot::ResultPlot plot(arrays, history, settings);
 

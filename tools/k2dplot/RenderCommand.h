@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot render IN --out FILE.png|.svg|.pdf [--frame N|last] [--size WxH] [--view LIST]: draws a frame of
 // a movie with the display window's plot code into an image or vector file.
 #pragma once

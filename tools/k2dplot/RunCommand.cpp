@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunCommand.h"
 #include "CommandLine.h"
 
@@ -391,7 +392,7 @@ int runRunCommand(int argc, char** argv, bool stopOnSignals)
     const auto started = std::chrono::steady_clock::now();
     // The records a display window holds under the user's "Other Options", so that a run here grows and
     // samples as far as it would in the program.
-    const k2d::engine::ResultCapacities capacities = k2d::engine::ResultCapacities::fromSettings();
+    const k2d::records::ResultCapacities capacities = k2d::records::ResultCapacities::fromSettings();
     sim::Options options;
     options.elementCapacity = capacities.MaxElements;
     options.stressCapacity = capacities.stressRecords();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot run MODEL [--cycles N] [--movie OUT]: runs a model through the engine without a window.
 #pragma once
 

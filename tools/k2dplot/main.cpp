@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // k2dplot: headless runs and report figures. Commands are added as their parts of the program exist.
 #include "CommandLine.h"
 #include "FieldCommands.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
     }
     const std::string name = argv[1];
     if (name == "--version" || name == "-V") {
-        std::printf("k2dplot %s\n", K2D_VERSION);
+        std::printf("k2dplot %s\n%s\n", K2D_VERSION, K2D_LICENCE);
         return k2dplot::kDone;
     }
     if (name == "help" || isHelpWord(argv[1])) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device context that records every drawing call as one metafile record: an enhanced metafile (".emf")
 // or a placeable Windows metafile (".wmf"). The state records (objects, colours, modes, raster operation,
 // save/restore, clip) are written when the base tells the device they changed, just before the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device context on a QPainter: images, widgets, printers, PDF and SVG writers.
 #pragma once
 

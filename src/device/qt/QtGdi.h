@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the device context vocabulary and Qt's colours and fonts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves and restores the position and size of a top-level form in the settings file.
 #pragma once
 

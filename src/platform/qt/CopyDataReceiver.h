@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that accepts copy-data records (log lines from the bridge, for one).
 #pragma once
 

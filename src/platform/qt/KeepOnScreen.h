@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brings back a form that a larger or other screen left below or right of the work area.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event filter that gives a line edit one of the numeric key rules of platform/KeyFilters.h.
 #pragma once
 

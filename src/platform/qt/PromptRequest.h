@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a window asks of the user and what it gets back: the vocabulary between the prompts service and
 // its responders. Plain data, so a scripted responder can record and compare requests.
 #pragma once

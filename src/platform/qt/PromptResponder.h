@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whoever answers the program's prompts: the real dialogs, or a script in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program asks the user something: message boxes and the file, colour and font
 // dialogs. Windows call these instead of Qt's dialogs so that tests can script every answer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands a piece of work to the UI thread and waits for it, as a synchronised call does.
 #pragma once
 

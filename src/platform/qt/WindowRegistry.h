@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Top-level windows that can be found by caption and sent copy-data records from any thread.
 #pragma once
 

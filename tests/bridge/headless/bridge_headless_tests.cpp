@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command-line host has no application object: nothing here may wait for a dialog or a window.
 #include "bridge/Sabrel.h"
 #include "platform/qt/Prompts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's dialogs: shown on the UI thread, never blocking the program's other windows.
 #include "bridge/Sabrel.h"
 #include "platform/IniFile.h"

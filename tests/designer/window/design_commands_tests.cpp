@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's dialogs and commands with their widgets: dialogs are answered by a scripted
 // runner (never exec()), message boxes and file dialogs by the scripted responder.
 #include "EngineHarness.h"

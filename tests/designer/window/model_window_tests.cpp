@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design window driven as a user drives it: QTest mouse and key events, the model in model units,
 // the picture on a recording device context.
 #include "EngineHarness.h"
@@ -445,7 +446,7 @@ TEST(ModelWindow, AModelDrawnInTheWindowRunsInTheEngine)
     ASSERT_TRUE(returned);
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     ASSERT_FALSE(engine.events.empty());
-    EXPECT_EQ(engine.events.back(), engine::EventStopped);
+    EXPECT_EQ(engine.events.back(), records::EventStopped);
     // Ten elements each, as drawn; the engine may grow the fracture from there.
     EXPECT_GE(engine.arrays.header.ElementCount, 20);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing objects, selection, save/restore and the scoped selection MyGDIObject.
 #include "device/Gdi.h"
 #include "device/LogFont.h"

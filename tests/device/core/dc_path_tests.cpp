@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path recording and clip composition of the device context.
 #include "device/RecordingDC.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording device context: what it records for each call and its synthetic text metrics.
 #include "device/RecordingDC.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the base device context tells a device about its state: once per change, just before the next
 // drawing call, and across save and restore.
 #include "device/RecordingDC.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metafile device context against the recording one: the same drawing gives the same calls with the
 // same state when the enhanced metafile is played back; the header, frame and description; the
 // placeable metafile's header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels of the painter device context on a fixed-size image, antialiasing off.
 #include "device/qt/PainterDC.h"
 

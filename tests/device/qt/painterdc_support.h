@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A white 96-dpi test image and pixel queries for the painter device context tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of the painter device context: fonts from logical font records, alignment, background, escapement.
 #include "device/qt/PainterDC.h"
 

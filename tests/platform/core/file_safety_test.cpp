@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer against a careless user, a full disk and a hostile local user: links planted where the
 // program writes, outputs that are inputs, temporaries that others could foresee, and the system's reason
 // for every failure.

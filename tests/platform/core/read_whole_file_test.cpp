@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a user's file whole: only a regular file is read, at once, and only up to its kind's size; and
 // the lock that lets one writer at a time at a file.
 #include "platform/FileLock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file that is damaged, too big, unreadable or not a file at all: every read gives its
 // default, nothing crashes, and a file that cannot be read is never replaced by a write.
 #include "platform/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real images of the client paint: background, white plot rectangle, black frame; the colour bar of a
 // field picture inside the picture.
 #include "plot/PlotPainter.h"
@@ -58,7 +59,7 @@ struct FieldPicture {
 
 FieldPicture fieldPicture(int width, int height, bool colourBar)
 {
-    auto arrays = std::make_shared<k2d::engine::ResultArrays>();
+    auto arrays = std::make_shared<k2d::records::ResultArrays>();
     arrays->stress.clear();
     const int n = 5;
     for (int a = 0; a < n; ++a)

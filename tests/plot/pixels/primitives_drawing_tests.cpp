@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every drawing primitive: it leaves the device context as it found it, and the geometry it records
 // is the geometry it paints.
 #include "plot/Mymodel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stress cross arms and arrows: their numbers first, then what they draw.
 #include "plot/Mymodel.h"
 #include "plot/drawTools.h"
