@@ -33,6 +33,8 @@ std::string savePlotExtension(int filterIndex);
 // The type of a name ending in a known extension (".emf", ".wmf", ".svg", ".pdf", ".png", in any case),
 // whatever the filter; else the filter's type, enhanced for "All Files".
 PlotFileType savePlotType(int filterIndex, const std::string& fileName);
+// The figure format a type is written in.
+figures::FigureFormat figureFormat(PlotFileType type);
 // The name in the dialog's box after choosing another type: its extension replaced by the type's
 // (removed for "All Files"); none while the box is empty.
 std::optional<std::string> nameForFilter(int filterIndex, const std::string& name);

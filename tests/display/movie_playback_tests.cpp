@@ -3,6 +3,8 @@
 #include "bridge/Sabrel.h"
 #include "display/RunFiles.h"
 #include "display/WorkingWnd.h"
+#include "export/FigureWriter.h"
+#include "export/PlotFigure.h"
 #include "movie/MovieThread.h"
 #include "platform/qt/Prompts.h"
 #include "ScriptedResponder.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -564,4 +567,68 @@ TEST_F(MoviePlayback, KPlotRenderMatchesTheWindowPixelForPixel)
         for (int x = 0; x < window.width(); ++x)
             blue += window.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_GT(blue, 500);
+}
+
+namespace {
+
+// A PDF without the fields that tell when (and as which run of the writer) it was made: the creation
+// date in the document information and the dates and ids of its XMP metadata.
+std::string withoutPdfDates(std::string pdf)
+{
+    for (const std::regex& field :
+         {std::regex(R"(/CreationDate \(D:[^)]*\))"), std::regex(R"(<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<)"),
+          std::regex(R"(<xmpMM:(DocumentID|InstanceID)>[^<]*<)")})
+        pdf = std::regex_replace(pdf, field, "$1");
+    // The cross-reference table's offsets follow the lengths of what was taken out above.
+    pdf = std::regex_replace(pdf, std::regex(R"(\n\d{10} \d{5} n)"), "\nOFFSET");
+    return std::regex_replace(pdf, std::regex(R"(startxref\n\d+)"), "startxref");
+}
+
+} // namespace
+
+// The display window and k2dplot write one figure of one frame: the same file in every format (a PDF but
+// for the time it was made), through the one figure writer with one set of metadata.
+TEST_F(MoviePlayback, TheWindowAndK2dplotWriteTheSameFigureInEveryFormat)
+{
+    const std::filesystem::path tool = std::filesystem::path(K2D_BUILD_DIR) / "bin" / "k2dplot";
+    const std::string movie = writeMovie("case.mvi", 3);
+    const char* const names[] = {"plot.png", "plot.svg", "plot.pdf", "plot.emf", "plot.wmf"};
+    const std::filesystem::path fromTool = home.path() / "tool", fromWindow = home.path() / "window";
+    std::filesystem::create_directories(fromTool);
+    std::filesystem::create_directories(fromWindow);
+    for (const char* name : names)
+        ASSERT_EQ(std::system(("\"" + tool.string() + "\" render \"" + movie + "\" --out \"" +
+                               (fromTool / name).string() + "\" --size 900x600 --frame 2 >/dev/null 2>&1")
+                                  .c_str()),
+                  0)
+            << name;
+
+    k2d::movie::kMovieSpeed.write(2500);
+    form->resize(900, 600);
+    form->show();
+    openMovie(movie);
+    ASSERT_TRUE(waitUntil([this] { return currentFrame() == 2; }));
+    form->plot().showLegend() = false;
+    form->plot().showColourBar() = false;
+    for (const char* name : names) {
+        std::error_code error;
+        const std::string path = (fromWindow / name).string();
+        ASSERT_TRUE(k2d::figures::writeFigure(k2d::figures::clientFigure(form->plot(), 900, 600),
+                                              *k2d::figures::formatOfName(path), path, error))
+            << name << ": " << error.message();
+    }
+    ASSERT_EQ(currentFrame(), 2) << "the figures were written after the pass started again";
+    k2d::movie::kMovieSpeed.write(0);
+
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string window = k2d::testing::readFile(fromWindow / name), tool = k2d::testing::readFile(fromTool / name);
+        ASSERT_GT(window.size(), 1000u);
+        if (std::string(name) == "plot.pdf") {
+            EXPECT_NE(window.find("/CreationDate"), std::string::npos);
+            window = withoutPdfDates(window);
+            tool = withoutPdfDates(tool);
+        }
+        EXPECT_TRUE(window == tool) << "the files differ";
+    }
 }

@@ -361,10 +361,10 @@ TEST_F(ExportFixture, SavePlotAllFilesFollowsTheNameAndRemembersTheFilter)
     const std::vector<char> enhanced = fileBytes(dat);
     ASSERT_TRUE(isEnhanced(enhanced));
     const auto played = k2d::testing::playEmf(enhanced);
-    EXPECT_EQ(played.description,
-              std::u16string(u"This File is created by ") +
-                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdU16String() + u'\0' +
-                  u"Original File Name: plot.dat" + u'\0' + u'\0');
+    // The one description of every figure writer: the program and its version, not the running binary.
+    EXPECT_EQ(played.description, std::u16string(u"This File is created by ") +
+                                      QString::fromStdString(k2d::figures::creatorName()).toStdU16String() + u'\0' +
+                                      u"Original File Name: plot.dat" + u'\0' + u'\0');
     savePlotFilterIndex() = 1;
 }
 
@@ -800,11 +800,9 @@ TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)
     int painted = 0;
     const PaintCallback paint = [&](k2d::device::DeviceContext&) { ++painted; };
     metafileToClipboard(nullptr, std::nullopt, paint);
-    EXPECT_FALSE(metafileToFile(nullptr, std::nullopt, paint, dir.filePath("none.emf").toStdString()));
     EXPECT_TRUE(recordEnhancedMetafile(nullptr, std::nullopt, paint).empty());
     EXPECT_EQ(painted, 0);
     EXPECT_EQ(responder.count(), 0u);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.emf")));
 }
 
 TEST_F(ExportFixture, APlotFileThatCannotBeWrittenIsReportedAndWhatIsThereStays)
