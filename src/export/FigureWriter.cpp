@@ -81,6 +81,16 @@ QByteArray metafileBytes(const Figure& figure, device::MetafileKind kind, const 
 
 QSize boxSize(const Figure& figure) { return figure.box.size.expandedTo(QSize(1, 1)); }
 
+// Paints the figure on a vector device; false when the device cannot be painted on or finished.
+bool paintOn(QPaintDevice& device, const Figure& figure)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    paintInBox(painter, figure.paint, figure.box);
+    return painter.end();
+}
+
 QByteArray svgBytes(const Figure& figure)
 {
     const FigureMetadata metadata = metadataOf(figure);
@@ -94,11 +104,7 @@ QByteArray svgBytes(const Figure& figure)
     svg.setResolution(metadata.dpi);
     svg.setTitle(QString::fromStdString(metadata.title));
     svg.setDescription(QString::fromStdString(metadata.creator));
-    QPainter painter;
-    if (!painter.begin(&svg))
-        return {};
-    paintInBox(painter, figure.paint, figure.box);
-    if (!painter.end())
+    if (!paintOn(svg, figure))
         return {};
     return buffer.data();
 }
@@ -118,11 +124,7 @@ QByteArray pdfBytes(const Figure& figure)
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(QString::fromStdString(metadata.title));
         pdf.setCreator(QString::fromStdString(metadata.creator));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return {};
-        paintInBox(painter, figure.paint, figure.box);
-        if (!painter.end())
+        if (!paintOn(pdf, figure))
             return {};
     }
     buffer.close();
