@@ -278,12 +278,33 @@ void PlotExportCommands::Plot1Click()
 
 void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)
 {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        platform::Prompts::showMessage("The printer cannot be started.", &m_window);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // "Print to PDF" makes a figure file: written whole through the figure writer with the figures'
+        // metadata, on the printer's pages.
+        const std::string file = printer.outputFileName().toStdString();
+        std::error_code error;
+        const bool written = figures::writeFigureFile(
+            file,
+            [&] {
+                return figures::pdfDocument(printer.pageLayout(), printer.resolution(), m_plot.frame().paras().Title,
+                                            [&](QPagedPaintDevice& pdf) { return printOn(pdf, settings); });
+            },
+            error);
+        if (!written)
+            platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error),
+                                           &m_window);
         return;
     }
-    const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
+    if (!printOn(printer, settings))
+        platform::Prompts::showMessage("The printer cannot be started.", &m_window);
+}
+
+bool PlotExportCommands::printOn(QPagedPaintDevice& device, const PrintSettings& settings)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int printerX = device.logicalDpiX(), printerY = device.logicalDpiY();
     constexpr double inchesPerCm = 0.39370078740157477;
     const int width = static_cast<int>(settings.width * inchesPerCm * printerX);
     const int height = static_cast<int>(settings.height * inchesPerCm * printerY);
@@ -294,14 +315,15 @@ void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& setti
     const device::Rect picture{box.origin.x(), box.origin.y(), box.origin.x() + box.size.width(),
                                  box.origin.y() + box.size.height()};
     const OutputMapping mapping =
-        printMapping(kept.plotRect, picture, width, height, printer.width(), printer.height());
-    layOutForOutput(mapping, false, printer.width(), printer.height());
+        printMapping(kept.plotRect, picture, width, height, device.width(), device.height());
+    layOutForOutput(mapping, false, device.width(), device.height());
     {
         device::PainterDC dc(painter);
         m_plot.PaintPlot(dc);
     }
-    painter.end();
+    const bool ended = painter.end();
     restorePlot(kept);
+    return ended;
 }
 
 void PlotExportCommands::Print1Click()

@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 
 #include <QBuffer>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -111,24 +112,12 @@ QByteArray svgBytes(const Figure& figure)
 
 QByteArray pdfBytes(const Figure& figure)
 {
-    const FigureMetadata metadata = metadataOf(figure);
+    const int dpi = metadataOf(figure).dpi;
     const QSize size = boxSize(figure);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(metadata.dpi);
-        // One page of the picture's size: the figure measures on paper what it measures on the screen.
-        pdf.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / metadata.dpi, size.height() * 72.0 / metadata.dpi),
-                                  QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QString::fromStdString(metadata.title));
-        pdf.setCreator(QString::fromStdString(metadata.creator));
-        if (!paintOn(pdf, figure))
-            return {};
-    }
-    buffer.close();
-    return buffer.data();
+    // One page of the picture's size: the figure measures on paper what it measures on the screen.
+    const QPageLayout layout(QPageSize(QSizeF(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi), QPageSize::Point),
+                             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return pdfDocument(layout, dpi, figure.title, [&](QPagedPaintDevice& pdf) { return paintOn(pdf, figure); });
 }
 
 QByteArray pngBytes(const Figure& figure)
@@ -196,18 +185,46 @@ QByteArray figureBytes(const Figure& figure, FigureFormat format, const std::str
     return {};
 }
 
-bool writeFigure(const Figure& figure, FigureFormat format, const std::string& path, std::error_code& error)
+QByteArray pdfDocument(const QPageLayout& layout, int resolution, const std::string& title,
+                       const std::function<bool(QPagedPaintDevice&)>& paint)
+{
+    Figure titled;
+    titled.title = title;
+    titled.dpi = resolution;
+    const FigureMetadata metadata = metadataOf(titled);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(metadata.dpi);
+        pdf.setPageLayout(layout);
+        pdf.setTitle(QString::fromStdString(metadata.title));
+        pdf.setCreator(QString::fromStdString(metadata.creator));
+        if (!paint || !paint(pdf))
+            return {};
+    }
+    buffer.close();
+    return buffer.data();
+}
+
+bool writeFigureFile(const std::string& path, const std::function<QByteArray()>& make, std::error_code& error)
 {
     error.clear();
     // A figure that cannot be written is not drawn: a large plot takes a while, and a field's image memory.
     if (!platform::canReplace(path, error))
         return false;
-    const QByteArray bytes = figureBytes(figure, format, std::filesystem::path(path).filename().string());
+    const QByteArray bytes = make ? make() : QByteArray();
     if (bytes.isEmpty()) {
         error = std::make_error_code(std::errc::io_error);
         return false;
     }
     return platform::replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+}
+
+bool writeFigure(const Figure& figure, FigureFormat format, const std::string& path, std::error_code& error)
+{
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    return writeFigureFile(path, [&] { return figureBytes(figure, format, fileName); }, error);
 }
 
 } // namespace k2d::figures

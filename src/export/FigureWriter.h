@@ -8,10 +8,13 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QPainter;
 
 namespace k2d::figures {
@@ -33,7 +36,18 @@ QImage figureImage(const Figure& figure);
 // metafile's description. Empty when they cannot be made.
 QByteArray figureBytes(const Figure& figure, FigureFormat format, const std::string& fileName = {});
 
-// Writes the figure to `path`. The path is checked first (platform::canReplace), and nothing is drawn
+// A PDF document of pages laid out as `layout` at `resolution` dots per inch with the figures' metadata
+// (titled `title`, the plot's): `paint` paints its pages on the device it is given, false when it could
+// not. Empty when the document cannot be made. The print path's "Print to PDF" makes its file here.
+QByteArray pdfDocument(const QPageLayout& layout, int resolution, const std::string& title,
+                       const std::function<bool(QPagedPaintDevice&)>& paint);
+
+// Writes the bytes `make` returns to `path` as every figure file is written: the path is checked first
+// (platform::canReplace) and `make` is not called when it cannot be written; then the bytes go whole
+// through an exclusive temporary renamed over the file. False with the system's reason in `error`.
+bool writeFigureFile(const std::string& path, const std::function<QByteArray()>& make, std::error_code& error);
+
+// Writes the figure to `path` through writeFigureFile. The path is checked first (platform::canReplace), and nothing is drawn
 // when it cannot be written; false with the system's reason in `error` on any failure.
 bool writeFigure(const Figure& figure, FigureFormat format, const std::string& path, std::error_code& error);
 

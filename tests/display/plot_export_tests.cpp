@@ -892,3 +892,41 @@ TEST_F(ExportFixture, APlotIsNeverSavedOverAFileTheWindowHasOpen)
     }
     savePlotFilterIndex() = 1;
 }
+
+// "Print to PDF" writes a figure file like "Save Plot": on a full disk the print fails with the system's
+// reason, the earlier file stays whole and nothing is left beside it.
+TEST_F(ExportFixture, PrintToPdfOnAFullDiskKeepsTheEarlierFileWhole)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "forks a threaded process";
+#endif
+    const std::filesystem::path folder = dir.path().toStdString(), target = folder / "printed.pdf";
+    const std::string earlier(1000, 'e');
+    k2d::testing::writeFile(target, earlier);
+    const std::set<std::string> before = entriesOf(folder);
+    PrintSettings settings;
+    settings.width = 10;
+    settings.height = 8;
+    auto print = [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(target.string()));
+        commands->printPlot(printer, settings);
+    };
+    const int told = k2d::testing::runInChild(
+        [&] {
+            print();
+            const std::string expected = "Cannot write the plot file " + target.string() + ": File too large";
+            return responder.count() == 1 && responder.last().request.text == expected ? 0 : 1;
+        },
+        {1024, false});
+    EXPECT_EQ(told, 0) << "no message with the system's reason";
+    EXPECT_TRUE(k2d::testing::readFile(target) == earlier) << "the earlier file was cut";
+    EXPECT_EQ(entriesOf(folder), before) << "a temporary was left behind";
+    // Without the limit the same print writes the whole document.
+    print();
+    EXPECT_EQ(responder.count(), 0u);
+    const std::string pdf = k2d::testing::readFile(target);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+}
