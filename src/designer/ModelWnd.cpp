@@ -7,6 +7,8 @@
 #include "designer/ModelsetupDlg.h"
 #include "display/DolmWinPrintDlg.h"
 #include "display/PlotExport.h"
+#include "export/FigureWriter.h"
+#include "platform/FileReplace.h"
 #include "display/PrintRules.h"
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
@@ -550,12 +552,33 @@ void TModelForm::Print1Click()
     }
     g_printSettings = edited;
     View.ImageResolution = edited.resolution;
-    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // "Print to PDF" makes a figure file: written whole through the figure writer.
+        const std::string file = printer.outputFileName().toStdString();
+        std::error_code error;
+        const bool written = figures::writeFigureFile(
+            file,
+            [&] {
+                return figures::pdfDocument(printer.pageLayout(), printer.resolution(), View.Title,
+                                            [&](QPagedPaintDevice& pdf) { return printOn(pdf, edited); });
+            },
+            error);
+        if (!written)
+            platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error), this);
+    } else if (!printOn(printer, edited)) {
         platform::Prompts::showMessage("The printer cannot be started.", this);
-        return;
     }
+    PlotRect = savedRect;
+    pictureChanged();
+}
+
+bool TModelForm::printOn(QPagedPaintDevice& printer, const display::PrintSettings& edited)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const device::Rect savedRect = PlotRect;
+    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
     const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
     const double sx = double(printerX) / display::screenDpiX(this);
     const double sy = double(printerY) / display::screenDpiY(this);
@@ -572,10 +595,10 @@ void TModelForm::Print1Click()
         // Bands, ticks and pens at the size they have on the screen, not a printer pixel wide.
         PaintDesign(dc, std::max(sx, sy));
     }
-    painter.end();
+    const bool ended = painter.end();
     View = savedView;
     PlotRect = savedRect;
-    pictureChanged();
+    return ended;
 }
 
 void TModelForm::CopyToClipboardEMF1Click()
