@@ -30,6 +30,8 @@ struct MeasureImage {
     }
 };
 
+// Measures text and answers the device caps as the screen does: the reference of every metafile and the
+// measure of drawn bounds.
 class ReferenceDC : private MeasureImage, public device::PainterDC {
 public:
     explicit ReferenceDC(const Screen& screen)
@@ -81,6 +83,16 @@ QByteArray metafileBytes(const Figure& figure, device::MetafileKind kind, const 
 }
 
 QSize boxSize(const Figure& figure) { return figure.box.size.expandedTo(QSize(1, 1)); }
+
+// Paints on an active painter with the box's origin at the device's top-left, white behind the box.
+void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox& box)
+{
+    painter.fillRect(QRect(QPoint(0, 0), box.size), Qt::white);
+    painter.translate(-box.origin);
+    device::PainterDC dc(painter);
+    if (paint)
+        paint(dc);
+}
 
 // Paints the figure on a vector device; false when the device cannot be painted on or finished.
 bool paintOn(QPaintDevice& device, const Figure& figure)
@@ -136,11 +148,6 @@ QByteArray pngBytes(const Figure& figure)
 
 } // namespace
 
-std::unique_ptr<device::DeviceContext> referenceFor(const Screen& screen)
-{
-    return std::make_unique<ReferenceDC>(screen);
-}
-
 PictureBox drawnBox(const PaintCallback& paint, const Screen& screen, int margin)
 {
     ReferenceDC reference(screen);
@@ -150,15 +157,6 @@ PictureBox drawnBox(const PaintCallback& paint, const Screen& screen, int margin
     const device::Rect r = dc.drawnBounds().value_or(device::Rect{0, 0, 0, 0});
     return PictureBox{QPoint(r.left - margin, r.top - margin),
                       QSize(r.right - r.left + 1 + 2 * margin, r.bottom - r.top + 1 + 2 * margin)};
-}
-
-void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox& box)
-{
-    painter.fillRect(QRect(QPoint(0, 0), box.size), Qt::white);
-    painter.translate(-box.origin);
-    device::PainterDC dc(painter);
-    if (paint)
-        paint(dc);
 }
 
 QImage figureImage(const Figure& figure)

@@ -9,26 +9,17 @@
 #include <QImage>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <system_error>
 
 class QPageLayout;
 class QPagedPaintDevice;
-class QPainter;
 
 namespace k2d::figures {
-
-// A device context that measures text and answers the device caps as the screen does: the reference of
-// every metafile and the measure of drawn bounds.
-std::unique_ptr<device::DeviceContext> referenceFor(const Screen& screen);
 
 // The bounds of what `paint` draws, measured as on `screen`, with `margin` pixels around them; texts above
 // or left of a plot may lie at negative coordinates.
 PictureBox drawnBox(const PaintCallback& paint, const Screen& screen, int margin);
-
-// Paints on an active painter with the box's origin at the device's top-left, white behind the box.
-void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox& box);
 
 // The figure as a white-backed image of its box at its resolution.
 QImage figureImage(const Figure& figure);
