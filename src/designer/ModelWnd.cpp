@@ -7,8 +7,6 @@
 #include "designer/ModelsetupDlg.h"
 #include "display/DolmWinPrintDlg.h"
 #include "display/PlotExport.h"
-#include "export/FigureWriter.h"
-#include "platform/FileReplace.h"
 #include "display/PrintRules.h"
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
@@ -552,20 +550,10 @@ void TModelForm::Print1Click()
     }
     g_printSettings = edited;
     View.ImageResolution = edited.resolution;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // "Print to PDF" makes a figure file: written whole through the figure writer.
-        const std::string file = printer.outputFileName().toStdString();
-        std::error_code error;
-        const bool written = figures::writeFigureFile(
-            file,
-            [&] {
-                return figures::pdfDocument(printer.pageLayout(), printer.resolution(), View.Title,
-                                            [&](QPagedPaintDevice& pdf) { return printOn(pdf, edited); });
-            },
-            error);
-        if (!written)
-            platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error), this);
-    } else if (!printOn(printer, edited)) {
+    // "Print to PDF" makes a figure file, written whole with the figures' metadata.
+    if (!display::printToPdfFile(printer, View.Title, [&](QPagedPaintDevice& pdf) { return printOn(pdf, edited); },
+                                 this) &&
+        !printOn(printer, edited)) {
         platform::Prompts::showMessage("The printer cannot be started.", this);
     }
     PlotRect = savedRect;

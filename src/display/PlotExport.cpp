@@ -1,11 +1,13 @@
 #include "display/PlotExport.h"
 
 #include "export/FigureWriter.h"
+#include "platform/FileReplace.h"
 #include "platform/qt/Prompts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
 
@@ -104,6 +106,20 @@ void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& boun
     }
     platform::Prompts::messageBox("EMF Plot has been copied to Clipboard.\nReady for pasting!", kCaption,
                                   platform::MB_OK, owner);
+}
+
+bool printToPdfFile(QPrinter& printer, const std::string& title,
+                    const std::function<bool(QPagedPaintDevice&)>& paint, QWidget* owner)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return false;
+    const std::string file = printer.outputFileName().toStdString();
+    std::error_code error;
+    const bool written = figures::writeFigureFile(
+        file, [&] { return figures::pdfDocument(printer.pageLayout(), printer.resolution(), title, paint); }, error);
+    if (!written)
+        platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error), owner);
+    return true;
 }
 
 void bitmapToClipboard(const QImage& canvas, const device::Rect& source)

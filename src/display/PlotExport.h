@@ -7,9 +7,13 @@
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 namespace k2d::display {
@@ -39,6 +43,12 @@ void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& boun
 // Copies `source` of the canvas into a bitmap on the clipboard and shows "BMP Plot has been copied to
 // Clipboard.\nReady for pasting!" captioned "To Clipboard" (no owner window).
 void bitmapToClipboard(const QImage& canvas, const device::Rect& source);
+
+// "Print to PDF" (a PDF printer with a file name): the pages `paint` paints on the printer's layout and
+// resolution, written whole as a figure file titled `title`; a failure is shown with the system's reason,
+// owned by `owner`. False, with nothing done, for any other printer, which the caller prints on.
+bool printToPdfFile(QPrinter& printer, const std::string& title,
+                    const std::function<bool(QPagedPaintDevice&)>& paint, QWidget* owner);
 
 // The bounds of what the callback draws (measured as on the window's screen), with `margin` pixels
 // around them; texts above or left of the plot may lie at negative coordinates.

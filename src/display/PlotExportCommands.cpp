@@ -278,23 +278,10 @@ void PlotExportCommands::Plot1Click()
 
 void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // "Print to PDF" makes a figure file: written whole through the figure writer with the figures'
-        // metadata, on the printer's pages.
-        const std::string file = printer.outputFileName().toStdString();
-        std::error_code error;
-        const bool written = figures::writeFigureFile(
-            file,
-            [&] {
-                return figures::pdfDocument(printer.pageLayout(), printer.resolution(), m_plot.frame().paras().Title,
-                                            [&](QPagedPaintDevice& pdf) { return printOn(pdf, settings); });
-            },
-            error);
-        if (!written)
-            platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error),
-                                           &m_window);
+    // "Print to PDF" makes a figure file, written whole with the figures' metadata.
+    if (printToPdfFile(printer, m_plot.frame().paras().Title,
+                       [&](QPagedPaintDevice& pdf) { return printOn(pdf, settings); }, &m_window))
         return;
-    }
     if (!printOn(printer, settings))
         platform::Prompts::showMessage("The printer cannot be started.", &m_window);
 }
