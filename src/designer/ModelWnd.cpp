@@ -551,12 +551,23 @@ void TModelForm::Print1Click()
     }
     g_printSettings = edited;
     View.ImageResolution = edited.resolution;
-    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    // "Print to PDF" makes a figure file, written whole with the figures' metadata.
+    if (!display::printToPdfFile(printer, View.Title, [&](QPagedPaintDevice& pdf) { return printOn(pdf, edited); },
+                                 this) &&
+        !printOn(printer, edited)) {
         platform::Prompts::showMessage("The printer cannot be started.", this);
-        return;
     }
+    PlotRect = savedRect;
+    pictureChanged();
+}
+
+bool TModelForm::printOn(QPagedPaintDevice& printer, const display::PrintSettings& edited)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const device::Rect savedRect = PlotRect;
+    const plot::DATAPARAS savedView = View; // with the new resolution; the scaled fonts do not stay
     const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
     const double sx = double(printerX) / display::screenDpiX(this);
     const double sy = double(printerY) / display::screenDpiY(this);
@@ -573,10 +584,10 @@ void TModelForm::Print1Click()
         // Bands, ticks and pens at the size they have on the screen, not a printer pixel wide.
         PaintDesign(dc, std::max(sx, sy));
     }
-    painter.end();
+    const bool ended = painter.end();
     View = savedView;
     PlotRect = savedRect;
-    pictureChanged();
+    return ended;
 }
 
 void TModelForm::CopyToClipboardEMF1Click()

@@ -19,9 +19,14 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QPagedPaintDevice;
 
 namespace k2d::platform {
 class DeviceContext;
+}
+
+namespace k2d::display {
+struct PrintSettings;
 }
 
 namespace k2d::designer {
@@ -166,6 +171,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Paints the design on a printer's or a PDF's page as the settings place it and puts the window's
+    // picture back; false when the device cannot be painted on.
+    bool printOn(QPagedPaintDevice& printer, const display::PrintSettings& edited);
     // DesignHost
     void setPointer(DesignCursor cursor) override;
     void pictureChanged() override;

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/PlotExport.h"
 
+#include "export/FigureWriter.h"
 #include "platform/FileReplace.h"
-#include "device/metafile/MetafileDC.h"
-#include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
-#include <QBuffer>
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QScreen>
-#include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,84 +21,17 @@ namespace {
 
 constexpr const char* kCaption = "To Clipboard";
 
-int dotsPerMeter(int dpi) { return static_cast<int>(std::lround(dpi / 0.0254)); }
-
-// The screen as a metafile's reference device: its size in pixels and millimetres and its pixels per
-// inch; text is measured on an image of that resolution, as the window's buffer measures it.
-// Built before the painter that paints on it.
-struct ReferenceImage {
-    QImage image;
-    int dpiX = 96;
-    int dpiY = 96;
-
-    explicit ReferenceImage(const QWidget* window)
-        : image(1, 1, QImage::Format_RGB32), dpiX(screenDpiX(window)), dpiY(screenDpiY(window))
-    {
-        image.setDotsPerMeterX(dotsPerMeter(dpiX));
-        image.setDotsPerMeterY(dotsPerMeter(dpiY));
-    }
-};
-
-class ScreenReference : private ReferenceImage, public device::PainterDC {
-public:
-    explicit ScreenReference(const QWidget* window)
-        : ReferenceImage(window), PainterDC(ReferenceImage::image), m_dpiX(dpiX), m_dpiY(dpiY)
-    {
-        const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            m_size = screen->geometry().size();
-            m_millimetres = screen->physicalSize();
-        }
-        if (m_size.isEmpty())
-            m_size = QSize(1920, 1080);
-        if (m_millimetres.width() <= 0 || m_millimetres.height() <= 0)
-            m_millimetres = QSizeF(m_size.width() * 25.4 / m_dpiX, m_size.height() * 25.4 / m_dpiY);
-    }
-
-protected:
-    int doDeviceCaps(int cap) const override
-    {
-        switch (cap) {
-        case device::HORZRES: return m_size.width();
-        case device::VERTRES: return m_size.height();
-        case device::HORZSIZE: return static_cast<int>(std::lround(m_millimetres.width()));
-        case device::VERTSIZE: return static_cast<int>(std::lround(m_millimetres.height()));
-        case device::LOGPIXELSX: return m_dpiX;
-        case device::LOGPIXELSY: return m_dpiY;
-        case device::NUMCOLORS: return -1;
-        default: return 0;
-        }
-    }
-
-private:
-    int m_dpiX = 96;
-    int m_dpiY = 96;
-    QSize m_size;
-    QSizeF m_millimetres;
-};
-
-// Where a caller wants no reason, the reason goes here.
-std::error_code& reasonOrScratch(std::error_code* error, std::error_code& scratch)
+// The clipboard's figure of a drawing: its bounds with a margin, at the screen's resolution.
+figures::Figure clipboardFigure(const QWidget* owner, const std::optional<device::Rect>& bounds,
+                                const PaintCallback& paint)
 {
-    return error ? *error : scratch;
-}
-
-bool bytesToFile(const QByteArray& bytes, const std::string& fileName, std::error_code* error)
-{
-    std::error_code scratch;
-    std::error_code& reason = reasonOrScratch(error, scratch);
-    if (bytes.isEmpty()) {
-        reason = std::make_error_code(std::errc::io_error);
-        return false;
-    }
-    return platform::replaceFile(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())), reason);
-}
-
-std::string programName()
-{
-    const QString path = QCoreApplication::applicationFilePath();
-    const QString name = path.isEmpty() ? QString("Kelvor2D") : QFileInfo(path).completeBaseName();
-    return name.toStdString();
+    figures::Figure figure;
+    figure.paint = paint;
+    figure.screen = screenOf(owner);
+    figure.frame = bounds;
+    figure.box = figures::drawnBox(paint, figure.screen, 4);
+    figure.dpi = screenDpiX(owner);
+    return figure;
 }
 
 } // namespace
@@ -130,88 +57,51 @@ int screenDpiY(const QWidget* window)
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
+figures::Screen screenOf(const QWidget* window)
+{
+    figures::Screen result;
+    result.dpiX = screenDpiX(window);
+    result.dpiY = screenDpiY(window);
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        result.pixels = screen->geometry().size();
+        result.millimetres = screen->physicalSize();
+    }
+    return result;
+}
+
 std::vector<char> recordEnhancedMetafile(const QWidget* owner, const std::optional<device::Rect>& bounds,
-                                         const PaintCallback& paint, const std::u16string& description)
+                                         const PaintCallback& paint)
 {
     if (!owner)
         return {};
-    ScreenReference reference(owner);
+    figures::Figure figure;
+    figure.paint = paint;
+    figure.screen = screenOf(owner);
     // The bounding rectangle is in window pixels; the window's device pixels are the same here.
-    device::MetafileDC dc(reference, device::MetafileKind::Enhanced, description, bounds);
-    if (paint)
-        paint(dc);
-    return dc.finish();
+    figure.frame = bounds;
+    const QByteArray bytes = figures::figureBytes(figure, figures::FigureFormat::Emf);
+    return {bytes.begin(), bytes.end()};
 }
 
 PictureBox drawnPicture(const QWidget* owner, const PaintCallback& paint, int margin)
 {
-    ScreenReference reference(owner);
-    device::MetafileDC dc(reference, device::MetafileKind::Enhanced);
-    if (paint)
-        paint(dc);
-    const device::Rect r = dc.drawnBounds().value_or(device::Rect{0, 0, 0, 0});
-    return PictureBox{QPoint(r.left - margin, r.top - margin),
-                      QSize(r.right - r.left + 1 + 2 * margin, r.bottom - r.top + 1 + 2 * margin)};
-}
-
-namespace {
-
-// Paints the callback on an active painter with the box's origin at the device's top-left.
-void paintInBox(QPainter& painter, const PaintCallback& paint, const PictureBox& box)
-{
-    painter.fillRect(QRect(QPoint(0, 0), box.size), Qt::white);
-    painter.translate(-box.origin);
-    device::PainterDC dc(painter);
-    if (paint)
-        paint(dc);
-}
-
-} // namespace
-
-QImage renderImage(const PaintCallback& paint, const PictureBox& box, int dpi)
-{
-    QImage image(box.size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.setDotsPerMeterX(dotsPerMeter(dpi));
-    image.setDotsPerMeterY(dotsPerMeter(dpi));
-    QPainter painter(&image);
-    paintInBox(painter, paint, box);
-    painter.end();
-    return image;
-}
-
-QByteArray renderSvg(const PaintCallback& paint, const PictureBox& box, int dpi)
-{
-    const QSize size = box.size.expandedTo(QSize(1, 1));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(dpi);
-    svg.setTitle(QString::fromStdString(programName()));
-    {
-        QPainter painter(&svg);
-        paintInBox(painter, paint, box);
-    }
-    return buffer.data();
+    return figures::drawnBox(paint, screenOf(owner), margin);
 }
 
 void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint)
 {
     if (!owner)
         return;
-    const std::vector<char> emf = recordEnhancedMetafile(owner, bounds, paint);
-    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !emf.empty()) {
+    const figures::Figure figure = clipboardFigure(owner, bounds, paint);
+    const QByteArray emf = figures::figureBytes(figure, figures::FigureFormat::Emf);
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !emf.isEmpty()) {
         auto* data = new QMimeData;
-        const QByteArray bytes(emf.data(), static_cast<qsizetype>(emf.size()));
         // Programs ask for the metafile under either name.
-        data->setData("image/x-emf", bytes);
-        data->setData("image/emf", bytes);
-        const int dpi = screenDpiX(owner);
-        const PictureBox picture = drawnPicture(owner, paint, 4);
-        data->setData("image/svg+xml", renderSvg(paint, picture, dpi));
-        data->setImageData(renderImage(paint, picture, dpi));
+        data->setData("image/x-emf", emf);
+        data->setData("image/emf", emf);
+        data->setData("image/svg+xml", figures::figureBytes(figure, figures::FigureFormat::Svg));
+        data->setImageData(figures::figureImage(figure));
         // From here on the clipboard owns the data.
         clipboard->setMimeData(data);
     }
@@ -219,32 +109,18 @@ void metafileToClipboard(QWidget* owner, const std::optional<device::Rect>& boun
                                   platform::MB_OK, owner);
 }
 
-bool metafileToFile(QWidget* owner, const std::optional<device::Rect>& bounds, const PaintCallback& paint,
-                    const std::string& fileName, std::error_code* error)
+bool printToPdfFile(QPrinter& printer, const std::string& title,
+                    const std::function<bool(QPagedPaintDevice&)>& paint, QWidget* owner)
 {
-    std::error_code scratch;
-    std::error_code& reason = reasonOrScratch(error, scratch);
-    if (!owner) {
-        reason = std::make_error_code(std::errc::invalid_argument);
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return false;
-    }
-    ScreenReference reference(owner);
-    const std::string file = QFileInfo(QString::fromStdString(fileName)).fileName().toStdString();
-    device::MetafileDC dc(reference, device::MetafileKind::Enhanced,
-                            device::metafileDescription(programName(), file), bounds);
-    if (paint)
-        paint(dc);
-    return dc.saveAs(fileName, reason);
-}
-
-bool placeableMetafileToFile(const PaintCallback& paint, const std::string& fileName, std::error_code* error)
-{
-    std::error_code scratch;
-    ScreenReference reference(nullptr);
-    device::MetafileDC dc(reference, device::MetafileKind::Placeable);
-    if (paint)
-        paint(dc);
-    return dc.saveAs(fileName, reasonOrScratch(error, scratch));
+    const std::string file = printer.outputFileName().toStdString();
+    std::error_code error;
+    const bool written = figures::writeFigureFile(
+        file, [&] { return figures::pdfDocument(printer.pageLayout(), printer.resolution(), title, paint); }, error);
+    if (!written)
+        platform::Prompts::showMessage("Cannot write the plot file " + file + ": " + platform::reasonText(error), owner);
+    return true;
 }
 
 void bitmapToClipboard(const QImage& canvas, const device::Rect& source)
@@ -254,44 +130,6 @@ void bitmapToClipboard(const QImage& canvas, const device::Rect& source)
         clipboard->setImage(canvas.copy(rect));
     platform::Prompts::messageBox("BMP Plot has been copied to Clipboard.\nReady for pasting!", kCaption,
                                   platform::MB_OK, nullptr);
-}
-
-bool svgToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
-               std::error_code* error)
-{
-    return bytesToFile(renderSvg(paint, box, dpi), fileName, error);
-}
-
-bool pdfToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
-               std::error_code* error)
-{
-    const QSize size = box.size.expandedTo(QSize(1, 1));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(dpi);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setPageSize(QPageSize(QSizeF(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi), QPageSize::Millimeter));
-        pdf.setTitle(QString::fromStdString(programName()));
-        QPainter painter(&pdf);
-        if (!painter.isActive())
-            return bytesToFile({}, fileName, error);
-        paintInBox(painter, paint, box);
-    }
-    buffer.close();
-    return bytesToFile(buffer.data(), fileName, error);
-}
-
-bool pngToFile(const PaintCallback& paint, const PictureBox& box, int dpi, const std::string& fileName,
-               std::error_code* error)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!renderImage(paint, box, dpi).save(&buffer, "PNG"))
-        return bytesToFile({}, fileName, error);
-    buffer.close();
-    return bytesToFile(buffer.data(), fileName, error);
 }
 
 } // namespace k2d::display

@@ -2,6 +2,7 @@
 #include "display/PlotExportCommands.h"
 
 #include "display/DolmWinPrintDlg.h"
+#include "export/FigureWriter.h"
 #include "platform/FileReplace.h"
 #include "platform/SameFile.h"
 #include "device/qt/PainterDC.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,12 +27,6 @@ const char* const kSavePlotFilter =
     "Scalable Vector Graphics (*.svg)|*.svg|PDF (*.pdf)|*.pdf|PNG Image (*.png)|*.png|";
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // The extension of the file name part, with its dot; empty when none.
 std::string extensionOf(const std::string& name)
@@ -68,17 +62,15 @@ PlotFileType savePlotType(int filterIndex, const std::string& fileName)
 {
     // A name typed with a known extension is what the user wants, whatever type the list still shows:
     // "plot.pdf" saved under the SVG entry must be a PDF.
-    const std::string ext = lower(extensionOf(fileName));
-    if (ext == ".emf")
-        return PlotFileType::Enhanced;
-    if (ext == ".wmf")
-        return PlotFileType::Placeable;
-    if (ext == ".svg")
-        return PlotFileType::Svg;
-    if (ext == ".pdf")
-        return PlotFileType::Pdf;
-    if (ext == ".png")
-        return PlotFileType::Png;
+    if (const std::optional<figures::FigureFormat> format = figures::formatOfName(fileName)) {
+        switch (*format) {
+        case figures::FigureFormat::Emf: return PlotFileType::Enhanced;
+        case figures::FigureFormat::Wmf: return PlotFileType::Placeable;
+        case figures::FigureFormat::Svg: return PlotFileType::Svg;
+        case figures::FigureFormat::Pdf: return PlotFileType::Pdf;
+        case figures::FigureFormat::Png: return PlotFileType::Png;
+        }
+    }
     switch (filterIndex) {
     case 2: return PlotFileType::Placeable;
     case 4: return PlotFileType::Svg;
@@ -86,6 +78,18 @@ PlotFileType savePlotType(int filterIndex, const std::string& fileName)
     case 6: return PlotFileType::Png;
     default: return PlotFileType::Enhanced;
     }
+}
+
+figures::FigureFormat figureFormat(PlotFileType type)
+{
+    switch (type) {
+    case PlotFileType::Enhanced: return figures::FigureFormat::Emf;
+    case PlotFileType::Placeable: return figures::FigureFormat::Wmf;
+    case PlotFileType::Svg: return figures::FigureFormat::Svg;
+    case PlotFileType::Pdf: return figures::FigureFormat::Pdf;
+    case PlotFileType::Png: return figures::FigureFormat::Png;
+    }
+    return figures::FigureFormat::Emf;
 }
 
 std::optional<std::string> nameForFilter(int filterIndex, const std::string& name)
@@ -214,27 +218,29 @@ void PlotExportCommands::CopyToClipboardBMP1Click()
 
 bool PlotExportCommands::savePlot(const std::string& fileName, PlotFileType type, std::error_code* error)
 {
-    if (type == PlotFileType::Placeable)
-        return placeableMetafileToFile(paintPlot(), fileName, error);
+    std::error_code scratch;
+    std::error_code& reason = error ? *error : scratch;
+    // Nothing is enlarged or measured for a file that cannot be written.
+    if (!platform::canReplace(fileName, reason))
+        return false;
+    figures::Figure figure;
+    figure.paint = paintPlot();
+    figure.title = m_plot.frame().paras().Title;
+    if (type == PlotFileType::Placeable) {
+        // A placeable metafile is the window's picture in the primary screen's units.
+        figure.screen = screenOf(nullptr);
+        return figures::writeFigure(figure, figures::FigureFormat::Wmf, fileName, reason);
+    }
+    figure.screen = screenOf(&m_window);
     const int s = enlargementFactor(dpiX(), dpiY());
     bool written = false;
     withEnlargedPlot(s, false, [&] {
-        if (type == PlotFileType::Enhanced) {
-            written = metafileToFile(&m_window, std::nullopt, paintPlot(), fileName, error);
-            return;
-        }
         // The other formats show what the metafile's frame holds: the drawing's bounds (texts above and
         // left of the plot included). Their pixels are s times the screen's, so the figure keeps the
         // size it has on the screen when it is printed or placed in a document.
-        const PictureBox box = drawnPicture(&m_window, paintPlot(), 4 * s);
-        const int dpi = dpiX() * s;
-        switch (type) {
-        case PlotFileType::Svg: written = svgToFile(paintPlot(), box, dpi, fileName, error); break;
-        case PlotFileType::Pdf: written = pdfToFile(paintPlot(), box, dpi, fileName, error); break;
-        case PlotFileType::Png: written = pngToFile(paintPlot(), box, dpi, fileName, error); break;
-        case PlotFileType::Enhanced:
-        case PlotFileType::Placeable: break;
-        }
+        figure.box = figures::drawnBox(figure.paint, figure.screen, 4 * s);
+        figure.dpi = dpiX() * s;
+        written = figures::writeFigure(figure, figureFormat(type), fileName, reason);
     });
     return written;
 }
@@ -273,12 +279,20 @@ void PlotExportCommands::Plot1Click()
 
 void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& settings)
 {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        platform::Prompts::showMessage("The printer cannot be started.", &m_window);
+    // "Print to PDF" makes a figure file, written whole with the figures' metadata.
+    if (printToPdfFile(printer, m_plot.frame().paras().Title,
+                       [&](QPagedPaintDevice& pdf) { return printOn(pdf, settings); }, &m_window))
         return;
-    }
-    const int printerX = printer.logicalDpiX(), printerY = printer.logicalDpiY();
+    if (!printOn(printer, settings))
+        platform::Prompts::showMessage("The printer cannot be started.", &m_window);
+}
+
+bool PlotExportCommands::printOn(QPagedPaintDevice& device, const PrintSettings& settings)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int printerX = device.logicalDpiX(), printerY = device.logicalDpiY();
     constexpr double inchesPerCm = 0.39370078740157477;
     const int width = static_cast<int>(settings.width * inchesPerCm * printerX);
     const int height = static_cast<int>(settings.height * inchesPerCm * printerY);
@@ -289,14 +303,15 @@ void PlotExportCommands::printPlot(QPrinter& printer, const PrintSettings& setti
     const device::Rect picture{box.origin.x(), box.origin.y(), box.origin.x() + box.size.width(),
                                  box.origin.y() + box.size.height()};
     const OutputMapping mapping =
-        printMapping(kept.plotRect, picture, width, height, printer.width(), printer.height());
-    layOutForOutput(mapping, false, printer.width(), printer.height());
+        printMapping(kept.plotRect, picture, width, height, device.width(), device.height());
+    layOutForOutput(mapping, false, device.width(), device.height());
     {
         device::PainterDC dc(painter);
         m_plot.PaintPlot(dc);
     }
-    painter.end();
+    const bool ended = painter.end();
     restorePlot(kept);
+    return ended;
 }
 
 void PlotExportCommands::Print1Click()

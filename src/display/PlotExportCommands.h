@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -34,6 +35,8 @@ std::string savePlotExtension(int filterIndex);
 // The type of a name ending in a known extension (".emf", ".wmf", ".svg", ".pdf", ".png", in any case),
 // whatever the filter; else the filter's type, enhanced for "All Files".
 PlotFileType savePlotType(int filterIndex, const std::string& fileName);
+// The figure format a type is written in.
+figures::FigureFormat figureFormat(PlotFileType type);
 // The name in the dialog's box after choosing another type: its extension replaced by the type's
 // (removed for "All Files"); none while the box is empty.
 std::optional<std::string> nameForFilter(int filterIndex, const std::string& name);
@@ -56,7 +59,8 @@ public:
     bool savePlot(const std::string& fileName, PlotFileType type, std::error_code* error = nullptr);
     // The files the window has open (its model, movie): "Save Plot" never writes over one of them.
     void setInputFiles(std::function<std::vector<std::string>()> inputs) { m_inputs = std::move(inputs); }
-    // Prints with the given (already confirmed) settings on `printer`.
+    // Prints with the given (already confirmed) settings on `printer`; "Print to PDF" (a PDF printer with a
+    // file name) is written whole as a figure file, and a failure is shown with the system's reason.
     void printPlot(QPrinter& printer, const PrintSettings& settings);
     // The window's pixels per inch (tests may set them: the rules differ with the screen).
     int dpiX() const;
@@ -83,6 +87,9 @@ private:
     // (`enlargeWholeRect`) scales every coordinate, a saved file keeps PlotRect's top-left corner.
     void withEnlargedPlot(int s, bool enlargeWholeRect, const std::function<void()>& work);
     PaintCallback paintPlot();
+    // Paints the plot on a printer's or a PDF's page as the settings place it; false when the device
+    // cannot be painted on.
+    bool printOn(QPagedPaintDevice& device, const PrintSettings& settings);
 
     QWidget& m_window;
     plot::ResultPlot& m_plot;

@@ -4,8 +4,11 @@
 #include "bridge/Sabrel.h"
 #include "display/RunFiles.h"
 #include "display/WorkingWnd.h"
+#include "export/FigureWriter.h"
+#include "export/PlotFigure.h"
 #include "movie/MovieThread.h"
 #include "platform/qt/Prompts.h"
+#include "EmfReader.h"
 #include "ScriptedResponder.h"
 
 #include "../support/MovieFixture.h"
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -565,4 +569,106 @@ TEST_F(MoviePlayback, KPlotRenderMatchesTheWindowPixelForPixel)
         for (int x = 0; x < window.width(); ++x)
             blue += window.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_GT(blue, 500);
+}
+
+namespace {
+
+// A PDF without the fields that tell when (and as which run of the writer) it was made: the creation
+// date in the document information and the dates and ids of its XMP metadata.
+std::string withoutPdfDates(std::string pdf)
+{
+    for (const std::regex& field :
+         {std::regex(R"(/CreationDate \(D:[^)]*\))"), std::regex(R"(<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<)"),
+          std::regex(R"(<xmpMM:(DocumentID|InstanceID)>[^<]*<)")})
+        pdf = std::regex_replace(pdf, field, "$1");
+    // The cross-reference table's offsets follow the lengths of what was taken out above.
+    pdf = std::regex_replace(pdf, std::regex(R"(\n\d{10} \d{5} n)"), "\nOFFSET");
+    return std::regex_replace(pdf, std::regex(R"(startxref\n\d+)"), "startxref");
+}
+
+// What the one figure writer puts into every file beside the picture: title, creator, description and
+// resolution, as text to compare.
+std::string metadataOf(const std::filesystem::path& file)
+{
+    const std::string bytes = k2d::testing::readFile(file);
+    const std::string extension = file.extension().string();
+    auto found = [&](const char* pattern) {
+        std::smatch match;
+        return std::regex_search(bytes, match, std::regex(pattern)) ? match.str(0) : std::string("none");
+    };
+    if (extension == ".png") {
+        const QImage image(QString::fromStdString(file.string()));
+        return image.text("Title").toStdString() + "|" + image.text("Software").toStdString();
+    }
+    if (extension == ".svg")
+        return found("<title>[^<]*</title>") + found("<desc>[^<]*</desc>");
+    if (extension == ".pdf")
+        return found(R"(/Title \([^)]*\))") + found(R"(/Creator \([^)]*\))");
+    const auto played = k2d::testing::playEmf(std::vector<char>(bytes.begin(), bytes.end()));
+    return QString::fromStdU16String(played.description).toStdString();
+}
+
+} // namespace
+
+// The display window and k2dplot write one figure of one frame: the same file in every format (a PDF but
+// for the time it was made), through the one figure writer; the window's "Save Plot" of that frame carries
+// the same title, creator and description.
+TEST_F(MoviePlayback, TheWindowAndK2dplotWriteTheSameFigureInEveryFormat)
+{
+    const std::filesystem::path tool = std::filesystem::path(K2D_BUILD_DIR) / "bin" / "k2dplot";
+    const std::string movie = writeMovie("case.mvi", 3);
+    const char* const names[] = {"plot.png", "plot.svg", "plot.pdf", "plot.emf", "plot.wmf"};
+    const std::filesystem::path fromTool = home.path() / "tool", fromWindow = home.path() / "window";
+    std::filesystem::create_directories(fromTool);
+    std::filesystem::create_directories(fromWindow);
+    for (const char* name : names)
+        ASSERT_EQ(std::system(("\"" + tool.string() + "\" render \"" + movie + "\" --out \"" +
+                               (fromTool / name).string() + "\" --size 900x600 --frame 1 >/dev/null 2>&1")
+                                  .c_str()),
+                  0)
+            << name;
+
+    // The first frame stays on show for the whole interval while every figure is written.
+    k2d::movie::kMovieSpeed.write(8000);
+    form->resize(900, 600);
+    form->show();
+    openMovie(movie);
+    ASSERT_TRUE(waitUntil([this] { return currentFrame() == 1; }));
+    form->plot().showLegend() = false;
+    form->plot().showColourBar() = false;
+    for (const char* name : names) {
+        std::error_code error;
+        const std::string path = (fromWindow / name).string();
+        ASSERT_TRUE(k2d::figures::writeFigure(k2d::figures::clientFigure(form->plot(), 900, 600),
+                                              *k2d::figures::formatOfName(path), path, error))
+            << name << ": " << error.message();
+    }
+    // "Save Plot" frames its figure otherwise (the drawing's bounds at three times the screen's pixels),
+    // but writes it with the same metadata.
+    const std::filesystem::path saved = home.path() / "saved";
+    std::filesystem::create_directories(saved);
+    for (const char* name : names) {
+        const std::string path = (saved / name).string();
+        ASSERT_TRUE(form->exportCommands().savePlot(path, k2d::display::savePlotType(1, path))) << name;
+    }
+    ASSERT_EQ(currentFrame(), 1) << "the figures were written after the next frame came";
+    k2d::movie::kMovieSpeed.write(0);
+    form->Stop1Click();
+    ASSERT_TRUE(waitForMovieEnd());
+
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string window = k2d::testing::readFile(fromWindow / name), tool = k2d::testing::readFile(fromTool / name);
+        ASSERT_GT(window.size(), 1000u);
+        if (std::string(name) == "plot.pdf") {
+            EXPECT_NE(window.find("/CreationDate"), std::string::npos);
+            window = withoutPdfDates(window);
+            tool = withoutPdfDates(tool);
+        }
+        EXPECT_TRUE(window == tool) << "the files differ";
+        if (std::string(name) != "plot.wmf") {
+            EXPECT_EQ(metadataOf(saved / name), metadataOf(fromTool / name));
+        }
+    }
+    EXPECT_NE(metadataOf(saved / "plot.emf").find(k2d::figures::creatorName()), std::string::npos);
 }

@@ -362,10 +362,10 @@ TEST_F(ExportFixture, SavePlotAllFilesFollowsTheNameAndRemembersTheFilter)
     const std::vector<char> enhanced = fileBytes(dat);
     ASSERT_TRUE(isEnhanced(enhanced));
     const auto played = k2d::testing::playEmf(enhanced);
-    EXPECT_EQ(played.description,
-              std::u16string(u"This File is created by ") +
-                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdU16String() + u'\0' +
-                  u"Original File Name: plot.dat" + u'\0' + u'\0');
+    // The one description of every figure writer: the program and its version, not the running binary.
+    EXPECT_EQ(played.description, std::u16string(u"This File is created by ") +
+                                      QString::fromStdString(k2d::figures::creatorName()).toStdU16String() + u'\0' +
+                                      u"Original File Name: plot.dat" + u'\0' + u'\0');
     savePlotFilterIndex() = 1;
 }
 
@@ -801,11 +801,9 @@ TEST_F(ExportFixture, HelpersWithoutAnOwnerWindowDoNothing)
     int painted = 0;
     const PaintCallback paint = [&](k2d::device::DeviceContext&) { ++painted; };
     metafileToClipboard(nullptr, std::nullopt, paint);
-    EXPECT_FALSE(metafileToFile(nullptr, std::nullopt, paint, dir.filePath("none.emf").toStdString()));
     EXPECT_TRUE(recordEnhancedMetafile(nullptr, std::nullopt, paint).empty());
     EXPECT_EQ(painted, 0);
     EXPECT_EQ(responder.count(), 0u);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.emf")));
 }
 
 TEST_F(ExportFixture, APlotFileThatCannotBeWrittenIsReportedAndWhatIsThereStays)
@@ -894,4 +892,42 @@ TEST_F(ExportFixture, APlotIsNeverSavedOverAFileTheWindowHasOpen)
         EXPECT_EQ(k2d::testing::readFile(c.input), before);
     }
     savePlotFilterIndex() = 1;
+}
+
+// "Print to PDF" writes a figure file like "Save Plot": on a full disk the print fails with the system's
+// reason, the earlier file stays whole and nothing is left beside it.
+TEST_F(ExportFixture, PrintToPdfOnAFullDiskKeepsTheEarlierFileWhole)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "forks a threaded process";
+#endif
+    const std::filesystem::path folder = dir.path().toStdString(), target = folder / "printed.pdf";
+    const std::string earlier(1000, 'e');
+    k2d::testing::writeFile(target, earlier);
+    const std::set<std::string> before = entriesOf(folder);
+    PrintSettings settings;
+    settings.width = 10;
+    settings.height = 8;
+    auto print = [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(target.string()));
+        commands->printPlot(printer, settings);
+    };
+    const int told = k2d::testing::runInChild(
+        [&] {
+            print();
+            const std::string expected = "Cannot write the plot file " + target.string() + ": File too large";
+            return responder.count() == 1 && responder.last().request.text == expected ? 0 : 1;
+        },
+        {1024, false});
+    EXPECT_EQ(told, 0) << "no message with the system's reason";
+    EXPECT_TRUE(k2d::testing::readFile(target) == earlier) << "the earlier file was cut";
+    EXPECT_EQ(entriesOf(folder), before) << "a temporary was left behind";
+    // Without the limit the same print writes the whole document.
+    print();
+    EXPECT_EQ(responder.count(), 0u);
+    const std::string pdf = k2d::testing::readFile(target);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }

@@ -3,14 +3,14 @@
 #include "CommandLine.h"
 #include "RunCommand.h"
 
+#include "export/FigureWriter.h"
+#include "export/PlotFigure.h"
+#include "platform/FileReplace.h"
 #include "movie/MovieKind.h"
 #include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
-#include "platform/FileReplace.h"
 #include "platform/SameFile.h"
 #include "platform/TemporaryFolder.h"
-#include "device/metafile/MetafileDC.h"
-#include "device/qt/PainterDC.h"
 #include "plot/EmissionHistory.h"
 #include "plot/FieldDriver.h"
 #include "plot/PlotSettings.h"
@@ -18,15 +18,8 @@
 #include "plot/ViewSwitches.h"
 #include "records/ResultArrays.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <array>
 #include <charconv>
@@ -146,92 +139,6 @@ ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d:
     return {frame, ""};
 }
 
-void layoutFor(k2d::plot::ResultPlot& plot, int width, int height)
-{
-    // The display window measures its margins on a 96 dpi image; every output does the same so that all
-    // formats show one layout.
-    QImage probe = k2d::device::screenImage(1, 1);
-    k2d::device::PainterDC metrics(probe);
-    plot.layout(metrics, width, height);
-}
-
-// The figure is made in memory and then written whole through a temporary beside `out`, so a full disk
-// or a folder that cannot be written leaves an earlier figure as it was; `error` then says why.
-bool writePlot(k2d::plot::ResultPlot& plot, const std::string& out, int width, int height, std::error_code& error)
-{
-    error.clear();
-    std::string extension = fs::path(out).extension().string();
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".emf" || extension == ".wmf") {
-        // Text is measured and device caps answered by a 96 dpi image, as on the window's screen.
-        QImage measure = k2d::device::screenImage(width, height);
-        k2d::device::PainterDC reference(measure);
-        const bool placeable = extension == ".wmf";
-        k2d::device::MetafileDC dc(reference,
-                                     placeable ? k2d::device::MetafileKind::Placeable : k2d::device::MetafileKind::Enhanced,
-                                     k2d::device::metafileDescription("k2dplot", fs::path(out).filename().string()),
-                                     k2d::device::Rect{0, 0, width, height});
-        plot.paint(dc, width, height);
-        return dc.saveAs(out, error);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool drawn = false;
-    if (extension == ".png") {
-        QImage image = k2d::device::screenImage(width, height);
-        {
-            k2d::device::PainterDC dc(image);
-            plot.paint(dc, width, height);
-        }
-        drawn = image.save(&buffer, "PNG");
-    } else if (extension == ".svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(width, height));
-        svg.setViewBox(QRect(0, 0, width, height));
-        svg.setResolution(96);
-        svg.setTitle(QString::fromStdString(plot.frame().paras().Title));
-        QPainter painter;
-        if (painter.begin(&svg)) {
-            {
-                k2d::device::PainterDC dc(painter);
-                plot.paint(dc, width, height);
-            }
-            drawn = painter.end();
-        }
-    } else if (extension == ".pdf") {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(width * 72.0 / 96.0, height * 72.0 / 96.0), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QString::fromStdString(plot.frame().paras().Title));
-        QPainter painter;
-        if (painter.begin(&pdf)) {
-            {
-                k2d::device::PainterDC dc(painter);
-                plot.paint(dc, width, height);
-            }
-            drawn = painter.end();
-        }
-    }
-    buffer.close();
-    if (!drawn || buffer.data().isEmpty()) {
-        error = std::make_error_code(std::errc::io_error);
-        return false;
-    }
-    const QByteArray& bytes = buffer.data();
-    return k2d::platform::replaceFile(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
-}
-
-bool knownExtension(const std::string& out)
-{
-    std::string extension = fs::path(out).extension().string();
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".png" || extension == ".svg" || extension == ".pdf" || extension == ".emf" || extension == ".wmf";
-}
-
 } // namespace
 
 const k2dplot::CommandHelp kRenderHelp{
@@ -317,7 +224,8 @@ int runRenderCommand(int argc, char** argv)
         return k2dplot::usageError(kRenderHelp, "no input file IN given");
     if (out.empty())
         return k2dplot::usageError(kRenderHelp, "--out FILE is required");
-    if (!knownExtension(out)) {
+    const std::optional<k2d::figures::FigureFormat> format = k2d::figures::formatOfName(out);
+    if (!format) {
         std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
     }
@@ -427,8 +335,7 @@ int runRenderCommand(int argc, char** argv)
         }
     }
 
-    layoutFor(plot, width, height);
-    if (!writePlot(plot, out, width, height, ec)) {
+    if (!k2d::figures::writeFigure(k2d::figures::clientFigure(plot, width, height), *format, out, ec)) {
         std::fprintf(stderr, "k2dplot render: cannot write %s: %s\n", out.c_str(), k2d::platform::reasonText(ec).c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The design window's dialogs and commands with their widgets: dialogs are answered by a scripted
 // runner (never exec()), message boxes and file dialogs by the scripted responder.
+#include "ChildProcess.h"
 #include "EngineHarness.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -350,6 +351,45 @@ TEST(ModelWindowCommands, PrintsToPdfAndRestoresTheWindowsPicture)
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
     EXPECT_EQ(form.PlotRect, rect);
     EXPECT_EQ(form.View.TickFont.lfHeight, tickHeight);
+}
+
+// "Print to PDF" onto an earlier file on a full disk: the print fails with the system's reason and the
+// earlier file stays whole, with nothing beside it.
+TEST(ModelWindowCommands, PrintToPdfOnAFullDiskKeepsTheEarlierFileWhole)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "forks a threaded process";
+#endif
+    platform::ScriptedResponder responder;
+    platform::Prompts::ScopedResponder scoped(responder);
+    k2d::testing::ScratchFolder folder;
+    TModelForm form;
+    form.resize(640, 480);
+    form.show();
+    QApplication::processEvents();
+    form.Model.addObject(edgeObject());
+    Runner runner([&](QDialog& d) {
+        auto& print = dynamic_cast<display::TDolmWinPrintDlg&>(d);
+        print.printerList()->setCurrentText(display::TDolmWinPrintDlg::kPrintToPdf);
+        print.accept();
+        return print.result();
+    });
+    const std::string pdf = folder.file("model.pdf");
+    const std::string earlier(1000, 'e');
+    k2d::testing::writeFile(pdf, earlier);
+    const int told = k2d::testing::runInChild(
+        [&] {
+            responder.enqueue(platform::PromptAnswer::file(pdf));
+            form.Print1Click();
+            return responder.last().request.text == "Cannot write the plot file " + pdf + ": File too large" ? 0 : 1;
+        },
+        {1024, false});
+    EXPECT_EQ(told, 0) << "no message with the system's reason";
+    EXPECT_TRUE(k2d::testing::readFile(pdf) == earlier) << "the earlier file was cut";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(pdf).parent_path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary was left behind";
 }
 
 TEST(ModelWindowCommands, PictureCopiesGoToTheClipboard)
