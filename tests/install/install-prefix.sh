@@ -74,8 +74,14 @@ env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$prefix/bin/k2dplot" render "$
 
 # A program of the user's own, built on the installed engine library alone, runs an example.
 if command -v g++ >/dev/null 2>&1; then
-  g++ -std=c++20 -Wall -Wextra -Werror "$prefix/share/kelvor2d/examples/library/tips.cpp" -I "$prefix/include/kelvor2d" \
-    -L "$prefix/lib" -Wl,-rpath,"$prefix/lib" -lkelvor_sim -o "$prefix/case/tips"
+  # A library built with the sanitizers needs a program built with them too (their run time comes first).
+  sanitizers=()
+  sim_libs="$(env -u LD_LIBRARY_PATH ldd "$prefix/lib/libkelvor_sim.so")"
+  grep -q libasan <<<"$sim_libs" && sanitizers+=(-fsanitize=address)
+  grep -q libubsan <<<"$sim_libs" && sanitizers+=(-fsanitize=undefined)
+  grep -q libtsan <<<"$sim_libs" && sanitizers+=(-fsanitize=thread)
+  g++ -std=c++20 -Wall -Wextra -Werror "${sanitizers[@]}" "$prefix/share/kelvor2d/examples/library/tips.cpp" \
+    -I "$prefix/include/kelvor2d" -L "$prefix/lib" -Wl,-rpath,"$prefix/lib" -lkelvor_sim -o "$prefix/case/tips"
   tips="$(env -u LD_LIBRARY_PATH "$prefix/case/tips" "$prefix/case/tunnel.dat" 2)"
   grep -q '^cycle 2: ' <<<"$tips" || { echo "the library example did not run two cycles:"; echo "$tips"; exit 1; }
   if env -u LD_LIBRARY_PATH ldd "$prefix/case/tips" | grep -q 'libQt6'; then echo "the library example loads Qt"; exit 1; fi
