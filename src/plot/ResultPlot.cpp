@@ -80,7 +80,6 @@ void ResultPlot::createLayers()
     m_layers.legend = [this](platform::DeviceContext& dc) {
         if (!m_showLegend)
             return;
-        updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
         drawLegend(dc, m_legend, *m_arrays, m_view, m_fields.buttons(), m_attributes);
     };
     m_layers.boundariesAndFractures = [this, geometry](platform::DeviceContext& dc) {
@@ -207,15 +206,13 @@ platform::Point ResultPlot::paintLens(platform::DeviceContext& dc, platform::Poi
 
 void ResultPlot::layout(platform::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
+    refreshLegendValues();
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
-    if (!colourBarShown())
+    if (!refreshColourBarField())
         return;
     // The bar, its numbers and its caption must fit inside the client: where they would run over its
     // right edge the plot is fitted into a narrower client, which moves (and if need be shrinks) it left.
-    const int shown = shownField();
-    const DISPDATA& field = m_fields.field(shown);
-    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
     const int limit = clientWidth - scrollBars.verticalWidth - 2;
     int narrowed = clientWidth;
     for (int pass = 0; pass < 16; ++pass) {
@@ -252,6 +249,37 @@ bool ResultPlot::colourBarShown() const
     return !shown.holes || std::any_of(shown.values.begin(), shown.values.end(), [](float v) { return !std::isnan(v); });
 }
 
+bool ResultPlot::refreshColourBarField()
+{
+    if (!colourBarShown())
+        return false;
+    const int shown = shownField();
+    const DISPDATA& field = m_fields.field(shown);
+    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
+    return true;
+}
+
+void ResultPlot::refreshLegendValues()
+{
+    updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
+}
+
+std::optional<FieldBuildInput> ResultPlot::fieldBuildInput() const
+{
+    return m_fields.buildInput(m_view, *m_arrays, m_frame);
+}
+
+std::optional<FieldBuildInput> ResultPlot::factorsOfSafetyBuildInput() const
+{
+    return m_fields.factorsOfSafetyInput(*m_arrays, m_frame);
+}
+
+void ResultPlot::installFields(FieldBuildResult result)
+{
+    m_fields.install(std::move(result), m_frame);
+    refreshColourBarField();
+}
+
 void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
 {
     m_fieldReport = std::move(report);
@@ -277,7 +305,12 @@ bool ResultPlot::selectField(int field)
     return true;
 }
 
-bool ResultPlot::prepareFields() { return m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport); }
+bool ResultPlot::prepareFields()
+{
+    const bool shown = m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport);
+    refreshColourBarField();
+    return shown;
+}
 
 void ResultPlot::refreshLegendDate()
 {
@@ -299,7 +332,7 @@ FieldSettings ResultPlot::closingFieldSettings() const
 void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
 {
     const FieldView& view = m_fields.view();
-    if (!view.any() || m_fields.busy())
+    if (!view.any())
         return;
     const int shown = shownField();
     if (shown < 0)
@@ -331,7 +364,6 @@ void ResultPlot::paintFieldLayer(platform::DeviceContext& dc)
             window.Blue[holeByte] = static_cast<std::uint8_t>(platform::blueOf(under));
         }
         DisplayImage(dc, field.bytes, window, plot, m_imageMessage, holeByte);
-        setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
     }
     if (view.contours)
         drawContours(dc, field.values, plot, window, field.contour, m_fieldReport.status);
@@ -349,6 +381,7 @@ void ResultPlot::updateFromResults(bool copyToModelWindow)
 {
     m_frame.updateFromResults(*m_arrays, copyToModelWindow);
     refreshLegendDate();
+    refreshLegendValues();
 }
 
 void ResultPlot::resetForNewFile()

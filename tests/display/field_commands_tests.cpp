@@ -97,13 +97,16 @@ TEST_F(FieldWindow, PrincipalStressImageAndContoursThenClear)
     EXPECT_TRUE(action("PrincipalStress1Click")->isChecked());
     EXPECT_FALSE(action("Displacement1Click")->isChecked());
     action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
     EXPECT_TRUE(form->fieldCommands().fieldButton(plot::kShearFos).enabled);
     form->fieldCommands().DispDXSpeedButtonClick(plot::kTotalFos);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     EXPECT_EQ(form->plot().shownField(), plot::kTotalFos);
     EXPECT_TRUE(form->fieldCommands().fieldButton(plot::kTotalFos).down);
     EXPECT_FALSE(form->fieldCommands().fieldButton(plot::kMajorStress).down);
     action("Contours1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     platform::RecordingDC dc;
     form->plot().paint(dc, 800, 600);
     EXPECT_FALSE(dc.images().empty());
@@ -130,6 +133,7 @@ TEST_F(FieldWindow, ImageRangeAndContourSetupThroughTheirDialogs)
     action("MaxShearStress1Click")->trigger();
     action("Image1")->trigger();
     action("Contours1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMaxShearStress);
     display::ImageDataForm offered;
     form->fieldCommands().setPrompts(
@@ -167,6 +171,7 @@ TEST_F(FieldWindow, StatusPanelsForgetWhatNoLongerApplies)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     action("PrincipalStress1Click")->trigger();
     action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
     form->repaint();
     frame.panels[0] = "Previous Frame";

@@ -72,6 +72,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
             actionOf(*form, "Image1")->trigger();
         if (!actionOf(*form, "Contours1")->isChecked())
             actionOf(*form, "Contours1")->trigger();
+        ASSERT_TRUE(form->fieldCommands().waitForFields());
         ASSERT_EQ(form->plot().shownField(), g.field);
 
         QImage image(1600, 1000, QImage::Format_RGB32);
@@ -92,6 +93,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
 
     // The major principal stress is most compressive at the sides of the hole, not above it.
     actionOf(*form, "PrincipalStress1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     const plot::FieldDriver& d = form->plot().fieldDriver();
     const plot::DISPDATA& major = d.field(plot::kMajorStress);
     ASSERT_TRUE(major.computed);
@@ -108,6 +110,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     // shows its field inside the rock too.
     ASSERT_GT(form->arrays().conductivityCount(), 0);
     actionOf(*form, "Conductivity1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     EXPECT_TRUE(form->plot().view().hydraulicConductivity);
     const int shown = form->plot().shownField();
     EXPECT_GE(shown, int(plot::kConductivityX));
