@@ -369,3 +369,29 @@ TEST_F(FieldWindow, LegendIsDraggedByItsBox)
     QCoreApplication::sendEvent(form.get(), &away);
     EXPECT_EQ(form->plot().legend().LegendRect.left, after.left) << "a hidden legend is not dragged";
 }
+
+// A problem of the image pipeline is met while painting; its box used to open inside the paint, once
+// per paint. It is shown after the paint, once for the field on show.
+TEST_F(FieldWindow, ImageProblemsAreShownAfterThePaintOnce)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    action("MaxShearStress1Click")->trigger();
+    action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    ASSERT_EQ(form->plot().shownField(), plot::kMaxShearStress);
+    QTest::qWait(20);
+    responder.clear();
+    // An image lost under its field: what a failed allocation of the byte image would leave.
+    form->plot().fieldDriver().field(plot::kMaxShearStress).bytes.clear();
+    form->repaint();
+    EXPECT_EQ(responder.count(), 0u) << "no box from inside a paint";
+    QTest::qWait(20);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "Image doesn't exist!");
+    EXPECT_EQ(responder.last().request.caption, "DisplayImage");
+    form->repaint();
+    form->repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(responder.count(), 1u) << "said once for the field on show";
+}

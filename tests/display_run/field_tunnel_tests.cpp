@@ -56,6 +56,9 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     frame.setDown(RunButton::Pause, true);
     form->Pause1Click();
     ASSERT_TRUE(k2d::testing::waitUntil([&] { return form->actions().Run3->isEnabled(); }, std::chrono::seconds(30)));
+    // Results the engine published before it paused are polled first (each discards the fields, and with
+    // them a build in progress): let them in before building.
+    k2d::testing::pumpEvents(std::chrono::milliseconds(600));
 
     struct Group {
         const char* menu;
