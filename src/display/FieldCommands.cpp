@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidget>
 
 namespace k2d::display {
@@ -183,8 +184,12 @@ bool FieldCommands::waitForFields(int milliseconds)
 {
     QElapsedTimer clock;
     clock.start();
+    // Sleeps between events rather than spinning: the worker keeps the core it runs on to itself. The
+    // ticks only make sure the deadline is seen.
+    QTimer tick;
+    tick.start(20);
     while (m_builder.busy() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !m_builder.busy();
 }
 

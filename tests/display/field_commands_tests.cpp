@@ -395,3 +395,26 @@ TEST_F(FieldWindow, ImageProblemsAreShownAfterThePaintOnce)
     QTest::qWait(20);
     EXPECT_EQ(responder.count(), 1u) << "said once for the field on show";
 }
+
+// New factor-of-safety parameters while another view's field is being built: that build goes on, and
+// the factors of safety are rebuilt with the new parameters once it is in.
+TEST_F(FieldWindow, FactorOfSafetyParametersDuringABuildFollowIt)
+{
+    action("PrincipalStress1Click")->trigger();
+    action("Image1")->trigger();
+    form->fieldCommands().DispDXSpeedButtonClick(plot::kTotalFos);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    const plot::FieldDriver& driver = form->plot().fieldDriver();
+    const std::vector<float> before = driver.field(plot::kTotalFos).values;
+    ASSERT_FALSE(before.empty());
+
+    action("Displacement1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().building());
+    plot::FosParameters p = driver.fos();
+    p.frictionAngle = 20;
+    form->fieldCommands().factorOfSafetyChanged(p);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    EXPECT_TRUE(driver.field(plot::kTotalDisplacement).computed) << "the build in progress went on";
+    EXPECT_EQ(form->plot().shownField(), plot::kDisplacementX);
+    EXPECT_NE(driver.field(plot::kTotalFos).values, before) << "rebuilt with the new friction angle after it";
+}
