@@ -64,6 +64,13 @@ FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays&
     add("Inverse Colormap", "InverseColormap1", &FieldCommands::InverseColormap1Click);
 }
 
+FieldCommands::~FieldCommands()
+{
+    m_builder.cancel();
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+}
+
 void FieldCommands::addToViewMenu(QMenu* view)
 {
     for (std::size_t k = 0; k < kFieldSwitches.size(); ++k) {

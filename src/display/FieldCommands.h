@@ -44,6 +44,8 @@ class FieldCommands : public QObject {
 public:
     FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget* window,
                   FieldCommandsHost host);
+    // Abandons a build in progress (its worker is joined) and gives back the busy cursor.
+    ~FieldCommands() override;
 
     // Replaces the two dialogs (hosts that script the answers).
     void setPrompts(std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData,

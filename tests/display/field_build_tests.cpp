@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
@@ -114,6 +115,7 @@ TEST_F(LargeFieldWindow, AnAbandonedBuildLeavesNoFieldAndTheNextOneCompletes)
     form->fieldCommands().discardFields();
     EXPECT_FALSE(building());
     EXPECT_EQ(frame.panels[0], "") << "no progress of a build that is no more";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "nor its busy cursor";
     k2d::testing::pumpEvents(std::chrono::milliseconds(300));
     for (int k = 0; k < plot::kFieldCount; ++k)
         EXPECT_FALSE(form->plot().fieldDriver().field(k).computed) << k;
@@ -132,11 +134,13 @@ TEST_F(LargeFieldWindow, AnAbandonedBuildLeavesNoFieldAndTheNextOneCompletes)
     // Closing the window half-way through a build neither hangs nor lets the build reach the window.
     action("MaxShearStress1Click")->trigger();
     ASSERT_TRUE(waitForGridding());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
     form->close();
     QElapsedTimer clock;
     clock.start();
     form.reset();
     EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     k2d::testing::pumpEvents(std::chrono::milliseconds(50));
 }
 
