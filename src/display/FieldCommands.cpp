@@ -39,8 +39,15 @@ FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays&
 {
     connect(&m_builder, &FieldBuilder::progress, this, [this](const QString& text) { m_frame.setPanelText(0, text.toStdString()); });
     connect(&m_builder, &FieldBuilder::built, this, &FieldCommands::install);
-    // The image pipeline's problems are met while painting; they are shown after it, never from it.
-    m_plot.setFieldHost({}, [this](const std::string& text, const std::string& caption) { imageProblem(text, caption); });
+    // Contour drawing counts its levels in the status bar, unless a build's progress has it. The image
+    // pipeline's problems are met while painting; they are shown after it, never from it.
+    fields::FieldReport painting;
+    painting.status = [this](const std::string& text) {
+        if (!m_builder.busy())
+            m_frame.setPanelText(0, text);
+    };
+    m_plot.setFieldHost(std::move(painting),
+                        [this](const std::string& text, const std::string& caption) { imageProblem(text, caption); });
     if (!m_host.imageDataPrompt)
         m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
     if (!m_host.contourPrompt)
