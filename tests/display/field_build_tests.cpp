@@ -30,6 +30,13 @@ namespace {
 // 500 x 500 stress samples: gridded onto about a million nodes, which takes the worker a good second.
 constexpr int kSide = 500;
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// Instrumented code runs many times slower: a gap there says nothing of the window, the build still runs.
+constexpr bool kGapsMeasured = false;
+#else
+constexpr bool kGapsMeasured = true;
+#endif
+
 class LargeFieldWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,7 +106,8 @@ TEST_F(LargeFieldWindow, TimersKeepFiringWhileTheFieldIsBuilt)
     ticker.stop();
     EXPECT_TRUE(started) << "the command only starts the build";
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
-    EXPECT_LT(largestGap, 50) << "largest gap between ticks (ms) during a build of " << buildTime << " ms";
+    if (kGapsMeasured)
+        EXPECT_LT(largestGap, 50) << "largest gap between ticks (ms) during a build of " << buildTime << " ms";
     EXPECT_GT(ticks, 3);
 }
 
