@@ -106,8 +106,9 @@ TEST_F(LargeFieldWindow, TimersKeepFiringWhileTheFieldIsBuilt)
     ticker.stop();
     EXPECT_TRUE(started) << "the command only starts the build";
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
-    if (kGapsMeasured)
+    if (kGapsMeasured) {
         EXPECT_LT(largestGap, 50) << "largest gap between ticks (ms) during a build of " << buildTime << " ms";
+    }
     EXPECT_GT(ticks, 3);
 }
 
