@@ -129,19 +129,20 @@ bool FieldCommands::prepareFields()
         return false;
     if (m_host.canBuild && !m_host.canBuild())
         return false;
+    // Nothing missing: a build in progress goes on, what it makes is still of the results on show.
     std::optional<plot::FieldBuildInput> input = m_plot.fieldBuildInput();
-    if (!input) {
-        // Nothing is missing; a build of what the view showed before is of no use any more.
-        m_builder.cancel();
-        buildEnded();
+    if (!input)
         return false;
-    }
     startBuild(std::move(*input));
     return true;
 }
 
 void FieldCommands::startBuild(plot::FieldBuildInput input)
 {
+    // A rebuild of the factors of safety that this build replaces is done again after it.
+    if (m_builder.busy() && m_fosBuildRunning)
+        m_fosRebuildPending = true;
+    m_fosBuildRunning = input.kind == plot::FieldBuildInput::Kind::FactorsOfSafety;
     m_builder.start(std::move(input));
     m_plot.fieldDriver().setBuilding(true);
     if (!m_busyCursor) {
@@ -176,6 +177,7 @@ void FieldCommands::install(const std::shared_ptr<FieldBuilder::Finished>& finis
     }
     m_plot.installFields(std::move(finished->result));
     m_imageProblemReported = false;
+    m_fosBuildRunning = false;
     if (m_fosRebuildPending) {
         // New factor-of-safety parameters came while the build ran on the old ones.
         m_fosRebuildPending = false;
@@ -190,6 +192,7 @@ void FieldCommands::install(const std::shared_ptr<FieldBuilder::Finished>& finis
 void FieldCommands::cancelBuild()
 {
     m_fosRebuildPending = false;
+    m_fosBuildRunning = false;
     m_builder.cancel();
     buildEnded();
 }

@@ -139,7 +139,8 @@ private:
     QMenu* m_colors = nullptr;
     FieldBuilder m_builder;
     bool m_busyCursor = false;
-    bool m_fosRebuildPending = false;
+    bool m_fosBuildRunning = false;   // the current build is a rebuild of the factors of safety
+    bool m_fosRebuildPending = false; // one is due once the current build is in
     bool m_imageProblemReported = false; // since the fields were last installed or discarded
 };
 

@@ -417,4 +417,14 @@ TEST_F(FieldWindow, FactorOfSafetyParametersDuringABuildFollowIt)
     EXPECT_TRUE(driver.field(plot::kTotalDisplacement).computed) << "the build in progress went on";
     EXPECT_EQ(form->plot().shownField(), plot::kDisplacementX);
     EXPECT_NE(driver.field(plot::kTotalFos).values, before) << "rebuilt with the new friction angle after it";
+
+    // A rebuild of the factors that another build replaces is done after that one.
+    const std::vector<float> at20 = driver.field(plot::kTotalFos).values;
+    p.frictionAngle = 30;
+    form->fieldCommands().factorOfSafetyChanged(p);
+    ASSERT_TRUE(form->fieldCommands().building());
+    action("MaxShearStress1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    EXPECT_TRUE(driver.field(plot::kMaxShearStress).computed);
+    EXPECT_NE(driver.field(plot::kTotalFos).values, at20) << "rebuilt with 30 degrees";
 }
