@@ -1,7 +1,5 @@
 #include "display/FieldBuilder.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 
 namespace k2d::display {
@@ -14,15 +12,22 @@ struct FieldBuilder::Job {
 
 FieldBuilder::FieldBuilder(QObject* parent) : QObject(parent)
 {
-    qRegisterMetaType<std::shared_ptr<k2d::display::FieldBuilder::Finished>>();
+    // Signals rather than posted functors: their arguments are copied into the event under the queue's
+    // lock, so nothing of a worker's is freed on one thread after the other read it.
+    connect(this, &FieldBuilder::jobStatus, this, [this](quintptr job, const QString& text) {
+        if (job == reinterpret_cast<quintptr>(m_current))
+            emit progress(text);
+    }, Qt::QueuedConnection);
+    connect(this, &FieldBuilder::jobEnd, this, [this](quintptr job) { jobEnded(reinterpret_cast<Job*>(job)); },
+            Qt::QueuedConnection);
 }
 
 FieldBuilder::~FieldBuilder()
 {
     for (const std::unique_ptr<Job>& job : m_jobs)
         job->cancelled.store(true, std::memory_order_relaxed);
-    // The workers only post to this object; none waits for the UI thread, so joining is safe. Their
-    // posted calls die with the object.
+    // The workers only signal this object, queued; none waits for the UI thread, so joining is safe.
+    // Their queued calls die with the object.
     for (const std::unique_ptr<Job>& job : m_jobs)
         if (job->thread.joinable())
             job->thread.join();
@@ -43,18 +48,11 @@ void FieldBuilder::start(plot::FieldBuildInput input)
         report.log = [&lines](const std::string& line) { lines.push_back({false, line}); };
         report.error = [&lines](const std::string& line) { lines.push_back({true, line}); };
         report.status = [this, raw](const std::string& text) {
-            const QString copy = QString::fromStdString(text);
-            QMetaObject::invokeMethod(
-                this,
-                [this, raw, copy] {
-                    if (raw == m_current)
-                        emit progress(copy);
-                },
-                Qt::QueuedConnection);
+            emit jobStatus(reinterpret_cast<quintptr>(raw), QString::fromStdString(text));
         };
         report.cancelled = [raw] { return raw->cancelled.load(std::memory_order_relaxed); };
         raw->finished->result = plot::buildFields(std::move(input), report);
-        QMetaObject::invokeMethod(this, [this, raw] { jobEnded(raw); }, Qt::QueuedConnection);
+        emit jobEnd(reinterpret_cast<quintptr>(raw));
     });
 }
 

@@ -51,6 +51,10 @@ signals:
     // The current build has finished; `finished` is its result and report, for the UI thread to install.
     void built(std::shared_ptr<k2d::display::FieldBuilder::Finished> finished);
 
+    // Emitted by a worker, received on the UI thread (queued): a job's status text, and its end.
+    void jobStatus(quintptr job, const QString& text);
+    void jobEnd(quintptr job);
+
 private:
     struct Job;
     void jobEnded(Job* job);
