@@ -13,9 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
 #include <QEventLoop>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidget>
 
 namespace k2d::display {
@@ -29,21 +32,23 @@ constexpr std::array<ViewSwitch, 7> kFieldSwitches = {ViewSwitch::PrincipalStres
                                                       ViewSwitch::NormalDisplacement, ViewSwitch::Aperture,
                                                       ViewSwitch::HydraulicConductivity};
 
-// The busy arrow while a field is gridded, back to normal however the build ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
                              QWidget* window, FieldCommandsHost host)
     : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {
+    connect(&m_builder, &FieldBuilder::progress, this, [this](const QString& text) { m_frame.setPanelText(0, text.toStdString()); });
+    connect(&m_builder, &FieldBuilder::built, this, &FieldCommands::install);
+    // Contour drawing counts its levels in the status bar, unless a build's progress has it. The image
+    // pipeline's problems are met while painting; they are shown after it, never from it.
+    fields::FieldReport painting;
+    painting.status = [this](const std::string& text) {
+        if (!m_builder.busy())
+            m_frame.setPanelText(0, text);
+    };
+    m_plot.setFieldHost(std::move(painting),
+                        [this](const std::string& text, const std::string& caption) { imageProblem(text, caption); });
     if (!m_host.imageDataPrompt)
         m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
     if (!m_host.contourPrompt)
@@ -65,6 +70,13 @@ FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays
     add("Set Colormap", "SetColormap1", &FieldCommands::SetColormap1Click);
     add("Reverse Colormap", "ReverseColormap1", &FieldCommands::ReverseColormap1Click);
     add("Inverse Colormap", "InverseColormap1", &FieldCommands::InverseColormap1Click);
+}
+
+FieldCommands::~FieldCommands()
+{
+    m_builder.cancel();
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
 }
 
 void FieldCommands::addToViewMenu(QMenu* view)
@@ -112,30 +124,102 @@ void FieldCommands::addToViewMenu(QMenu* view)
     syncChecks();
 }
 
-fields::FieldReport FieldCommands::report()
-{
-    fields::FieldReport r;
-    r.log = [](const std::string& line) { OutMessage(line); };
-    r.error = [](const std::string& text) { SetErrorMsg(text, false); };
-    r.status = [this](const std::string& text) { m_frame.setPanelText(0, text); };
-    // Window events go on (repaints are skipped while busy); the user's input waits, so nothing can
-    // start a second build or close the window under the gridding.
-    r.events = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    return r;
-}
-
 bool FieldCommands::prepareFields()
 {
     if (!m_plot.fieldDriver().view().any())
         return false;
     if (m_host.canBuild && !m_host.canBuild())
         return false;
+    // Nothing missing: a build in progress goes on, what it makes is still of the results on show.
+    std::optional<plot::FieldBuildInput> input = m_plot.fieldBuildInput();
+    if (!input)
+        return false;
+    startBuild(std::move(*input));
+    return true;
+}
+
+void FieldCommands::startBuild(plot::FieldBuildInput input)
+{
+    // A rebuild of the factors of safety that this build replaces is done again after it.
+    if (m_builder.busy() && m_fosBuildRunning)
+        m_fosRebuildPending = true;
+    m_fosBuildRunning = input.kind == plot::FieldBuildInput::Kind::FactorsOfSafety;
+    m_builder.start(std::move(input));
+    m_plot.fieldDriver().setBuilding(true);
+    if (!m_busyCursor) {
+        // The arrow with the hourglass: busy, but the window still takes the user's commands.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busyCursor = true;
+    }
+}
+
+void FieldCommands::buildEnded()
+{
+    if (m_builder.busy())
+        return;
+    if (m_plot.fieldDriver().building())
+        m_frame.setPanelText(0, std::string()); // the progress of a build that is no more
+    m_plot.fieldDriver().setBuilding(false);
+    if (m_busyCursor) {
+        QApplication::restoreOverrideCursor();
+        m_busyCursor = false;
+    }
+}
+
+void FieldCommands::install(const std::shared_ptr<FieldBuilder::Finished>& finished)
+{
+    buildEnded();
+    // The build's commentary and problems, in the order it met them, now that it is over.
+    for (const FieldBuilder::Line& line : finished->lines) {
+        if (line.error)
+            SetErrorMsg(line.text, false);
+        else
+            OutMessage(line.text);
+    }
+    m_plot.installFields(std::move(finished->result));
+    m_imageProblemReported = false;
+    m_fosBuildRunning = false;
+    if (m_fosRebuildPending) {
+        // New factor-of-safety parameters came while the build ran on the old ones.
+        m_fosRebuildPending = false;
+        if (std::optional<plot::FieldBuildInput> input = m_plot.factorsOfSafetyBuildInput())
+            startBuild(std::move(*input));
+    }
+    syncChecks();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
+}
+
+void FieldCommands::cancelBuild()
+{
+    m_fosRebuildPending = false;
+    m_fosBuildRunning = false;
+    m_builder.cancel();
+    buildEnded();
+}
+
+bool FieldCommands::waitForFields(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Sleeps between events rather than spinning: the worker keeps the core it runs on to itself. The
+    // ticks only make sure the deadline is seen.
+    QTimer tick;
+    tick.start(20);
+    while (m_builder.busy() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !m_builder.busy();
+}
+
+void FieldCommands::imageProblem(const std::string& text, const std::string& caption)
+{
+    if (m_imageProblemReported)
+        return;
+    m_imageProblemReported = true;
     // The image pipeline's OK boxes have no owner window.
-    m_plot.setFieldHost(report(), [](const std::string& text, const std::string& caption) {
-        platform::Prompts::messageBox(text, caption, platform::MB_OK, nullptr);
-    });
-    BusyCursor busy;
-    return m_plot.prepareFields();
+    QMetaObject::invokeMethod(
+        this, [text, caption] { platform::Prompts::messageBox(text, caption, platform::MB_OK, nullptr); },
+        Qt::QueuedConnection);
 }
 
 void FieldCommands::syncChecks()
@@ -215,12 +299,16 @@ void FieldCommands::Contours1Click(bool on)
 
 void FieldCommands::discardFields()
 {
+    cancelBuild();
+    m_imageProblemReported = false;
     m_plot.clearFields();
     syncChecks();
 }
 
 void FieldCommands::resetFields()
 {
+    cancelBuild();
+    m_imageProblemReported = false;
     m_plot.resetFields();
     syncChecks();
 }
@@ -377,9 +465,13 @@ void FieldCommands::factorOfSafetyChanged(const plot::FosParameters& parameters)
     m_plot.fieldDriver().fos() = parameters;
     if (m_host.canBuild && !m_host.canBuild())
         return;
-    m_plot.fieldDriver().rebuildFactorsOfSafety(m_plot.frame(), m_arrays, report());
-    if (m_host.repaint)
-        m_host.repaint();
+    if (m_builder.busy()) {
+        // The build in progress goes on (it may be another view's); the factors follow once it is in.
+        m_fosRebuildPending = true;
+        return;
+    }
+    if (std::optional<plot::FieldBuildInput> input = m_plot.factorsOfSafetyBuildInput())
+        startBuild(std::move(*input));
 }
 
 FieldButtonState FieldCommands::imageButton() const { return {true, m_plot.fieldDriver().view().image}; }

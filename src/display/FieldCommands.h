@@ -4,6 +4,7 @@
 // "Colors" menu and the frame's field buttons (tool bar 6). TDrawForm owns one and routes to it.
 #pragma once
 
+#include "display/FieldBuilder.h"
 #include "display/FieldDialogRules.h"
 #include "plot/ResultPlot.h"
 
@@ -44,6 +45,8 @@ class FieldCommands : public QObject {
 public:
     FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget* window,
                   FieldCommandsHost host);
+    // Abandons a build in progress (its worker is joined) and gives back the busy cursor.
+    ~FieldCommands() override;
 
     // Replaces the two dialogs (hosts that script the answers).
     void setPrompts(std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData,
@@ -91,10 +94,18 @@ public:
     // The factor-of-safety parameters changed: rebuild those fields if one was computed.
     void factorOfSafetyChanged(const plot::FosParameters& parameters);
 
-    // The grids are discarded (new results, a movie frame, a rotation): views off, settings kept.
+    // The grids are discarded (new results, a movie frame, a rotation): views off, settings kept; a
+    // build in progress is abandoned.
     void discardFields();
     // A new file: the display ranges go too.
     void resetFields();
+    // The window closes: a build in progress is abandoned.
+    void cancelBuild();
+    // A field build runs on the worker; the window shows the fields it had meanwhile.
+    bool building() const { return m_builder.busy(); }
+    // Processes events until no build runs or `milliseconds` have passed; true when none runs (tests and
+    // scripts that need the fields before going on).
+    bool waitForFields(int milliseconds = 60000);
 
     // The frame's image, contour and field buttons.
     FieldButtonState imageButton() const;
@@ -106,9 +117,16 @@ signals:
     void buttonsChanged();
 
 private:
+    // Starts building the missing fields of the view (restarting a build in progress); false when there
+    // is nothing to build or no build may start now.
     bool prepareFields();
+    void startBuild(plot::FieldBuildInput input);
+    // The hand-over of a finished build, on the UI thread.
+    void install(const std::shared_ptr<FieldBuilder::Finished>& finished);
+    void buildEnded();
     void syncChecks();
-    fields::FieldReport report();
+    // An image pipeline problem met while painting: shown once the paint is over, once per field shown.
+    void imageProblem(const std::string& text, const std::string& caption);
     // The field the range and contour setups work on; -1 when none (a conductivity view without a
     // component pressed says so).
     int fieldToSetUp() const;
@@ -120,6 +138,11 @@ private:
     FieldCommandsHost m_host;
     Actions m_actions;
     QMenu* m_colors = nullptr;
+    FieldBuilder m_builder;
+    bool m_busyCursor = false;
+    bool m_fosBuildRunning = false;   // the current build is a rebuild of the factors of safety
+    bool m_fosRebuildPending = false; // one is due once the current build is in
+    bool m_imageProblemReported = false; // since the fields were last installed or discarded
 };
 
 } // namespace k2d::display

@@ -44,7 +44,7 @@ void PointTools::statusReadout(QPoint at)
     ReadoutInputs in;
     in.smartCursor = m_smartCursor->isChecked();
     in.stressCount = h.StressCount1 + h.StressCount2;
-    in.gridding = m_plot.frame().griddingInProgress() || m_plot.fieldDriver().busy();
+    in.gridding = m_plot.frame().griddingInProgress() || m_plot.fieldDriver().building();
     float x = 0;
     float y = 0;
     m_plot.frame().toWorld(at.x(), at.y(), x, y);

@@ -103,7 +103,9 @@ TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* 
     ZoomPanHost zoomHost;
     zoomHost.layoutAndRepaint = [this] { FormResize(); };
     zoomHost.paintNow = [this] { repaint(); };
-    zoomHost.busy = [this] { return runActive() || m_plot.frame().griddingInProgress(); };
+    zoomHost.busy = [this] {
+        return runActive() || m_plot.frame().griddingInProgress() || (m_fieldCommands && m_fieldCommands->building());
+    };
     zoomHost.overLegend = [this](QPoint at) {
         const device::Rect r = m_plot.legend().LegendRect;
         return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
@@ -503,6 +505,7 @@ void TDrawForm::closeEvent(QCloseEvent* event)
 
 void TDrawForm::FormClose()
 {
+    m_fieldCommands->cancelBuild();
     m_movie->release();
     releaseRunThread();
     kOpenFilterFilterIndex.write(m_openFilterIndex);

@@ -246,12 +246,13 @@ bool CGrd::NearneighborInterp(std::vector<float>& grid, NodeFunction nodeFunctio
     for (int j = 0; j < h.NY; ++j)
         ys[static_cast<std::size_t>(j)] = j == h.NY - 1 ? h.MaxY : h.MinY + static_cast<double>(j) * h.DY;
 
-    const bool reports = m_report.status || m_report.events;
+    const bool reports = static_cast<bool>(m_report.status);
+    const bool cancellable = static_cast<bool>(m_report.cancelled);
     constexpr auto interval = std::chrono::milliseconds(30);
     auto lastReport = Clock::now();
     std::size_t done = 0;
-    // The clock is read once per chunk of nodes (and the host told at most every 30 ms), which keeps the
-    // window alive without a per-node cost.
+    // The clock is read once per chunk of nodes (and the host told at most every 30 ms), and a host that
+    // gave up is noticed at the same pace, without a per-node cost.
     constexpr int kChunk = 64;
     for (int i = 0; i < h.NX; ++i) {
         const double x = i == h.NX - 1 ? h.MaxX : h.MinX + static_cast<double>(i) * h.DX;
@@ -261,12 +262,15 @@ bool CGrd::NearneighborInterp(std::vector<float>& grid, NodeFunction nodeFunctio
             for (int j = j0; j < j1; ++j)
                 column[j] = nodeFunction(context, x, ys[static_cast<std::size_t>(j)]);
             done += static_cast<std::size_t>(j1 - j0);
+            if (cancellable && m_report.stopRequested()) {
+                m_report.statusText("");
+                return false; // the grid stays as it was
+            }
             if (reports) {
                 const auto now = Clock::now();
                 if (now - lastReport >= interval || done == total) {
                     lastReport = now;
                     m_report.statusText("Gridding: ... " + std::to_string(done * 100 / total) + "% done!");
-                    m_report.processEvents();
                 }
             }
         }

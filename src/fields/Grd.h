@@ -31,8 +31,8 @@ public:
     // is left as it was.
     bool MakeGrid(std::vector<float>& grid);
     // The node loop of every method: nodeFunction for each node in storage order, with the log lines,
-    // the status-bar percentage (at most every 30 ms, 100 on the last node, then cleared) and event
-    // processing at the same pace.
+    // the status-bar percentage (at most every 30 ms, 100 on the last node, then cleared). False, with
+    // `grid` untouched, when the host's cancelled() turns true (asked every 64 nodes).
     bool NearneighborInterp(std::vector<float>& grid, NodeFunction nodeFunction, void* context);
 
     // Milliseconds of the last MakeGrid's method run (set-up excluded).

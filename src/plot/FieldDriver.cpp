@@ -31,9 +31,9 @@ constexpr std::int64_t kMaxNodes = std::int64_t(1) << 20;
 constexpr float kFosCap = 5.0f;
 
 // The grid header of a build: the grid's first axis is the model y axis, its second the model x axis.
-bool gridHeaderOf(const records::ResultArrays& arrays, PlotFrame& frame, fields::GRD_HEADER& h)
+bool gridHeaderOf(std::int32_t gridNumX, std::int32_t gridNumY, PlotFrame& frame, fields::GRD_HEADER& h)
 {
-    const std::int64_t alongX = arrays.header.GridNumX, alongY = arrays.header.GridNumY;
+    const std::int64_t alongX = gridNumX, alongY = gridNumY;
     if (alongX <= 0 || alongY <= 0)
         return false;
     DATAPARAS& p = frame.paras();
@@ -72,11 +72,6 @@ void addSample(fields::CGrd& grd, const PlotFrame& frame, float x, float y, floa
 {
     frame.rotate(x, y);
     grd.AddPoint({y, x, value, 0});
-}
-
-std::span<const KELVOR2DSTRESSDATA> stressRecords(const records::ResultArrays& arrays)
-{
-    return {arrays.stress.data(), static_cast<std::size_t>(arrays.stressCount())};
 }
 
 // The triangulation needs three samples; with fewer the field stays empty.
@@ -240,14 +235,13 @@ FosValues factorsOfSafety(float major, float minor, const FosParameters& p)
     return {static_cast<float>(shear), static_cast<float>(tensile), static_cast<float>(std::min(shear, tensile))};
 }
 
-void FieldDriver::scale(int index)
+void scaleField(DISPDATA& f, int index, int nx, int ny)
 {
-    DISPDATA& f = field(index);
     fields::ByteScaling s;
     s.userRange = f.userRange != 0;
     s.range = {f.rangeMin, f.rangeMax};
     s.clipPercentile = f.clipPercentile;
-    fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+    fields::scaleToBytes(f.values, nx, ny, s, f.bytes);
     if (!s.userRange && static_cast<double>(s.data.max) - s.data.min < 1e-10) {
         // A constant field: the widening by 127 either side would reach far outside what the quantity
         // can be (a factor of safety of 5 everywhere read -122 ... 132); the range goes round the value
@@ -255,7 +249,7 @@ void FieldDriver::scale(int index)
         if (const std::optional<fields::ValueRange> own = constantFieldRange(index, s.data.min)) {
             s.userRange = true;
             s.range = *own;
-            fields::scaleToBytes(f.values, m_nx, m_ny, s, f.bytes);
+            fields::scaleToBytes(f.values, nx, ny, s, f.bytes);
         }
     }
     f.dataMin = s.data.min;
@@ -270,11 +264,6 @@ void FieldDriver::scale(int index)
 
 void FieldDriver::clear()
 {
-    if (m_busy) {
-        // Events processed during a build asked for it: the grids being built are stale, drop them after.
-        m_clearPending = true;
-        return;
-    }
     for (DISPDATA& f : m_fields) {
         std::vector<float>().swap(f.values);
         std::vector<std::uint8_t>().swap(f.bytes);
@@ -302,59 +291,99 @@ void FieldDriver::setLabelFormat(const std::string& format)
         field(k).contour.LabelFormat = format;
 }
 
-bool FieldDriver::beginGrid(const records::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd)
+namespace {
+
+// One build on its own copy of the inputs: the fields it fills are the result's.
+class Build {
+public:
+    Build(FieldBuildInput& in, FieldBuildResult& out, const fields::FieldReport& report)
+        : m_in(in), m_out(out), m_report(report)
+    {
+    }
+    void run();
+
+private:
+    DISPDATA& field(int index) { return m_out.fields[static_cast<std::size_t>(index)]; }
+    bool computed(int index) const { return m_out.fields[static_cast<std::size_t>(index)].computed != 0; }
+    bool stopped() const { return m_report.stopRequested(); }
+    void scale(int index)
+    {
+        scaleField(field(index), index, m_out.nx, m_out.ny);
+        m_out.built[static_cast<std::size_t>(index)] = true;
+    }
+    std::span<const KELVOR2DSTRESSDATA> stressRecords() const { return m_in.stress; }
+    // The grid header of the build into `grd` (the node grid noted for the frame); false: nothing to grid.
+    bool beginGrid(fields::CGrd& grd);
+    bool buildStress();
+    bool buildDisplacement();
+    bool buildShear();
+    bool buildConductivity(int index);
+    void buildFactorsOfSafety();
+
+    FieldBuildInput& m_in;
+    FieldBuildResult& m_out;
+    const fields::FieldReport& m_report;
+};
+
+bool Build::beginGrid(fields::CGrd& grd)
 {
     fields::GRD_HEADER h;
-    if (!gridHeaderOf(arrays, frame, h))
+    if (!gridHeaderOf(m_in.gridNumX, m_in.gridNumY, m_in.frame, h))
         return false;
-    m_nx = h.NX;
-    m_ny = h.NY;
+    m_out.nx = h.NX;
+    m_out.ny = h.NY;
+    m_out.spacingY = h.DX;
+    m_out.spacingX = h.DY;
+    m_out.gridLaidOut = true;
     grd.SetHeader(h);
     return true;
 }
 
-bool FieldDriver::buildStress(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool Build::buildStress()
 {
-    fields::CGrd grd(report);
-    if (!beginGrid(arrays, frame, grd))
+    fields::CGrd grd(m_report);
+    if (!beginGrid(grd))
         return false;
     bool ok = true;
     for (int index : {kMajorStress, kMinorStress}) {
         grd.ClearPoints();
-        for (const KELVOR2DSTRESSDATA& r : stressRecords(arrays)) {
+        for (const KELVOR2DSTRESSDATA& r : stressRecords()) {
             if (r.sigma1 == 0 && r.sigma2 == 0)
                 continue;
-            addSample(grd, frame, r.x, r.y, index == kMajorStress ? std::min(r.sigma1, r.sigma2) : std::max(r.sigma1, r.sigma2));
+            addSample(grd, m_in.frame, r.x, r.y, index == kMajorStress ? std::min(r.sigma1, r.sigma2) : std::max(r.sigma1, r.sigma2));
         }
         if (makeGrid(grd, field(index)))
             scale(index);
         else
             ok = false;
+        if (stopped())
+            return false;
     }
     return ok;
 }
 
-bool FieldDriver::buildShear(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool Build::buildShear()
 {
-    fields::CGrd grd(report);
-    if (!beginGrid(arrays, frame, grd))
+    fields::CGrd grd(m_report);
+    if (!beginGrid(grd))
         return false;
-    for (const KELVOR2DSTRESSDATA& r : stressRecords(arrays))
+    for (const KELVOR2DSTRESSDATA& r : stressRecords())
         if (r.tauMax != 0)
-            addSample(grd, frame, r.x, r.y, r.tauMax);
+            addSample(grd, m_in.frame, r.x, r.y, r.tauMax);
     if (!makeGrid(grd, field(kMaxShearStress)))
         return false;
     scale(kMaxShearStress);
     return true;
 }
 
-bool FieldDriver::buildDisplacement(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report)
+bool Build::buildDisplacement()
 {
-    fields::CGrd grd(report);
-    if (!beginGrid(arrays, frame, grd))
+    fields::CGrd grd(m_report);
+    if (!beginGrid(grd))
         return false;
+    const PlotFrame& frame = m_in.frame;
     const double rho = frame.projectDisplacements() ? frame.rotation().radians : 0.0;
-    const auto records = stressRecords(arrays);
+    const auto records = stressRecords();
     bool ok = true;
     for (int index : {kDisplacementX, kDisplacementY}) {
         grd.ClearPoints();
@@ -378,6 +407,8 @@ bool FieldDriver::buildDisplacement(const records::ResultArrays& arrays, PlotFra
             scale(index);
         else
             ok = false;
+        if (stopped())
+            return false;
     }
     if (!ok)
         return false;
@@ -391,7 +422,7 @@ bool FieldDriver::buildDisplacement(const records::ResultArrays& arrays, PlotFra
     return true;
 }
 
-void FieldDriver::buildFactorsOfSafety()
+void Build::buildFactorsOfSafety()
 {
     const auto& major = field(kMajorStress).values;
     const auto& minor = field(kMinorStress).values;
@@ -403,7 +434,7 @@ void FieldDriver::buildFactorsOfSafety()
     float* tensile = field(kTensileFos).values.data();
     float* total = field(kTotalFos).values.data();
     for (std::size_t k = 0; k < major.size(); ++k) {
-        const FosValues v = factorsOfSafety(major[k], minor[k], m_fos);
+        const FosValues v = factorsOfSafety(major[k], minor[k], m_in.fos);
         shear[k] = v.shear;
         tensile[k] = v.tensile;
         total[k] = v.total;
@@ -412,14 +443,13 @@ void FieldDriver::buildFactorsOfSafety()
         scale(index);
 }
 
-bool FieldDriver::buildConductivity(int index, const records::ResultArrays& arrays, PlotFrame& frame,
-                                    const fields::FieldReport& report)
+bool Build::buildConductivity(int index)
 {
-    fields::CGrd grd(report);
-    if (!beginGrid(arrays, frame, grd))
+    fields::CGrd grd(m_report);
+    if (!beginGrid(grd))
         return false;
-    const std::span<const KELVOR2D_PERMEABILITY> records(arrays.conductivity.data(),
-                                                         static_cast<std::size_t>(arrays.conductivityCount()));
+    const PlotFrame& frame = m_in.frame;
+    const std::span<const KELVOR2D_PERMEABILITY> records(m_in.conductivity);
     auto component = [index](const KELVOR2D_PERMEABILITY& r) {
         return index == kConductivityX ? r.cx : index == kConductivityY ? r.cy : index == kConductivityR ? r.cr : r.cs;
     };
@@ -440,7 +470,7 @@ bool FieldDriver::buildConductivity(int index, const records::ResultArrays& arra
     for (const ConductivitySample& c : samples)
         addSample(grd, frame, c.x, c.y, c.conducts ? 1.0f : 0.0f);
     std::vector<float> conducting;
-    if (grd.points().size() < 3 || !grd.MakeGrid(conducting))
+    if (grd.points().size() < 3 || !grd.MakeGrid(conducting) || stopped())
         return false;
     if (anyConducting) {
         grd.ClearPoints();
@@ -462,65 +492,214 @@ bool FieldDriver::buildConductivity(int index, const records::ResultArrays& arra
     // With nothing conducting, there is no logarithm to raise: the conductivity is 0 throughout.
     std::snprintf(line, sizeof line, "%s: (%g, %g)", names[index - kConductivityX], anyConducting ? std::pow(10.0, f.dataMin) : 0.0,
                   anyConducting ? std::pow(10.0, f.dataMax) : 0.0);
-    report.logLine(line);
+    m_report.logLine(line);
     return true;
+}
+
+void Build::run()
+{
+    const ViewSwitches& view = m_in.view;
+    if (m_in.kind == FieldBuildInput::Kind::FactorsOfSafety) {
+        if (!computed(kMajorStress) || !computed(kMinorStress))
+            buildStress();
+        if (!stopped() && computed(kMajorStress) && computed(kMinorStress))
+            buildFactorsOfSafety();
+    } else if (view.displacement) {
+        if (!computed(kTotalDisplacement))
+            buildDisplacement();
+    } else if (view.principalStress) {
+        if (!computed(kMajorStress) || !computed(kMinorStress))
+            buildStress();
+        if (!stopped() && !(computed(kShearFos) && computed(kTensileFos) && computed(kTotalFos)) &&
+            computed(kMajorStress) && computed(kMinorStress))
+            buildFactorsOfSafety();
+    } else if (view.maxShearStress) {
+        if (!computed(kMaxShearStress))
+            buildShear();
+    } else if (view.hydraulicConductivity) {
+        const FieldButtons& b = m_in.buttons;
+        const bool pressed[4] = {b.cx, b.cy, b.cr, b.cs};
+        for (int k = 0; k < 4; ++k)
+            if (pressed[k] && !computed(kConductivityX + k)) {
+                buildConductivity(kConductivityX + k);
+                break;
+            }
+    }
+    m_out.cancelled = stopped();
+}
+
+// The fields a view build makes; none when the view's fields are all computed.
+bool viewNeedsBuild(const ViewSwitches& view, const FieldButtons& b, const std::array<DISPDATA, kFieldCount>& f)
+{
+    auto computed = [&](int k) { return f[static_cast<std::size_t>(k)].computed != 0; };
+    if (view.displacement)
+        return !computed(kTotalDisplacement);
+    if (view.principalStress)
+        return !computed(kMajorStress) || !computed(kMinorStress) ||
+               !(computed(kShearFos) && computed(kTensileFos) && computed(kTotalFos));
+    if (view.maxShearStress)
+        return !computed(kMaxShearStress);
+    if (view.hydraulicConductivity) {
+        const bool pressed[4] = {b.cx, b.cy, b.cr, b.cs};
+        for (int k = 0; k < 4; ++k)
+            if (pressed[k] && !computed(kConductivityX + k))
+                return true;
+    }
+    return false;
+}
+
+// A copy of a field without its grid and image.
+DISPDATA settingsOf(const DISPDATA& f)
+{
+    DISPDATA s;
+    s.dataMin = f.dataMin;
+    s.dataMax = f.dataMax;
+    s.rangeMin = f.rangeMin;
+    s.rangeMax = f.rangeMax;
+    s.clipPercentile = f.clipPercentile;
+    s.userRange = f.userRange;
+    s.computed = f.computed;
+    s.logarithmic = f.logarithmic;
+    s.contour = f.contour;
+    s.holes = f.holes;
+    return s;
+}
+
+FieldBuildResult::RangeAsked rangeAskedOf(const DISPDATA& f)
+{
+    // Without a user range the display range follows the data, whatever it was before.
+    return {f.userRange, f.userRange ? f.rangeMin : 0.0f, f.userRange ? f.rangeMax : 0.0f, f.clipPercentile};
+}
+
+} // namespace
+
+FieldBuildResult buildFields(FieldBuildInput input, const fields::FieldReport& report)
+{
+    FieldBuildResult out;
+    for (std::size_t k = 0; k < input.fields.size(); ++k)
+        out.rangeAsked[k] = rangeAskedOf(input.fields[k]);
+    out.fields = std::move(input.fields);
+    out.nx = input.nx;
+    out.ny = input.ny;
+    Build(input, out, report).run();
+    return out;
+}
+
+FieldBuildInput FieldDriver::inputOf(FieldBuildInput::Kind kind, const ViewSwitches& view, const records::ResultArrays& arrays,
+                                     const PlotFrame& frame, std::initializer_list<int> gridsNeeded) const
+{
+    FieldBuildInput in;
+    in.kind = kind;
+    in.view = view;
+    in.buttons = m_buttons;
+    in.fos = m_fos;
+    in.frame = frame;
+    in.gridNumX = arrays.header.GridNumX;
+    in.gridNumY = arrays.header.GridNumY;
+    const bool conductivity = kind == FieldBuildInput::Kind::View && view.hydraulicConductivity &&
+                              !view.displacement && !view.principalStress && !view.maxShearStress;
+    if (conductivity)
+        in.conductivity.assign(arrays.conductivity.begin(), arrays.conductivity.begin() + std::max(arrays.conductivityCount(), 0));
+    else
+        in.stress.assign(arrays.stress.begin(), arrays.stress.begin() + std::max(arrays.stressCount(), 0));
+    for (std::size_t k = 0; k < m_fields.size(); ++k)
+        in.fields[k] = settingsOf(m_fields[k]);
+    for (int k : gridsNeeded) {
+        const DISPDATA& f = field(k);
+        if (f.computed) {
+            in.fields[static_cast<std::size_t>(k)].values = f.values;
+            in.fields[static_cast<std::size_t>(k)].bytes = f.bytes;
+        }
+    }
+    in.nx = m_nx;
+    in.ny = m_ny;
+    return in;
+}
+
+std::optional<FieldBuildInput> FieldDriver::buildInput(const ViewSwitches& view, const records::ResultArrays& arrays,
+                                                       const PlotFrame& frame) const
+{
+    if (!m_view.any() || !viewNeedsBuild(view, m_buttons, m_fields))
+        return std::nullopt;
+    // The factors of safety come from the principal stresses when those are there already.
+    const bool fosFromStress = view.principalStress && !view.displacement && field(kMajorStress).computed &&
+                               field(kMinorStress).computed;
+    if (fosFromStress)
+        return inputOf(FieldBuildInput::Kind::View, view, arrays, frame, {kMajorStress, kMinorStress});
+    return inputOf(FieldBuildInput::Kind::View, view, arrays, frame, {});
+}
+
+std::optional<FieldBuildInput> FieldDriver::factorsOfSafetyInput(const records::ResultArrays& arrays, const PlotFrame& frame) const
+{
+    if (!(field(kShearFos).computed || field(kTensileFos).computed || field(kTotalFos).computed))
+        return std::nullopt;
+    return inputOf(FieldBuildInput::Kind::FactorsOfSafety, ViewSwitches{}, arrays, frame, {kMajorStress, kMinorStress});
+}
+
+void FieldDriver::install(FieldBuildResult result, PlotFrame& frame)
+{
+    if (result.cancelled)
+        return;
+    if (result.gridLaidOut) {
+        DATAPARAS& p = frame.paras();
+        p.NodesY = result.nx;
+        p.NodesX = result.ny;
+        p.SpacingY = result.spacingY;
+        p.SpacingX = result.spacingX;
+        frame.snapViewToGrid();
+        m_nx = result.nx;
+        m_ny = result.ny;
+    }
+    for (std::size_t k = 0; k < m_fields.size(); ++k) {
+        if (!result.built[k])
+            continue;
+        DISPDATA& f = m_fields[k];
+        DISPDATA& b = result.fields[k];
+        // Settings the user may have changed while the build ran are theirs; the built range holds only
+        // when the range the build scaled with is still the one asked for.
+        const bool sameRange = rangeAskedOf(f) == result.rangeAsked[k];
+        fields::CONTOUR_PARAS contour = f.contour;
+        const std::uint8_t userRange = f.userRange;
+        const float clip = f.clipPercentile, rangeMin = f.rangeMin, rangeMax = f.rangeMax;
+        if (b.logarithmic)
+            contour.ShowLabel = b.contour.ShowLabel;
+        if (sameRange) {
+            contour.MinLevel = b.contour.MinLevel;
+            contour.MaxLevel = b.contour.MaxLevel;
+            f = std::move(b);
+            f.contour = contour;
+        } else {
+            f.values = std::move(b.values);
+            f.logarithmic = b.logarithmic;
+            f.contour = contour;
+            f.userRange = userRange;
+            f.clipPercentile = clip;
+            f.rangeMin = rangeMin;
+            f.rangeMax = rangeMax;
+            scale(static_cast<int>(k));
+        }
+    }
 }
 
 bool FieldDriver::prepare(const ViewSwitches& view, const records::ResultArrays& arrays, PlotFrame& frame,
                           const fields::FieldReport& report)
 {
-    if (!m_view.any() || m_busy)
-        return false;
-    m_busy = true;
-    frame.setGriddingInProgress(true);
-    auto computed = [&](int k) { return field(k).computed != 0; };
-    if (view.displacement) {
-        if (!computed(kTotalDisplacement))
-            buildDisplacement(arrays, frame, report);
-    } else if (view.principalStress) {
-        if (!computed(kMajorStress) || !computed(kMinorStress))
-            buildStress(arrays, frame, report);
-        if (!(computed(kShearFos) && computed(kTensileFos) && computed(kTotalFos)) && computed(kMajorStress) &&
-            computed(kMinorStress))
-            buildFactorsOfSafety();
-    } else if (view.maxShearStress) {
-        if (!computed(kMaxShearStress))
-            buildShear(arrays, frame, report);
-    } else if (view.hydraulicConductivity) {
-        const bool pressed[4] = {m_buttons.cx, m_buttons.cy, m_buttons.cr, m_buttons.cs};
-        for (int k = 0; k < 4; ++k)
-            if (pressed[k] && !computed(kConductivityX + k)) {
-                buildConductivity(kConductivityX + k, arrays, frame, report);
-                break;
-            }
+    if (std::optional<FieldBuildInput> input = buildInput(view, arrays, frame)) {
+        frame.setGriddingInProgress(true);
+        install(buildFields(std::move(*input), report), frame);
+        frame.setGriddingInProgress(false);
     }
-    frame.setGriddingInProgress(false);
-    m_busy = false;
-    if (m_clearPending) {
-        m_clearPending = false;
-        clear();
-    }
-    return selectedField(view, m_buttons, m_fields) >= 0;
+    return m_view.any() && selectedField(view, m_buttons, m_fields) >= 0;
 }
 
 void FieldDriver::rebuildFactorsOfSafety(PlotFrame& frame, const records::ResultArrays& arrays,
                                          const fields::FieldReport& report)
 {
-    if (!(field(kShearFos).computed || field(kTensileFos).computed || field(kTotalFos).computed) || m_busy)
-        return;
-    if (!field(kMajorStress).computed || !field(kMinorStress).computed) {
-        m_busy = true;
+    if (std::optional<FieldBuildInput> input = factorsOfSafetyInput(arrays, frame)) {
         frame.setGriddingInProgress(true);
-        buildStress(arrays, frame, report);
+        install(buildFields(std::move(*input), report), frame);
         frame.setGriddingInProgress(false);
-        m_busy = false;
-        if (m_clearPending) {
-            m_clearPending = false;
-            clear();
-            return;
-        }
     }
-    buildFactorsOfSafety();
 }
 
 } // namespace k2d::plot

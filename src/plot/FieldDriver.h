@@ -9,17 +9,18 @@
 #include "fields/FieldReport.h"
 #include "fields/Grd.h"
 #include "plot/DATAPARAS.h"
+#include "plot/PlotFrame.h"
 #include "plot/ViewSwitches.h"
 #include "platform/SettingKey.h"
 #include "records/ResultArrays.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace k2d::plot {
-
-class PlotFrame;
 
 // One field: grid (Part layout NX x NY, node (i, j) at i*NY + j), byte image and display settings.
 struct DISPDATA {
@@ -113,6 +114,54 @@ struct FosValues {
 };
 FosValues factorsOfSafety(float major, float minor, const FosParameters& parameters);
 
+// What a field build needs, copied from the window so that the build can run on any thread while the
+// window goes on with its own arrays, frame and fields.
+struct FieldBuildInput {
+    enum class Kind { View, FactorsOfSafety };
+    Kind kind = Kind::View;
+    ViewSwitches view;
+    FieldButtons buttons;
+    FosParameters fos;
+    PlotFrame frame;                // full extent, rotation and projection of the plot at the start
+    std::int32_t gridNumX = 0;      // the run header's sampling grid
+    std::int32_t gridNumY = 0;
+    std::vector<KELVOR2DSTRESSDATA> stress;          // the published records the build grids
+    std::vector<KELVOR2D_PERMEABILITY> conductivity;
+    // Every field's settings and computed flag; the grids only of the fields the build starts from.
+    std::array<DISPDATA, kFieldCount> fields;
+    int nx = 0; // node counts of those grids
+    int ny = 0;
+};
+
+// A finished build: the fields it built (the others as they came in) and the node grid it laid out.
+struct FieldBuildResult {
+    std::array<DISPDATA, kFieldCount> fields;
+    std::array<bool, kFieldCount> built{};
+    // The display range each field was scaled with (the input's).
+    struct RangeAsked {
+        std::uint8_t userRange = 0;
+        float rangeMin = 0;
+        float rangeMax = 0;
+        float clipPercentile = 0;
+        bool operator==(const RangeAsked&) const = default;
+    };
+    std::array<RangeAsked, kFieldCount> rangeAsked{};
+    bool gridLaidOut = false; // the frame takes the node counts and spacings below
+    int nx = 0;
+    int ny = 0;
+    float spacingY = 0; // model y between grid nodes along the grid's first axis
+    float spacingX = 0;
+    bool cancelled = false; // report.cancelled() stopped it: nothing of it may be installed
+};
+
+// Runs a build: gridding, derived fields and byte images. Touches nothing but its arguments, so that any
+// thread can run it; `report` is called on that thread.
+FieldBuildResult buildFields(FieldBuildInput input, const fields::FieldReport& report = {});
+
+// Byte image, data range and display range of field `index` (FieldIndex) from its grid of nx x ny nodes;
+// also its contour range.
+void scaleField(DISPDATA& field, int index, int nx, int ny);
+
 class FieldDriver {
 public:
     std::array<DISPDATA, kFieldCount>& fields() { return m_fields; }
@@ -126,47 +175,53 @@ public:
     const FieldButtons& buttons() const { return m_buttons; }
     FosParameters& fos() { return m_fos; }
     const FosParameters& fos() const { return m_fos; }
-    bool busy() const { return m_busy; }
+    // A build of these fields runs elsewhere (its host says so); the fields shown are the ones before it.
+    bool building() const { return m_building; }
+    void setBuilding(bool on) { m_building = on; }
     // Node counts of the grids built last (the grid's first axis is the model y axis).
     int gridNx() const { return m_nx; }
     int gridNy() const { return m_ny; }
 
     // Builds the fields of the current view that are not computed (nothing unless the image or contours
-    // are on). The records are the arrays' published ones; the frame gives the full extent and rotation
-    // and receives the node grid. Returns whether the shown field is computed afterwards.
+    // are on), here and now. The records are the arrays' published ones; the frame gives the full extent
+    // and rotation and receives the node grid. Returns whether the shown field is computed afterwards.
     bool prepare(const ViewSwitches& view, const records::ResultArrays& arrays, PlotFrame& frame,
                  const fields::FieldReport& report = {});
     // Rebuilds the three factor-of-safety fields (after new parameters) when one of them was computed.
     void rebuildFactorsOfSafety(PlotFrame& frame, const records::ResultArrays& arrays, const fields::FieldReport& report = {});
 
+    // The build prepare() would run, to be run with buildFields() anywhere and installed here; none when
+    // nothing is missing or neither the image nor the contours are on.
+    std::optional<FieldBuildInput> buildInput(const ViewSwitches& view, const records::ResultArrays& arrays,
+                                              const PlotFrame& frame) const;
+    // The build rebuildFactorsOfSafety() would run; none when no factor of safety is computed.
+    std::optional<FieldBuildInput> factorsOfSafetyInput(const records::ResultArrays& arrays, const PlotFrame& frame) const;
+    // Takes the built fields of a finished build and lays the frame's view onto its grid. A field whose
+    // display range the user changed meanwhile is scaled again with the new one. A cancelled build
+    // changes nothing.
+    void install(FieldBuildResult result, PlotFrame& frame);
+
     // Frees every grid and image, clears data ranges, clip percentiles and flags, keeps display ranges,
-    // user-range flags and contour settings; switches the image and contours off. Asked during a build
-    // (from the events the gridding lets through), it happens when the build ends.
+    // user-range flags and contour settings; switches the image and contours off.
     void clear();
     // clear() and the display ranges and user-range flags too.
     void reset();
 
     // Byte image, data range and display range of a field from its grid; also its contour range.
-    void scale(int index);
+    void scale(int index) { scaleField(field(index), index, m_nx, m_ny); }
 
     // Copies the label format into the nine stress, displacement and factor-of-safety fields.
     void setLabelFormat(const std::string& format);
 
 private:
-    // The grid header of the current results into `grd` (and the node counts kept); false: nothing to grid.
-    bool beginGrid(const records::ResultArrays& arrays, PlotFrame& frame, fields::CGrd& grd);
-    bool buildStress(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildDisplacement(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildShear(const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    bool buildConductivity(int index, const records::ResultArrays& arrays, PlotFrame& frame, const fields::FieldReport& report);
-    void buildFactorsOfSafety();
+    FieldBuildInput inputOf(FieldBuildInput::Kind kind, const ViewSwitches& view, const records::ResultArrays& arrays,
+                            const PlotFrame& frame, std::initializer_list<int> gridsNeeded) const;
 
     std::array<DISPDATA, kFieldCount> m_fields;
     FieldView m_view;
     FieldButtons m_buttons;
     FosParameters m_fos;
-    bool m_busy = false;
-    bool m_clearPending = false;
+    bool m_building = false;
     int m_nx = 0;
     int m_ny = 0;
 };

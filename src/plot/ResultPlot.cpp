@@ -81,7 +81,6 @@ void ResultPlot::createLayers()
     m_layers.legend = [this](device::DeviceContext& dc) {
         if (!m_showLegend)
             return;
-        updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
         drawLegend(dc, m_legend, *m_arrays, m_view, m_fields.buttons(), m_attributes);
     };
     m_layers.boundariesAndFractures = [this, geometry](device::DeviceContext& dc) {
@@ -208,15 +207,13 @@ device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point cen
 
 void ResultPlot::layout(device::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
+    refreshLegendValues();
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
-    if (!colourBarShown())
+    if (!refreshColourBarField())
         return;
     // The bar, its numbers and its caption must fit inside the client: where they would run over its
     // right edge the plot is fitted into a narrower client, which moves (and if need be shrinks) it left.
-    const int shown = shownField();
-    const DISPDATA& field = m_fields.field(shown);
-    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
     const int limit = clientWidth - scrollBars.verticalWidth - 2;
     int narrowed = clientWidth;
     for (int pass = 0; pass < 16; ++pass) {
@@ -253,6 +250,37 @@ bool ResultPlot::colourBarShown() const
     return !shown.holes || std::any_of(shown.values.begin(), shown.values.end(), [](float v) { return !std::isnan(v); });
 }
 
+bool ResultPlot::refreshColourBarField()
+{
+    if (!colourBarShown())
+        return false;
+    const int shown = shownField();
+    const DISPDATA& field = m_fields.field(shown);
+    setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
+    return true;
+}
+
+void ResultPlot::refreshLegendValues()
+{
+    updateLegendValues(m_legend, *m_arrays, m_frame.dataRanges(), m_attributes, m_view);
+}
+
+std::optional<FieldBuildInput> ResultPlot::fieldBuildInput() const
+{
+    return m_fields.buildInput(m_view, *m_arrays, m_frame);
+}
+
+std::optional<FieldBuildInput> ResultPlot::factorsOfSafetyBuildInput() const
+{
+    return m_fields.factorsOfSafetyInput(*m_arrays, m_frame);
+}
+
+void ResultPlot::installFields(FieldBuildResult result)
+{
+    m_fields.install(std::move(result), m_frame);
+    refreshColourBarField();
+}
+
 void ResultPlot::setFieldHost(fields::FieldReport report, ImageMessage message)
 {
     m_fieldReport = std::move(report);
@@ -278,7 +306,12 @@ bool ResultPlot::selectField(int field)
     return true;
 }
 
-bool ResultPlot::prepareFields() { return m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport); }
+bool ResultPlot::prepareFields()
+{
+    const bool shown = m_fields.prepare(m_view, *m_arrays, m_frame, m_fieldReport);
+    refreshColourBarField();
+    return shown;
+}
 
 void ResultPlot::refreshLegendDate()
 {
@@ -300,7 +333,7 @@ FieldSettings ResultPlot::closingFieldSettings() const
 void ResultPlot::paintFieldLayer(device::DeviceContext& dc)
 {
     const FieldView& view = m_fields.view();
-    if (!view.any() || m_fields.busy())
+    if (!view.any())
         return;
     const int shown = shownField();
     if (shown < 0)
@@ -332,7 +365,6 @@ void ResultPlot::paintFieldLayer(device::DeviceContext& dc)
             window.Blue[holeByte] = static_cast<std::uint8_t>(device::blueOf(under));
         }
         DisplayImage(dc, field.bytes, window, plot, m_imageMessage, holeByte);
-        setColourBarField(m_colourBar, fieldTitle(shown), field.rangeMin, field.rangeMax, field.logarithmic != 0);
     }
     if (view.contours)
         drawContours(dc, field.values, plot, window, field.contour, m_fieldReport.status);
@@ -350,6 +382,7 @@ void ResultPlot::updateFromResults(bool copyToModelWindow)
 {
     m_frame.updateFromResults(*m_arrays, copyToModelWindow);
     refreshLegendDate();
+    refreshLegendValues();
 }
 
 void ResultPlot::resetForNewFile()

@@ -21,6 +21,7 @@
 #include "records/ResultArrays.h"
 
 #include <memory>
+#include <optional>
 
 namespace k2d::plot {
 
@@ -50,14 +51,21 @@ public:
     void resetForNewFile();
 
     // --- fields, legend and colour bar ---
-    // Where gridding and contouring report (log, errors, status bar, event processing) and where the
-    // image pipeline's OK boxes go. Unset: dropped.
+    // Where gridding and contouring report (log, errors, status bar) and where the image pipeline's OK
+    // boxes go (asked while painting: a window shows them after the paint). Unset: dropped.
     void setFieldHost(fields::FieldReport report, ImageMessage message);
     FieldDriver& fieldDriver() { return m_fields; }
     const FieldDriver& fieldDriver() const { return m_fields; }
-    // Builds the fields of the current view that are missing (only while the image or contours are on);
-    // true when the shown field is computed afterwards.
+    // Builds the fields of the current view that are missing (only while the image or contours are on),
+    // here and now; true when the shown field is computed afterwards.
     bool prepareFields();
+    // The same build as inputs for buildFields() on another thread (none: nothing to build), and the
+    // rebuild of the factors of safety after new parameters (none: none is computed).
+    std::optional<FieldBuildInput> fieldBuildInput() const;
+    std::optional<FieldBuildInput> factorsOfSafetyBuildInput() const;
+    // A finished build's fields into the plot (a cancelled one changes nothing), with the colour bar's
+    // field; the host lays out and repaints after it.
+    void installFields(FieldBuildResult result);
     // Frees the grids (keeping their settings) and switches the image and contours off.
     void clearFields() { m_fields.clear(); }
     // clearFields() and the display ranges too (a new file).
@@ -78,6 +86,9 @@ public:
     bool& showColourBar() { return m_showColourBar; }
     // The legend's date line from the current time.
     void refreshLegendDate();
+    // The legend's values from the latest results, attributes and view switches (also done by layout and
+    // by updateFromResults: painting only draws them).
+    void refreshLegendValues();
     // The settings the window writes when it closes (switches and factor-of-safety parameters).
     FieldSettings closingFieldSettings() const;
 
@@ -93,6 +104,8 @@ public:
 
 private:
     void createLayers();
+    // The colour bar's title and range from the shown field; false when the bar is not shown.
+    bool refreshColourBarField();
     void paintFieldLayer(device::DeviceContext& dc);
     void paintColourBar(device::DeviceContext& dc);
     SymbolFrame symbolFrame() const;

@@ -98,13 +98,16 @@ TEST_F(FieldWindow, PrincipalStressImageAndContoursThenClear)
     EXPECT_TRUE(action("PrincipalStress1Click")->isChecked());
     EXPECT_FALSE(action("Displacement1Click")->isChecked());
     action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
     EXPECT_TRUE(form->fieldCommands().fieldButton(plot::kShearFos).enabled);
     form->fieldCommands().DispDXSpeedButtonClick(plot::kTotalFos);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     EXPECT_EQ(form->plot().shownField(), plot::kTotalFos);
     EXPECT_TRUE(form->fieldCommands().fieldButton(plot::kTotalFos).down);
     EXPECT_FALSE(form->fieldCommands().fieldButton(plot::kMajorStress).down);
     action("Contours1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     device::RecordingDC dc;
     form->plot().paint(dc, 800, 600);
     EXPECT_FALSE(dc.images().empty());
@@ -131,6 +134,7 @@ TEST_F(FieldWindow, ImageRangeAndContourSetupThroughTheirDialogs)
     action("MaxShearStress1Click")->trigger();
     action("Image1")->trigger();
     action("Contours1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMaxShearStress);
     display::ImageDataForm offered;
     form->fieldCommands().setPrompts(
@@ -168,6 +172,7 @@ TEST_F(FieldWindow, StatusPanelsForgetWhatNoLongerApplies)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     action("PrincipalStress1Click")->trigger();
     action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     ASSERT_EQ(form->plot().shownField(), plot::kMajorStress);
     form->repaint();
     frame.panels[0] = "Previous Frame";
@@ -364,4 +369,63 @@ TEST_F(FieldWindow, LegendIsDraggedByItsBox)
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &away);
     EXPECT_EQ(form->plot().legend().LegendRect.left, after.left) << "a hidden legend is not dragged";
+}
+
+// A problem of the image pipeline is met while painting; its box used to open inside the paint, once
+// per paint. It is shown after the paint, once for the field on show.
+TEST_F(FieldWindow, ImageProblemsAreShownAfterThePaintOnce)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    action("MaxShearStress1Click")->trigger();
+    action("Image1")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    ASSERT_EQ(form->plot().shownField(), plot::kMaxShearStress);
+    QTest::qWait(20);
+    responder.clear();
+    // An image lost under its field: what a failed allocation of the byte image would leave.
+    form->plot().fieldDriver().field(plot::kMaxShearStress).bytes.clear();
+    form->repaint();
+    EXPECT_EQ(responder.count(), 0u) << "no box from inside a paint";
+    QTest::qWait(20);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().request.text, "Image doesn't exist!");
+    EXPECT_EQ(responder.last().request.caption, "DisplayImage");
+    form->repaint();
+    form->repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(responder.count(), 1u) << "said once for the field on show";
+}
+
+// New factor-of-safety parameters while another view's field is being built: that build goes on, and
+// the factors of safety are rebuilt with the new parameters once it is in.
+TEST_F(FieldWindow, FactorOfSafetyParametersDuringABuildFollowIt)
+{
+    action("PrincipalStress1Click")->trigger();
+    action("Image1")->trigger();
+    form->fieldCommands().DispDXSpeedButtonClick(plot::kTotalFos);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    const plot::FieldDriver& driver = form->plot().fieldDriver();
+    const std::vector<float> before = driver.field(plot::kTotalFos).values;
+    ASSERT_FALSE(before.empty());
+
+    action("Displacement1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().building());
+    plot::FosParameters p = driver.fos();
+    p.frictionAngle = 20;
+    form->fieldCommands().factorOfSafetyChanged(p);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    EXPECT_TRUE(driver.field(plot::kTotalDisplacement).computed) << "the build in progress went on";
+    EXPECT_EQ(form->plot().shownField(), plot::kDisplacementX);
+    EXPECT_NE(driver.field(plot::kTotalFos).values, before) << "rebuilt with the new friction angle after it";
+
+    // A rebuild of the factors that another build replaces is done after that one.
+    const std::vector<float> at20 = driver.field(plot::kTotalFos).values;
+    p.frictionAngle = 30;
+    form->fieldCommands().factorOfSafetyChanged(p);
+    ASSERT_TRUE(form->fieldCommands().building());
+    action("MaxShearStress1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
+    EXPECT_TRUE(driver.field(plot::kMaxShearStress).computed);
+    EXPECT_NE(driver.field(plot::kTotalFos).values, at20) << "rebuilt with 30 degrees";
 }

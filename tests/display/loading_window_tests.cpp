@@ -59,10 +59,12 @@ TEST(LoadingWindow, FosChangesRebuildTheFieldsOnlyWhenOneWasShown)
     actionOf(*form, "PrincipalStress1Click")->trigger();
     actionOf(*form, "Image1")->trigger();
     form->fieldCommands().DispDXSpeedButtonClick(plot::kTotalFos);
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     const plot::DISPDATA& fos = form->plot().fieldDriver().field(plot::kTotalFos);
     ASSERT_TRUE(fos.computed);
     const std::vector<float> before = fos.values;
     form->loadingCommands().SetParametersforFactorofSafety1Click();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     EXPECT_EQ(form->plot().fieldDriver().fos().frictionAngle, 20.0f);
     EXPECT_NE(fos.values, before) << "rebuilt with the new friction angle";
 
@@ -70,6 +72,7 @@ TEST(LoadingWindow, FosChangesRebuildTheFieldsOnlyWhenOneWasShown)
     ASSERT_FALSE(fos.computed);
     friction = 35;
     form->loadingCommands().SetParametersforFactorofSafety1Click();
+    EXPECT_FALSE(form->fieldCommands().building());
     EXPECT_EQ(form->plot().fieldDriver().fos().frictionAngle, 35.0f);
     EXPECT_FALSE(fos.computed) << "nothing shown, nothing built";
     EXPECT_EQ(WindowMessageIn(), 0) << "no command reaches the engine";

@@ -57,6 +57,9 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     frame.setDown(RunButton::Pause, true);
     form->Pause1Click();
     ASSERT_TRUE(k2d::testing::waitUntil([&] { return form->actions().Run3->isEnabled(); }, std::chrono::seconds(30)));
+    // Results the engine published before it paused are polled first (each discards the fields, and with
+    // them a build in progress): let them in before building.
+    k2d::testing::pumpEvents(std::chrono::milliseconds(600));
 
     struct Group {
         const char* menu;
@@ -73,6 +76,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
             actionOf(*form, "Image1")->trigger();
         if (!actionOf(*form, "Contours1")->isChecked())
             actionOf(*form, "Contours1")->trigger();
+        ASSERT_TRUE(form->fieldCommands().waitForFields());
         ASSERT_EQ(form->plot().shownField(), g.field);
 
         QImage image(1600, 1000, QImage::Format_RGB32);
@@ -93,6 +97,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
 
     // The major principal stress is most compressive at the sides of the hole, not above it.
     actionOf(*form, "PrincipalStress1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     const plot::FieldDriver& d = form->plot().fieldDriver();
     const plot::DISPDATA& major = d.field(plot::kMajorStress);
     ASSERT_TRUE(major.computed);
@@ -109,6 +114,7 @@ TEST(FieldTunnelRun, EveryFieldGroupLiesInTheRockOnly)
     // shows its field inside the rock too.
     ASSERT_GT(form->arrays().conductivityCount(), 0);
     actionOf(*form, "Conductivity1Click")->trigger();
+    ASSERT_TRUE(form->fieldCommands().waitForFields());
     EXPECT_TRUE(form->plot().view().hydraulicConductivity);
     const int shown = form->plot().shownField();
     EXPECT_GE(shown, int(plot::kConductivityX));

@@ -439,7 +439,9 @@ TEST(ResultPlotFields, SelectFieldByShortName)
     EXPECT_FALSE(plot.selectField(-1));
 }
 
-TEST(FieldDriver, ClearAskedDuringABuildDropsTheStaleGrids)
+// A build whose host gives up half-way (new results, another build) is dropped whole: no field of it
+// and no node grid reach the driver or the frame; the next build goes through.
+TEST(FieldDriver, ACancelledBuildInstallsNothing)
 {
     auto arrays = latticeRun(4, [](float x, float) { return x - 5; }, [](float, float y) { return y - 5; });
     PlotFrame frame = frameOver(-2, 2);
@@ -447,18 +449,32 @@ TEST(FieldDriver, ClearAskedDuringABuildDropsTheStaleGrids)
     driver.view().image = true;
     ViewSwitches view;
     view.displacement = false;
-    view.maxShearStress = true;
-    k2d::fields::FieldReport report;
-    bool cleared = false;
-    // New results arrive while the gridding lets events through.
-    report.events = [&] {
-        if (!cleared) {
-            cleared = true;
-            driver.clear();
-        }
-    };
-    EXPECT_FALSE(driver.prepare(view, *arrays, frame, report));
-    EXPECT_TRUE(cleared);
-    EXPECT_FALSE(driver.field(kMaxShearStress).computed);
-    EXPECT_FALSE(driver.view().any());
+    view.principalStress = true;
+    const DATAPARAS before = frame.paras();
+    // How often a whole build asks; then given up at its first, middle and last question.
+    int questions = 0;
+    {
+        k2d::fields::FieldReport counting;
+        counting.cancelled = [&] { return ++questions, false; };
+        ASSERT_FALSE(buildFields(*driver.buildInput(view, *arrays, frame), counting).cancelled);
+    }
+    ASSERT_GT(questions, 4);
+    for (int asked : {1, questions / 2, questions}) {
+        SCOPED_TRACE(asked);
+        std::optional<FieldBuildInput> input = driver.buildInput(view, *arrays, frame);
+        ASSERT_TRUE(input);
+        k2d::fields::FieldReport report;
+        int checks = 0;
+        report.cancelled = [&] { return ++checks >= asked; };
+        FieldBuildResult result = buildFields(std::move(*input), report);
+        EXPECT_TRUE(result.cancelled);
+        driver.install(std::move(result), frame);
+        for (int k = 0; k < kFieldCount; ++k)
+            EXPECT_FALSE(driver.field(k).computed) << k;
+        EXPECT_EQ(frame.paras().NodesX, before.NodesX);
+        EXPECT_EQ(frame.paras().XMin, before.XMin);
+    }
+    ASSERT_TRUE(driver.prepare(view, *arrays, frame));
+    EXPECT_TRUE(driver.field(kMajorStress).computed);
+    EXPECT_TRUE(driver.field(kTotalFos).computed);
 }
