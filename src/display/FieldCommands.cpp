@@ -3,7 +3,7 @@
 #include "bridge/Sabrel.h"
 #include "display/ColormapWindow.h"
 #include "display/ContourDialog.h"
-#include "display/FrameControls.h"
+#include "display/StatusBar.h"
 #include "display/ImageDataDialog.h"
 #include "fields/ColourMaps.h"
 #include "platform/HelpTopics.h"
@@ -39,7 +39,7 @@ public:
 
 } // namespace
 
-FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame,
                              QWidget* window, FieldCommandsHost host)
     : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

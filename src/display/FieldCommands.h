@@ -19,7 +19,7 @@ class QWidget;
 
 namespace k2d::display {
 
-class FrameControls;
+class StatusBar;
 
 // What the commands need of their window.
 struct FieldCommandsHost {
@@ -41,7 +41,7 @@ struct FieldButtonState {
 class FieldCommands : public QObject {
     Q_OBJECT
 public:
-    FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget* window,
+    FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame, QWidget* window,
                   FieldCommandsHost host);
 
     // Replaces the two dialogs (hosts that script the answers).
@@ -114,7 +114,7 @@ private:
 
     plot::ResultPlot& m_plot;
     const engine::ResultArrays& m_arrays;
-    FrameControls& m_frame;
+    StatusBar& m_frame;
     QWidget* m_window;
     FieldCommandsHost m_host;
     Actions m_actions;

@@ -18,7 +18,7 @@ const platform::SettingKey<bool> kViewSmartCursorKey{"WorkingWnd", "ViewSmartCur
 
 } // namespace
 
-PointTools::PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame,
+PointTools::PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame,
                        QWidget& window, PointToolsHost host)
     : QObject(&window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

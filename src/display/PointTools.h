@@ -3,7 +3,7 @@
 // right button is held. The lens is drawn anew over a snapshot of the window at every move.
 #pragma once
 
-#include "display/FrameControls.h"
+#include "display/StatusBar.h"
 #include "plot/ResultPlot.h"
 #include "records/ResultArrays.h"
 
@@ -30,7 +30,7 @@ struct PointToolsHost {
 class PointTools : public QObject {
     Q_OBJECT
 public:
-    PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, FrameControls& frame, QWidget& window,
+    PointTools(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame, QWidget& window,
                PointToolsHost host);
 
     QAction* smartCursorAction() const { return m_smartCursor; }
@@ -63,7 +63,7 @@ private:
 
     plot::ResultPlot& m_plot;
     const engine::ResultArrays& m_arrays;
-    FrameControls& m_frame;
+    StatusBar& m_frame;
     QWidget& m_window;
     PointToolsHost m_host;
     QAction* m_smartCursor = nullptr;

@@ -1,7 +1,7 @@
 // Movie playback in the display window: timing, looping, stepping, stopping, and the window's commands
 // while a movie plays.
 #include "bridge/Sabrel.h"
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 #include "display/WorkingWnd.h"
 #include "movie/MovieThread.h"
 #include "platform/qt/Prompts.h"

@@ -1,5 +1,5 @@
 // The run controller's decisions against a fake window, frame and mailbox.
-#include "display/RunController.h"
+#include "display/session/RunController.h"
 #include "records/EngineCodes.h"
 
 #include "run_fakes.h"
@@ -129,7 +129,7 @@ protected:
     FakeLink link;
     ResultArrays arrays{ResultCapacities{10, 4, 4}};
     EmissionHistory history;
-    RunController controller{view, frame, link, arrays, history};
+    RunController controller{view, frame, frame, link, arrays, history};
 };
 
 TEST_F(RunControllerTest, StartSetsCapacityCellsAndTheRunButtons)

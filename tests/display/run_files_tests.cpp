@@ -2,7 +2,7 @@
 #include "display/CycleDialog.h"
 #include "display/CycleRules.h"
 #include "plot/EmissionHistory.h"
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 
 #include "../support/TempHome.h"
 #include "platform/qt/Prompts.h"

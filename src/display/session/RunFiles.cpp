@@ -1,4 +1,4 @@
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 
 #include <filesystem>
 
