@@ -1,6 +1,6 @@
 #include "display/WorkWndSetupRules.h"
 
-#include "movie/MovieThread.h"
+#include "movie/MovieSpeed.h"
 #include "records/OtherOptions.h"
 
 namespace k2d::display {
