@@ -96,28 +96,9 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     fieldHost.repaint = [this] { FormResize(); };
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
     m_fieldCommands = std::make_unique<FieldCommands>(m_plot, arrays(), m_frame, this, std::move(fieldHost));
-    ZoomPanHost zoomHost;
-    zoomHost.layoutAndRepaint = [this] { FormResize(); };
-    zoomHost.paintNow = [this] { repaint(); };
-    zoomHost.busy = [this] { return runActive() || m_plot.frame().griddingInProgress(); };
-    zoomHost.overLegend = [this](QPoint at) {
-        const device::Rect r = m_plot.legend().LegendRect;
-        return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
-    };
-    PointToolsHost pointHost;
-    pointHost.log = [](const std::string& line) { _OutMessage1("%s", line.c_str()); };
-    pointHost.picture = [this]() -> const QImage& {
-        // The client as it is on screen; painted now when the window has not been painted at this size.
-        const QImage& last = m_buffer.image();
-        if (last.width() == width() && last.height() == height())
-            return last;
-        return m_buffer.render(width(), height(), [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
-    };
-    pointHost.layoutAndRepaint = [this] { FormResize(); };
-    pointHost.repaint = [this] { repaint(); };
-    m_points = new PointTools(m_plot, arrays(), m_frame, *this, std::move(pointHost));
-    zoomHost.magnifierShown = [this] { return m_points->lensShown(); };
-    m_zoom = new ZoomPan(m_plot, *this, std::move(zoomHost));
+    DisplayHost& host = *this;
+    m_points = new PointTools(m_plot, arrays(), m_frame, *this, host);
+    m_zoom = new ZoomPan(m_plot, *this, host, *m_points);
     m_actions.ZoomIn1 = m_zoom->zoomInAction();
     m_actions.ZoomOut1 = m_zoom->zoomOutAction();
     m_actions.ViewFullPlot = m_zoom->fullPlotAction();
@@ -221,13 +202,8 @@ void TDrawForm::createActions()
 
     m_export.setInputFiles([this] { return openFiles(); });
 
-    ColourFileHost colourHost;
-    colourHost.currentFile = [this] { return runController().MovieMode ? movieFilePath() : inputFilePath(); };
-    colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
-    colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
-    colourHost.repaintNow = [this] { repaint(); };
-    colourHost.openFiles = [this] { return openFiles(); };
-    m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
+    DisplayHost& host = *this;
+    m_colourFile = new ColourFileCommands(m_plot, *this, host, m_session, m_openFilterIndex);
 
     m_fileMenu = new QMenu("&File", this);
     QMenu* load = m_fileMenu->addMenu("&Load");
@@ -681,5 +657,15 @@ CycleAnswer TDrawForm::askCycles(int number)
 }
 
 void TDrawForm::discardFields() { m_fieldCommands->discardFields(); }
+
+// DisplayHost
+
+const QImage& TDrawForm::picture()
+{
+    const QImage& last = m_buffer.image();
+    if (last.width() == width() && last.height() == height())
+        return last;
+    return m_buffer.render(width(), height(), [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
+}
 
 } // namespace k2d::display

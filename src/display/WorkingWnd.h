@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/ColourFileCommands.h"
+#include "display/DisplayHost.h"
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
 #include "display/LegendDrag.h"
@@ -39,7 +40,7 @@ class DeviceContext;
 
 namespace k2d::display {
 
-class TDrawForm : public QWidget, private SessionPrompts {
+class TDrawForm : public QWidget, private SessionPrompts, private DisplayHost {
     Q_OBJECT
 public:
     // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
@@ -171,7 +172,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // SessionPrompts
+    // SessionPrompts and DisplayHost
     void showMessage(const std::string& text) override;
     void withdrawMessage(const std::string& text) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
@@ -181,7 +182,13 @@ private:
     void connectSession();
     void commandsChanged();
     void discardFields();
-    bool runActive() const { return m_session.runActive(); }
+
+    // DisplayHost
+    void layoutAndRepaint() override { FormResize(); }
+    void repaintNow() override { repaint(); }
+    bool runActive() const override { return m_session.runActive(); }
+    const QImage& picture() override;
+
     bool movieThreadExists() const { return m_session.movieThreadExists(); }
 
     void createActions();

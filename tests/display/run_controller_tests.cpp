@@ -58,7 +58,7 @@ public:
     void discardFields() override { ++fieldsDiscarded; }
     void recomputeDataRanges(bool copyToModelWindow) override { rangeCopies.push_back(copyToModelWindow); }
     void stampLegendDate() override {}
-    void layoutAndRepaint() override { ++repaints; }
+    void showStep() override { ++repaints; }
 
     bool active = false;
     bool movieThread = false;

@@ -183,7 +183,7 @@ void RunController::poll()
         setRunEnabled(true);
         m_buttons.setDown(RunButton::Run, false);
         m_view.recomputeDataRanges(true);
-        m_view.layoutAndRepaint();
+        m_view.showStep();
         hideProgressDialog();
     } else if (event == engine::EventStopped) {
         updateCommandState();
@@ -209,7 +209,7 @@ void RunController::resultArrived()
     }
     m_history.append(m_arrays.emissions.data(), m_arrays.emissionCount());
     m_view.stampLegendDate();
-    m_view.layoutAndRepaint();
+    m_view.showStep();
 }
 
 void RunController::updateCommandState()

@@ -197,7 +197,7 @@ void RunSession::recomputeDataRanges(bool copyToModelWindow) { emit rangesChange
 
 void RunSession::stampLegendDate() { emit legendDateDue(); }
 
-void RunSession::layoutAndRepaint() { emit stepArrived(); }
+void RunSession::showStep() { emit stepArrived(); }
 
 // MovieView
 

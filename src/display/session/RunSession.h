@@ -154,7 +154,7 @@ private:
     void discardFields() override;
     void recomputeDataRanges(bool copyToModelWindow) override;
     void stampLegendDate() override;
-    void layoutAndRepaint() override;
+    void showStep() override;
 
     // MovieView
     void showModelBoundary() override;
