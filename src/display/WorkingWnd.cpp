@@ -137,6 +137,8 @@ void TDrawForm::connectSession()
     // thread expect.
     RunSession* s = &m_session;
     connect(s, &RunSession::runStateChanged, this, &TDrawForm::commandsChanged);
+    // The bridge's log reaches the message window and the information log.
+    connect(s, &RunSession::logLine, this, [](const std::string& line) { OutMessage(line.c_str()); });
     connect(s, &RunSession::plotTitleChanged, this,
             [this](const std::string& title) { m_plot.frame().paras().Title = title; });
     connect(s, &RunSession::resultsReplaced, this, &TDrawForm::discardFields);

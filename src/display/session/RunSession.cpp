@@ -1,6 +1,5 @@
 #include "display/session/RunSession.h"
 
-#include "bridge/Sabrel.h"
 #include "display/session/RunFiles.h"
 #include "records/EngineCodes.h"
 
@@ -168,11 +167,7 @@ void RunSession::openFile() { emit openFileRequested(); }
 
 void RunSession::commandsChanged() { emit runStateChanged(); }
 
-void RunSession::log(const std::string& line)
-{
-    OutMessage(line.c_str());
-    emit logLine(line);
-}
+void RunSession::log(const std::string& line) { emit logLine(line); }
 
 void RunSession::showMessage(const std::string& text) { m_prompts.showMessage(text); }
 

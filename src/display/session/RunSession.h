@@ -9,6 +9,7 @@
 #include "display/session/RunButtons.h"
 #include "display/session/RunController.h"
 #include "display/session/RunView.h"
+#include "display/session/SessionPrompts.h"
 #include "engine/KelvorThread.h"
 #include "engine/SabrelEngineLink.h"
 #include "plot/EmissionHistory.h"
@@ -25,21 +26,6 @@ class QAction;
 class QTimer;
 
 namespace k2d::display {
-
-// What a session asks of the user: answers it waits for. Everything else it has to say goes out as a
-// signal.
-class SessionPrompts {
-public:
-    virtual ~SessionPrompts() = default;
-    // An OK box captioned with the program's title.
-    virtual void showMessage(const std::string& text) = 0;
-    // Closes a box of showMessage with this text that is still on show, its news being out of date.
-    virtual void withdrawMessage(const std::string& text) { (void)text; }
-    // A Yes/No box; true for Yes.
-    virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
-    // The cycle dialog, offering `number`.
-    virtual CycleAnswer askCycles(int number) = 0;
-};
 
 class RunSession : public QObject, private RunView, private MovieView {
     Q_OBJECT
@@ -117,7 +103,7 @@ public:
 signals:
     // The run commands' states changed (RunController::commands()).
     void runStateChanged();
-    // A line for the message window (also written to the bridge's log).
+    // A line for the message window.
     void logLine(const std::string& line);
     void plotTitleChanged(const std::string& title);
     // New records replace the ones on show: field grids made of the old ones are stale.
