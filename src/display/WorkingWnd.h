@@ -32,7 +32,6 @@
 
 class QAction;
 class QMenu;
-class QTimer;
 
 namespace k2d::platform {
 class DeviceContext;
