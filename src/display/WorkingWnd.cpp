@@ -123,7 +123,8 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
 
 TDrawForm::~TDrawForm()
 {
-    // The movie thread's last requests are served while the window is still whole.
+    // The movie thread's last requests are served while the window is still whole, without polls.
+    m_session.stopPolling();
     m_session.close();
     QObject::disconnect(&m_session, nullptr, this, nullptr);
     --displayWindows;

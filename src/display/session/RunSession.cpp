@@ -30,9 +30,11 @@ RunSession::RunSession(RunButtons& buttons, ProgressDisplay& progress, SessionPr
 
 RunSession::~RunSession()
 {
-    m_pollTimer->stop();
+    stopPolling();
     close();
 }
+
+void RunSession::stopPolling() { m_pollTimer->stop(); }
 
 void RunSession::close()
 {

@@ -95,6 +95,8 @@ public:
     void refreshMovieButtons() { m_movie->refreshButtons(); }
     // One poll of the engine (the 250 ms timer calls it).
     void poll() { m_run.poll(); }
+    // No more polls: the observer is going.
+    void stopPolling();
 
     // Ends a movie (serving its last requests) and lets go of the engine thread object: deleted now when it
     // has finished, else once it finishes. The engine of a run still active keeps its arrays.
