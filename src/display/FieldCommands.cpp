@@ -4,6 +4,7 @@
 #include "display/ColormapWindow.h"
 #include "display/ContourDialog.h"
 #include "display/StatusBar.h"
+#include "display/session/RunSession.h"
 #include "display/ImageDataDialog.h"
 #include "fields/ColourMaps.h"
 #include "platform/HelpTopics.h"
@@ -40,8 +41,15 @@ public:
 } // namespace
 
 FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame,
-                             QWidget* window, FieldCommandsHost host)
-    : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
+                             QWidget* window, DisplayHost& display, const RunSession& session, FieldCommandsHost host)
+    : QObject(window),
+      m_plot(plot),
+      m_arrays(arrays),
+      m_frame(frame),
+      m_window(window),
+      m_display(display),
+      m_session(session),
+      m_host(std::move(host))
 {
     if (!m_host.imageDataPrompt)
         m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
@@ -127,7 +135,7 @@ bool FieldCommands::prepareFields()
 {
     if (!m_plot.fieldDriver().view().any())
         return false;
-    if (m_host.canBuild && !m_host.canBuild())
+    if (!m_session.resultsAtRest())
         return false;
     // The image pipeline's OK boxes have no owner window.
     m_plot.setFieldHost(report(), [](const std::string& text, const std::string& caption) {
@@ -158,22 +166,19 @@ void FieldCommands::fieldSwitchClicked(ViewSwitch which, bool on)
     if (on) {
         plot::checkExclusively(m_plot.view(), which);
         m_plot.updateFromResults(true);
-        if (m_host.layoutAndRepaint)
-            m_host.layoutAndRepaint();
+        m_display.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view()[which] = false;
     }
     syncChecks();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::Conductivity1Click(bool on)
 {
     if (on && m_arrays.conductivityCount() == 0) {
-        if (m_host.showMessage)
-            m_host.showMessage("There are no conductivity data!");
+        m_display.showMessage("There are no conductivity data!");
         m_plot.view().hydraulicConductivity = false;
     } else if (on) {
         plot::FieldView& v = m_plot.fieldDriver().view();
@@ -181,15 +186,13 @@ void FieldCommands::Conductivity1Click(bool on)
             v.image = true;
         plot::checkExclusively(m_plot.view(), ViewSwitch::HydraulicConductivity);
         m_plot.updateFromResults(true);
-        if (m_host.layoutAndRepaint)
-            m_host.layoutAndRepaint();
+        m_display.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view().hydraulicConductivity = false;
     }
     syncChecks();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::Image1Click(bool on)
@@ -198,8 +201,7 @@ void FieldCommands::Image1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::Contours1Click(bool on)
@@ -208,8 +210,7 @@ void FieldCommands::Contours1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::discardFields()
@@ -227,16 +228,14 @@ void FieldCommands::resetFields()
 void FieldCommands::ClearImageContours1Click()
 {
     discardFields();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_display.layoutAndRepaint();
 }
 
 int FieldCommands::fieldToSetUp() const
 {
     const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
     if (m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs)) {
-        if (m_host.showMessage)
-            m_host.showMessage(kNoConductivityComponent);
+        m_display.showMessage(kNoConductivityComponent);
         return -1;
     }
     return m_plot.shownField();
@@ -253,13 +252,12 @@ void FieldCommands::ImageDataRangeSetup1Click()
     const std::optional<ImageDataForm> form = m_host.imageDataPrompt(imageDataFormOf(field));
     if (form) {
         const FormResult result = applyImageDataForm(*form, field);
-        if (!result.ok && m_host.showMessage)
-            m_host.showMessage(result.error);
+        if (!result.ok)
+            m_display.showMessage(result.error);
         else if (result.changed)
             m_plot.fieldDriver().scale(index);
     }
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::ContourSetup1Click()
@@ -275,27 +273,23 @@ void FieldCommands::ContourSetup1Click()
         return;
     const FormResult result = applyContourForm(*form, field);
     if (!result.ok) {
-        if (m_host.showMessage)
-            m_host.showMessage(result.error);
+        m_display.showMessage(result.error);
         return;
     }
     plot::kLabelFormatKey.write(field.contour.LabelFormat);
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::Legend1Click(bool on)
 {
     m_plot.showLegend() = on;
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::ColorBar1Click(bool on)
 {
     m_plot.showColourBar() = on;
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 namespace {
@@ -312,52 +306,45 @@ void onTables(plot::ResultPlot& plot, F f)
 void FieldCommands::GrayScale1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::grayScale(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::HueColor1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::hueColour(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::TriColor11Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour1(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::TriColor21Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour2(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::ReverseColormap1Click()
 {
     const int n = m_plot.frame().paras().ColorCount;
     onTables(m_plot, [n](fields::ColourTables& t) { fields::reverseColourMap(t, n); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::InverseColormap1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::inverseColourMap(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::SetColormap1Click()
 {
     TColormapWindow& window = TColormapWindow::instance();
     window.bind(m_plot.frame().paras(), [this] {
-        if (m_host.repaint)
-            m_host.repaint();
+        m_display.layoutAndRepaint();
     }, m_window);
     window.showFor(m_window);
 }
@@ -367,18 +354,16 @@ void FieldCommands::DispDXSpeedButtonClick(int field)
     m_plot.fieldDriver().buttons().press(field);
     prepareFields();
     emit buttonsChanged();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 void FieldCommands::factorOfSafetyChanged(const plot::FosParameters& parameters)
 {
     m_plot.fieldDriver().fos() = parameters;
-    if (m_host.canBuild && !m_host.canBuild())
+    if (!m_session.resultsAtRest())
         return;
     m_plot.fieldDriver().rebuildFactorsOfSafety(m_plot.frame(), m_arrays, report());
-    if (m_host.repaint)
-        m_host.repaint();
+    m_display.layoutAndRepaint();
 }
 
 FieldButtonState FieldCommands::imageButton() const { return {true, m_plot.fieldDriver().view().image}; }
