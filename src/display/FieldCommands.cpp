@@ -4,7 +4,6 @@
 #include "display/ColormapWindow.h"
 #include "display/ContourDialog.h"
 #include "display/StatusBar.h"
-#include "display/session/RunSession.h"
 #include "display/ImageDataDialog.h"
 #include "fields/ColourMaps.h"
 #include "platform/HelpTopics.h"
@@ -41,15 +40,8 @@ public:
 } // namespace
 
 FieldCommands::FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame,
-                             QWidget* window, DisplayHost& display, const RunSession& session, FieldCommandsHost host)
-    : QObject(window),
-      m_plot(plot),
-      m_arrays(arrays),
-      m_frame(frame),
-      m_window(window),
-      m_display(display),
-      m_session(session),
-      m_host(std::move(host))
+                             QWidget* window, FieldCommandsHost host)
+    : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {
     if (!m_host.imageDataPrompt)
         m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
@@ -135,7 +127,7 @@ bool FieldCommands::prepareFields()
 {
     if (!m_plot.fieldDriver().view().any())
         return false;
-    if (!m_session.resultsAtRest())
+    if (m_host.canBuild && !m_host.canBuild())
         return false;
     // The image pipeline's OK boxes have no owner window.
     m_plot.setFieldHost(report(), [](const std::string& text, const std::string& caption) {
@@ -166,19 +158,22 @@ void FieldCommands::fieldSwitchClicked(ViewSwitch which, bool on)
     if (on) {
         plot::checkExclusively(m_plot.view(), which);
         m_plot.updateFromResults(true);
-        m_display.layoutAndRepaint();
+        if (m_host.layoutAndRepaint)
+            m_host.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view()[which] = false;
     }
     syncChecks();
-    m_display.layoutAndRepaint();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Conductivity1Click(bool on)
 {
     if (on && m_arrays.conductivityCount() == 0) {
-        m_display.showMessage("There are no conductivity data!");
+        if (m_host.showMessage)
+            m_host.showMessage("There are no conductivity data!");
         m_plot.view().hydraulicConductivity = false;
     } else if (on) {
         plot::FieldView& v = m_plot.fieldDriver().view();
@@ -186,13 +181,15 @@ void FieldCommands::Conductivity1Click(bool on)
             v.image = true;
         plot::checkExclusively(m_plot.view(), ViewSwitch::HydraulicConductivity);
         m_plot.updateFromResults(true);
-        m_display.layoutAndRepaint();
+        if (m_host.layoutAndRepaint)
+            m_host.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view().hydraulicConductivity = false;
     }
     syncChecks();
-    m_display.layoutAndRepaint();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Image1Click(bool on)
@@ -201,7 +198,8 @@ void FieldCommands::Image1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::Contours1Click(bool on)
@@ -210,7 +208,8 @@ void FieldCommands::Contours1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::discardFields()
@@ -228,14 +227,16 @@ void FieldCommands::resetFields()
 void FieldCommands::ClearImageContours1Click()
 {
     discardFields();
-    m_display.layoutAndRepaint();
+    if (m_host.layoutAndRepaint)
+        m_host.layoutAndRepaint();
 }
 
 int FieldCommands::fieldToSetUp() const
 {
     const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
     if (m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs)) {
-        m_display.showMessage(kNoConductivityComponent);
+        if (m_host.showMessage)
+            m_host.showMessage(kNoConductivityComponent);
         return -1;
     }
     return m_plot.shownField();
@@ -252,12 +253,13 @@ void FieldCommands::ImageDataRangeSetup1Click()
     const std::optional<ImageDataForm> form = m_host.imageDataPrompt(imageDataFormOf(field));
     if (form) {
         const FormResult result = applyImageDataForm(*form, field);
-        if (!result.ok)
-            m_display.showMessage(result.error);
+        if (!result.ok && m_host.showMessage)
+            m_host.showMessage(result.error);
         else if (result.changed)
             m_plot.fieldDriver().scale(index);
     }
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::ContourSetup1Click()
@@ -273,23 +275,27 @@ void FieldCommands::ContourSetup1Click()
         return;
     const FormResult result = applyContourForm(*form, field);
     if (!result.ok) {
-        m_display.showMessage(result.error);
+        if (m_host.showMessage)
+            m_host.showMessage(result.error);
         return;
     }
     plot::kLabelFormatKey.write(field.contour.LabelFormat);
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::Legend1Click(bool on)
 {
     m_plot.showLegend() = on;
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::ColorBar1Click(bool on)
 {
     m_plot.showColourBar() = on;
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 namespace {
@@ -306,45 +312,52 @@ void onTables(plot::ResultPlot& plot, F f)
 void FieldCommands::GrayScale1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::grayScale(t); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::HueColor1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::hueColour(t); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::TriColor11Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour1(t); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::TriColor21Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour2(t); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::ReverseColormap1Click()
 {
     const int n = m_plot.frame().paras().ColorCount;
     onTables(m_plot, [n](fields::ColourTables& t) { fields::reverseColourMap(t, n); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::InverseColormap1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::inverseColourMap(t); });
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::SetColormap1Click()
 {
     TColormapWindow& window = TColormapWindow::instance();
     window.bind(m_plot.frame().paras(), [this] {
-        m_display.layoutAndRepaint();
+        if (m_host.repaint)
+            m_host.repaint();
     }, m_window);
     window.showFor(m_window);
 }
@@ -354,16 +367,18 @@ void FieldCommands::DispDXSpeedButtonClick(int field)
     m_plot.fieldDriver().buttons().press(field);
     prepareFields();
     emit buttonsChanged();
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 void FieldCommands::factorOfSafetyChanged(const plot::FosParameters& parameters)
 {
     m_plot.fieldDriver().fos() = parameters;
-    if (!m_session.resultsAtRest())
+    if (m_host.canBuild && !m_host.canBuild())
         return;
     m_plot.fieldDriver().rebuildFactorsOfSafety(m_plot.frame(), m_arrays, report());
-    m_display.layoutAndRepaint();
+    if (m_host.repaint)
+        m_host.repaint();
 }
 
 FieldButtonState FieldCommands::imageButton() const { return {true, m_plot.fieldDriver().view().image}; }

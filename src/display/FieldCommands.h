@@ -3,7 +3,6 @@
 // "Colors" menu and the frame's field buttons (tool bar 6). TDrawForm owns one and routes to it.
 #pragma once
 
-#include "display/DisplayHost.h"
 #include "display/FieldDialogRules.h"
 #include "plot/ResultPlot.h"
 
@@ -20,11 +19,14 @@ class QWidget;
 
 namespace k2d::display {
 
-class RunSession;
 class StatusBar;
 
-// The commands' dialogs.
+// What the commands need of their window.
 struct FieldCommandsHost {
+    std::function<bool()> canBuild;      // false while a calculation runs unpaused
+    std::function<void()> layoutAndRepaint;
+    std::function<void()> repaint;
+    std::function<void(const std::string&)> showMessage;
     // The two dialogs (default: the modal dialogs); tests script them.
     std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageDataPrompt;
     std::function<std::optional<ContourForm>(const ContourForm&)> contourPrompt;
@@ -39,10 +41,8 @@ struct FieldButtonState {
 class FieldCommands : public QObject {
     Q_OBJECT
 public:
-    // Fields are built only while the session's results are at rest; a field command that shows, hides or
-    // renumbers the colour bar has the window laid out anew. Everything given must outlive the commands.
     FieldCommands(plot::ResultPlot& plot, const engine::ResultArrays& arrays, StatusBar& frame, QWidget* window,
-                  DisplayHost& display, const RunSession& session, FieldCommandsHost host = {});
+                  FieldCommandsHost host);
 
     // Replaces the two dialogs (hosts that script the answers).
     void setPrompts(std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData,
@@ -116,8 +116,6 @@ private:
     const engine::ResultArrays& m_arrays;
     StatusBar& m_frame;
     QWidget* m_window;
-    DisplayHost& m_display;
-    const RunSession& m_session;
     FieldCommandsHost m_host;
     Actions m_actions;
     QMenu* m_colors = nullptr;

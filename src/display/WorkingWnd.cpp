@@ -83,8 +83,18 @@ TDrawForm::TDrawForm(FrameControls& frame, engine::KelvorEntry entry, QWidget* p
     setWindowTitle(QString("Display Window - %1").arg(displayWindows));
 
     createActions();
+    FieldCommandsHost fieldHost;
+    fieldHost.canBuild = [this] {
+        // The engine or the movie thread writes the arrays unless paused or stopped.
+        return !(runActive() || movieThreadExists()) || m_frame.isDown(RunButton::Pause) ||
+               m_frame.isDown(RunButton::Stop);
+    };
+    fieldHost.layoutAndRepaint = [this] { FormResize(); };
+    // A field command can show, hide or renumber the colour bar, whose room the layout keeps.
+    fieldHost.repaint = [this] { FormResize(); };
+    fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
+    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, arrays(), m_frame, this, std::move(fieldHost));
     DisplayHost& host = *this;
-    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, arrays(), m_frame, this, host, m_session);
     m_points = new PointTools(m_plot, arrays(), m_frame, *this, host);
     m_zoom = new ZoomPan(m_plot, *this, host, *m_points);
     m_actions.ZoomIn1 = m_zoom->zoomInAction();

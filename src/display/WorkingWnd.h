@@ -188,6 +188,8 @@ private:
     bool runActive() const override { return m_session.runActive(); }
     const QImage& picture() override;
 
+    bool movieThreadExists() const { return m_session.movieThreadExists(); }
+
     void createActions();
     void createViewMenu();
     void viewSwitchChanged();

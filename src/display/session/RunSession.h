@@ -57,8 +57,6 @@ public:
     bool runActive() const override;
     // A movie thread object exists (running or not).
     bool movieThreadExists() const override;
-    // No thread writes the arrays: neither a run nor a movie, or the Pause or Stop button is down.
-    bool resultsAtRest() const;
 
     void setEngineEntry(engine::KelvorEntry entry) { m_entry = entry; }
     // The window's checkable frame request items (see MoviePlayback::setRequestItems).
