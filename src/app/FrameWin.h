@@ -77,7 +77,7 @@ public:
     // Opens a file given on the command line in the display window as "Data/Movie Files" would.
     void openFileOnStart(const QString& path);
 
-    // FrameControls
+    // FrameControls: the run buttons
     bool isDown(display::RunButton button) const override;
     void setDown(display::RunButton button, bool down) override;
     void releaseAll() override;
@@ -86,9 +86,11 @@ public:
     void setPreviousFrameEnabled(bool enabled) override;
     void setNextFrameEnabled(bool enabled) override;
     void setOpenEnabled(bool enabled) override;
+    // FrameControls: the status bar, the message window and the frame raised
     void bringToFront() override;
     void setPanelText(int panel, const std::string& text) override;
     void showInfoWindow() override;
+    // FrameControls: the progress dialog
     void showProgressDialog() override;
     void closeProgressDialog() override;
     bool progressDialogExists() const override;

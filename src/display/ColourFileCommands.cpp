@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/ColourFileCommands.h"
 
+#include "display/session/RunSession.h"
 #include "plot/ColourFile.h"
 #include "platform/SameFile.h"
 #include "platform/qt/Prompts.h"
@@ -12,8 +13,14 @@
 
 namespace k2d::display {
 
-ColourFileCommands::ColourFileCommands(plot::ResultPlot& plot, QWidget& window, ColourFileHost host)
-    : QObject(&window), m_plot(plot), m_window(window), m_host(std::move(host))
+ColourFileCommands::ColourFileCommands(plot::ResultPlot& plot, QWidget& window, DisplayHost& host,
+                                       const RunSession& session, const int& openFilterIndex)
+    : QObject(&window),
+      m_plot(plot),
+      m_window(window),
+      m_host(host),
+      m_session(session),
+      m_openFilterIndex(openFilterIndex)
 {
     m_save = new QAction("Material Background Colors", &window);
     m_save->setObjectName("MaterialBackgroundColors1");
@@ -31,7 +38,8 @@ int& ColourFileCommands::saveFilterIndex()
 
 std::string ColourFileCommands::proposedName() const
 {
-    const std::string current = m_host.currentFile ? m_host.currentFile() : std::string();
+    const std::string& current =
+        m_session.runController().MovieMode ? m_session.movieFilePath() : m_session.inputFilePath();
     if (current.empty())
         return {};
     return std::filesystem::path(current).filename().replace_extension(".clr").string();
@@ -45,12 +53,10 @@ void ColourFileCommands::MaterialBackgroundColors1Click()
     if (!chosen)
         return;
     saveFilterIndex() = index;
-    if (m_host.openFiles) {
-        for (const std::string& open : m_host.openFiles()) {
-            if (platform::sameFile(*chosen, open)) {
-                m_host.showMessage("The file " + *chosen + " is open in this window; choose another name for the colours.");
-                return;
-            }
+    for (const std::string& open : m_session.openFiles()) {
+        if (platform::sameFile(*chosen, open)) {
+            m_host.showMessage("The file " + *chosen + " is open in this window; choose another name for the colours.");
+            return;
         }
     }
     // A colour scheme that did not reach the disk must not look saved.
@@ -60,7 +66,7 @@ void ColourFileCommands::MaterialBackgroundColors1Click()
 
 void ColourFileCommands::LoadMaterialBackgroundColors1Click()
 {
-    int index = m_host.openFilterIndex ? m_host.openFilterIndex() : 1;
+    int index = m_openFilterIndex;
     const std::optional<std::string> chosen = platform::Prompts::openFile(
         plot::kColourFileFilter, proposedName(), index, platform::FileMustExist, &m_window);
     if (!chosen)

@@ -3,11 +3,11 @@
 // window: the material colour list to and from a ".clr" file.
 #pragma once
 
+#include "display/DisplayHost.h"
 #include "plot/ResultPlot.h"
 
 #include <QObject>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,18 +16,16 @@ class QWidget;
 
 namespace k2d::display {
 
-struct ColourFileHost {
-    std::function<std::string()> currentFile;   // the window's data or movie file (may be empty)
-    std::function<int&()> openFilterIndex;      // the window's open-dialog filter index (read only here)
-    std::function<void(const std::string&)> showMessage;
-    std::function<void()> repaintNow;
-    std::function<std::vector<std::string>()> openFiles; // the files the window has open: never saved over
-};
+class RunSession;
 
 class ColourFileCommands : public QObject {
     Q_OBJECT
 public:
-    ColourFileCommands(plot::ResultPlot& plot, QWidget& window, ColourFileHost host);
+    // The session names the window's data or movie file (the proposed name) and the files it has open
+    // (never saved over); `openFilterIndex` is the window's open-dialog filter index (read only here).
+    // Everything given must outlive the commands.
+    ColourFileCommands(plot::ResultPlot& plot, QWidget& window, DisplayHost& host, const RunSession& session,
+                       const int& openFilterIndex);
 
     QAction* saveAction() const { return m_save; }
     QAction* loadAction() const { return m_load; }
@@ -43,7 +41,9 @@ private:
 
     plot::ResultPlot& m_plot;
     QWidget& m_window;
-    ColourFileHost m_host;
+    DisplayHost& m_host;
+    const RunSession& m_session;
+    const int& m_openFilterIndex;
     QAction* m_save = nullptr;
     QAction* m_load = nullptr;
 };

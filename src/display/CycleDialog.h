@@ -2,7 +2,7 @@
 // The cycle dialog: how many cycles a paused run continues for.
 #pragma once
 
-#include "display/RunView.h"
+#include "display/session/RunView.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 #include "bridge/Sabrel.h"
 #include "display/ColormapWindow.h"
 #include "display/ContourDialog.h"
-#include "display/FrameControls.h"
+#include "display/StatusBar.h"
 #include "display/ImageDataDialog.h"
 #include "fields/ColourMaps.h"
 #include "platform/HelpTopics.h"
@@ -34,7 +34,7 @@ constexpr std::array<ViewSwitch, 7> kFieldSwitches = {ViewSwitch::PrincipalStres
 
 } // namespace
 
-FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame,
                              QWidget* window, FieldCommandsHost host)
     : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
 {

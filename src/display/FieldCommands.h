@@ -21,7 +21,7 @@ class QWidget;
 
 namespace k2d::display {
 
-class FrameControls;
+class StatusBar;
 
 // What the commands need of their window.
 struct FieldCommandsHost {
@@ -43,7 +43,7 @@ struct FieldButtonState {
 class FieldCommands : public QObject {
     Q_OBJECT
 public:
-    FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget* window,
+    FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame, QWidget* window,
                   FieldCommandsHost host);
     // Abandons a build in progress (its worker is joined) and gives back the busy cursor.
     ~FieldCommands() override;
@@ -133,7 +133,7 @@ private:
 
     plot::ResultPlot& m_plot;
     const records::ResultArrays& m_arrays;
-    FrameControls& m_frame;
+    StatusBar& m_frame;
     QWidget* m_window;
     FieldCommandsHost m_host;
     Actions m_actions;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/PointTools.h"
 
+#include "bridge/Sabrel.h"
 #include "display/PointQueryRules.h"
 #include "display/ZoomRules.h"
 #include "platform/SettingKey.h"
@@ -17,11 +18,13 @@ namespace {
 
 const platform::SettingKey<bool> kViewSmartCursorKey{"WorkingWnd", "ViewSmartCursor", true};
 
+void logLine(const std::string& line) { _OutMessage1("%s", line.c_str()); }
+
 } // namespace
 
-PointTools::PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame,
-                       QWidget& window, PointToolsHost host)
-    : QObject(&window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
+PointTools::PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame,
+                       QWidget& window, DisplayHost& host)
+    : QObject(&window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(host)
 {
     plot::readMagnifierParas();
     m_smartCursor = new QAction("Smart Cursor", &window);
@@ -85,13 +88,13 @@ void PointTools::pointQuery(QPoint at)
         return;
     m_frame.showInfoWindow();
     if (!containsWithEdges(m_plot.frame().plotRect(), at.x(), at.y())) {
-        m_host.log(kQuerySeparator);
-        m_host.log("Cursor is not in the display area!");
+        logLine(kQuerySeparator);
+        logLine("Cursor is not in the display area!");
         return;
     }
     if (!m_plot.regions().pointInRock({at.x(), at.y()})) {
-        m_host.log(kQuerySeparator);
-        m_host.log("There is no data at this location!");
+        logLine(kQuerySeparator);
+        logLine("There is no data at this location!");
         return;
     }
     float x = 0;
@@ -112,7 +115,7 @@ void PointTools::pointQuery(QPoint at)
     if (found < 0)
         return;
     for (const std::string& line : queryLines(records[std::size_t(found)], x, y))
-        m_host.log(line);
+        logLine(line);
 }
 
 void PointTools::lensStart(QPoint at)
@@ -156,7 +159,7 @@ void PointTools::drawLens()
         m_centre = {c.x, c.y};
     }
     m_lensPicture = std::move(picture);
-    m_host.repaint();
+    m_host.repaintNow();
 }
 
 } // namespace k2d::display

@@ -4,7 +4,8 @@
 // right button is held. The lens is drawn anew over a snapshot of the window at every move.
 #pragma once
 
-#include "display/FrameControls.h"
+#include "display/DisplayHost.h"
+#include "display/StatusBar.h"
 #include "plot/ResultPlot.h"
 #include "records/ResultArrays.h"
 
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QPoint>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,18 +21,11 @@ class QWidget;
 
 namespace k2d::display {
 
-struct PointToolsHost {
-    std::function<void(const std::string&)> log; // one log line
-    std::function<const QImage&()> picture;      // the window's last paint
-    std::function<void()> layoutAndRepaint;
-    std::function<void()> repaint;               // shows lensPicture() now
-};
-
 class PointTools : public QObject {
     Q_OBJECT
 public:
-    PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, FrameControls& frame, QWidget& window,
-               PointToolsHost host);
+    PointTools(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame, QWidget& window,
+               DisplayHost& host);
 
     QAction* smartCursorAction() const { return m_smartCursor; }
     QAction* magnifierAction() const { return m_magnifier; }
@@ -64,9 +57,9 @@ private:
 
     plot::ResultPlot& m_plot;
     const records::ResultArrays& m_arrays;
-    FrameControls& m_frame;
+    StatusBar& m_frame;
     QWidget& m_window;
-    PointToolsHost m_host;
+    DisplayHost& m_host;
     QAction* m_smartCursor = nullptr;
     QAction* m_magnifier = nullptr;
     bool m_lensActive = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/WorkWndSetupRules.h"
 
-#include "movie/MovieThread.h"
+#include "movie/MovieSpeed.h"
 #include "records/OtherOptions.h"
 
 namespace k2d::display {

@@ -5,7 +5,7 @@
 #include "display/CycleDialog.h"
 #include "display/RotationAngleDialog.h"
 #include "display/RotationAngleRules.h"
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 #include "display/WorkWndSetupDialog.h"
 #include "model/ModelFile.h"
 #include "model/PropertyParams.h"
@@ -24,13 +24,11 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -73,11 +71,8 @@ void endProgramNow(int code)
 TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* parent)
     : QWidget(parent),
       m_frame(frame),
-      m_entry(entry),
-      m_capacities(records::ResultCapacities::fromSettings()),
-      m_arrays(std::make_shared<records::ResultArrays>(m_capacities)),
-      m_run(*this, frame, m_link, *m_arrays, m_emissionHistory),
-      m_plot(m_arrays, m_emissionHistory, plot::readPlotSettings(&toLogChannel), &toLogChannel),
+      m_session(frame, frame, *this, entry),
+      m_plot(m_session.sharedArrays(), m_session.emissionHistory(), plot::readPlotSettings(&toLogChannel), &toLogChannel),
       m_export(*this, m_plot, [this]() -> const QImage& { return m_buffer.image(); }),
       m_openFilterIndex(kOpenFilterFilterIndex.read()),
       m_endProgram(endProgramNow)
@@ -99,31 +94,10 @@ TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* 
     // A field command can show, hide or renumber the colour bar, whose room the layout keeps.
     fieldHost.repaint = [this] { FormResize(); };
     fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
-    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, *m_arrays, m_frame, this, std::move(fieldHost));
-    ZoomPanHost zoomHost;
-    zoomHost.layoutAndRepaint = [this] { FormResize(); };
-    zoomHost.paintNow = [this] { repaint(); };
-    zoomHost.busy = [this] {
-        return runActive() || m_plot.frame().griddingInProgress() || (m_fieldCommands && m_fieldCommands->building());
-    };
-    zoomHost.overLegend = [this](QPoint at) {
-        const device::Rect r = m_plot.legend().LegendRect;
-        return m_plot.showLegend() && containsWithEdges(r, at.x(), at.y());
-    };
-    PointToolsHost pointHost;
-    pointHost.log = [](const std::string& line) { _OutMessage1("%s", line.c_str()); };
-    pointHost.picture = [this]() -> const QImage& {
-        // The client as it is on screen; painted now when the window has not been painted at this size.
-        const QImage& last = m_buffer.image();
-        if (last.width() == width() && last.height() == height())
-            return last;
-        return m_buffer.render(width(), height(), [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
-    };
-    pointHost.layoutAndRepaint = [this] { FormResize(); };
-    pointHost.repaint = [this] { repaint(); };
-    m_points = new PointTools(m_plot, *m_arrays, m_frame, *this, std::move(pointHost));
-    zoomHost.magnifierShown = [this] { return m_points->lensShown(); };
-    m_zoom = new ZoomPan(m_plot, *this, std::move(zoomHost));
+    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, arrays(), m_frame, this, std::move(fieldHost));
+    DisplayHost& host = *this;
+    m_points = new PointTools(m_plot, arrays(), m_frame, *this, host);
+    m_zoom = new ZoomPan(m_plot, *this, host, *m_points);
     m_actions.ZoomIn1 = m_zoom->zoomInAction();
     m_actions.ZoomOut1 = m_zoom->zoomOutAction();
     m_actions.ViewFullPlot = m_zoom->fullPlotAction();
@@ -135,31 +109,56 @@ TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* 
         m_fieldCommands->factorOfSafetyChanged(p);
         update();
     };
-    m_loading = new LoadingCommands(m_link, *m_arrays, *this, std::move(loadingHost));
+    m_loading = new LoadingCommands(m_session.link(), arrays(), *this, std::move(loadingHost));
     // The items follow the Pause button, which the frame presses without telling the window.
-    connect(m_loading->menu(), &QMenu::aboutToShow, this, [this] { m_run.updateCommandState(); });
+    connect(m_loading->menu(), &QMenu::aboutToShow, this, [this] { runController().updateCommandState(); });
     setMouseTracking(true); // the status readout and the cursor follow the mouse without a button
     createViewMenu();
     m_legendDrag = new LegendDrag(m_plot, *this);
 
-    m_pollTimer = new QTimer(this);
-    m_pollTimer->setInterval(250);
-    connect(m_pollTimer, &QTimer::timeout, this, &TDrawForm::pollEngine);
-    m_pollTimer->start();
+    m_session.setFrameRequestItems(m_actions.GotoPreviousFrame, m_actions.GotoNextFrame);
+    connectSession();
 
-    MovieView& movieView = *this;
-    m_movie = std::make_unique<MoviePlayback>(m_run, m_frame, *m_arrays, m_emissionHistory, movieView,
-                                              m_actions.GotoPreviousFrame, m_actions.GotoNextFrame);
-
-    m_run.updateCommandState();
+    runController().updateCommandState();
 }
 
 TDrawForm::~TDrawForm()
 {
-    m_pollTimer->stop();
-    m_movie->release();
-    releaseRunThread();
+    // The movie thread's last requests are served while the window is still whole, without polls.
+    m_session.stopPolling();
+    m_session.close();
+    QObject::disconnect(&m_session, nullptr, this, nullptr);
     --displayWindows;
+}
+
+void TDrawForm::connectSession()
+{
+    // Direct connections: each step is done when the session's call returns, as the run and the movie
+    // thread expect.
+    RunSession* s = &m_session;
+    connect(s, &RunSession::runStateChanged, this, &TDrawForm::commandsChanged);
+    // The bridge's log reaches the message window and the information log.
+    connect(s, &RunSession::logLine, this, [](const std::string& line) { OutMessage(line.c_str()); });
+    connect(s, &RunSession::plotTitleChanged, this,
+            [this](const std::string& title) { m_plot.frame().paras().Title = title; });
+    connect(s, &RunSession::resultsReplaced, this, &TDrawForm::discardFields);
+    connect(s, &RunSession::rangesChanged, this,
+            [this](bool copyToModelWindow) { m_plot.updateFromResults(copyToModelWindow); });
+    connect(s, &RunSession::legendDateDue, this, [this] { m_plot.refreshLegendDate(); });
+    connect(s, &RunSession::stepArrived, this, &TDrawForm::FormResize);
+    connect(s, &RunSession::openFileRequested, this, &TDrawForm::DataMovieFiles1Click);
+    connect(s, &RunSession::calculationStarted, this, [this] { setCursor(Qt::BusyCursor); });
+    connect(s, &RunSession::calculationEnded, this, [this] { unsetCursor(); });
+    connect(s, &RunSession::moviePlaybackBegan, this, [this] { m_plot.view().modelBoundary = true; });
+    connect(s, &RunSession::movieFrameLoaded, this, [this] {
+        m_plot.refreshLegendDate();
+        discardFields();
+    });
+    connect(s, &RunSession::movieFrameReady, this, [this] {
+        // Painted before returning, so the movie thread reads the next frame only after this one is drawn.
+        layoutPlot();
+        repaint();
+    });
 }
 
 int TDrawForm::displayWindowCount() { return displayWindows; }
@@ -205,13 +204,8 @@ void TDrawForm::createActions()
 
     m_export.setInputFiles([this] { return openFiles(); });
 
-    ColourFileHost colourHost;
-    colourHost.currentFile = [this] { return m_run.MovieMode ? m_moviePath : m_inputPath; };
-    colourHost.openFilterIndex = [this]() -> int& { return m_openFilterIndex; };
-    colourHost.showMessage = [this](const std::string& text) { showMessage(text); };
-    colourHost.repaintNow = [this] { repaint(); };
-    colourHost.openFiles = [this] { return openFiles(); };
-    m_colourFile = new ColourFileCommands(m_plot, *this, std::move(colourHost));
+    DisplayHost& host = *this;
+    m_colourFile = new ColourFileCommands(m_plot, *this, host, m_session, m_openFilterIndex);
 
     m_fileMenu = new QMenu("&File", this);
     QMenu* load = m_fileMenu->addMenu("&Load");
@@ -243,48 +237,36 @@ QList<QMenu*> TDrawForm::menus() const
     return {m_fileMenu, m_viewMenu, m_fieldCommands->colorsMenu(), m_loading->menu(), m_runMenu};
 }
 
-void TDrawForm::FormActivate() { m_run.updateCommandState(); }
+void TDrawForm::FormActivate() { runController().updateCommandState(); }
 
 void TDrawForm::progressDialogClosed()
 {
-    if (m_run.commands().progressStatusChecked)
-        m_run.setProgressStatusChecked(false);
+    if (runController().commands().progressStatusChecked)
+        runController().setProgressStatusChecked(false);
 }
 
-void TDrawForm::Run3Click()
-{
-    m_run.Run3Click();
-    m_movie->refreshButtons();
-}
+void TDrawForm::Run3Click() { m_session.run(); }
 
-void TDrawForm::Pause1Click()
-{
-    m_run.Pause1Click();
-    m_movie->refreshButtons();
-}
+void TDrawForm::Pause1Click() { m_session.pause(); }
 
-void TDrawForm::Stop1Click()
-{
-    m_run.Stop1Click();
-    m_movie->refreshButtons();
-}
+void TDrawForm::Stop1Click() { m_session.stop(); }
 
 void TDrawForm::GotoPreviousFrameClick()
 {
     // A checkable item toggles itself when triggered; the command only ever sets the mark.
     m_actions.GotoPreviousFrame->setChecked(true);
-    m_movie->refreshButtons();
+    m_session.refreshMovieButtons();
 }
 
 void TDrawForm::GotoNextFrameClick()
 {
     m_actions.GotoNextFrame->setChecked(true);
-    m_movie->refreshButtons();
+    m_session.refreshMovieButtons();
 }
 
-void TDrawForm::ProgressStatus1Click() { m_run.ProgressStatus1Click(); }
+void TDrawForm::ProgressStatus1Click() { runController().ProgressStatus1Click(); }
 
-void TDrawForm::pollEngine() { m_run.poll(); }
+void TDrawForm::pollEngine() { m_session.poll(); }
 
 void TDrawForm::DataMovieFiles1Click()
 {
@@ -292,7 +274,7 @@ void TDrawForm::DataMovieFiles1Click()
         showMessage("Kelvor is running! Stop it first");
         return;
     }
-    if (m_run.MovieMode) {
+    if (runController().MovieMode) {
         if (!askYesNo("Movie is in running! Stop it?", "RunMovie"))
             return;
         Stop1Click();
@@ -320,7 +302,7 @@ void TDrawForm::openFileOnStart(const std::string& path)
             refused = "The movie " + withExtension(path, ".mvi") + " of the run would replace the model file " + path +
                       " itself (they are one file). Rename one of them.";
         if (!refused.empty()) {
-            log("Error: " + refused);
+            OutMessage(("Error: " + refused).c_str());
             showMessage(refused);
             return;
         }
@@ -333,8 +315,9 @@ void TDrawForm::openFileOnStart(const std::string& path)
                                      "you can write to and open it there.\n\nRun without a movie?";
             if (!askYesNo(text, "Movie File"))
                 return;
-            log("Warning: the movie " + withExtension(path, ".mvi") + " cannot be written (" +
-                platform::reasonText(unwritable) + "); the run records no movie.");
+            OutMessage(("Warning: the movie " + withExtension(path, ".mvi") + " cannot be written (" +
+                        platform::reasonText(unwritable) + "); the run records no movie.")
+                           .c_str());
         }
     }
     RunFileMemory& memory = runFileMemory();
@@ -343,55 +326,37 @@ void TDrawForm::openFileOnStart(const std::string& path)
     memory.lastFolder = std::filesystem::absolute(path, noFolder).parent_path().string();
 
     // The movie thread hands frames to the arrays; it must have ended before they are re-allocated.
-    m_movie->release();
+    m_session.releaseMovie();
 
     m_plot.resetForNewFile();
     m_fieldCommands->resetFields();
-    m_arrays->allocate(m_capacities);
+    m_session.allocateArrays();
 
     const MovieKind kind = movieTest(path);
     // A movie is read once up front: its window for the cleared plot, and whether it can be played.
     const movie::MovieProblem problem =
-        kind.isMovie ? movie::movieProblem(path, kind.version, m_arrays->capacities()) : movie::MovieProblem{};
+        kind.isMovie ? movie::movieProblem(path, kind.version, arrays().capacities()) : movie::MovieProblem{};
     clearPlotForOpening(path, kind, problem.window);
     setWindowTitle(QString::fromStdString("Kelvor2D - " + memory.lastFileName));
     if (kind.isMovie) {
-        m_moviePath = path;
-        m_movieVersion = kind.version;
-        log("Open Movie File: " + path);
+        m_session.setMovieFile(path, kind.version);
         discardFields();
         if (!problem.empty()) {
             // Nothing to play: the window stays out of movie mode and says why.
             std::string text = "The movie file " + path + " cannot be played: " + problem.reason + ".";
             if (!problem.detail.empty())
                 text += "\n\n" + problem.detail;
-            log("Error: " + text);
+            OutMessage(("Error: " + text).c_str());
             showMessage(text);
             return;
         }
         if (!problem.warning.empty()) {
-            log("Warning: " + problem.warning);
+            OutMessage(("Warning: " + problem.warning).c_str());
             showMessage(problem.warning);
         }
-        m_movie->start(path, kind.version);
+        m_session.playMovie();
     } else {
-        m_inputPath = path;
-        log("Open Input Data File: " + path);
-        m_link.setTexts(path, withExtension(path, ".mvi"));
-        m_run.sendCommand(records::CommandStart);
-        m_run.UpdateCount = 0;
-        m_frame.releaseAll();
-        m_frame.setEnabled(RunButton::Run, false);
-        m_frame.setEnabled(RunButton::Pause, true);
-        m_frame.setEnabled(RunButton::Stop, true);
-        QCoreApplication::processEvents();
-        discardFields();
-        m_run.start();
-        log("Run Simulation on the model file: " + memory.lastFileName);
-        waitWithoutInput(500);
-        m_run.setProgressStatusChecked(true);
-        QCoreApplication::processEvents();
-        m_run.updateProgressVisibility();
+        m_session.startRun(path);
         m_frame.bringToFront();
     }
 }
@@ -400,14 +365,8 @@ void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& ki
                                     const std::optional<std::array<float, 4>>& movieWindow)
 {
     // Nothing of the previous file stays on show: the new file's title and window, no records.
-    m_emissionHistory.clear();
-    KELVOR2DRUNHEADER& header = m_arrays->header;
-    header.ElementCount = 0;
-    header.StressCount1 = 0;
-    header.StressCount2 = 0;
-    header.JointCount = 0;
-    header.ConductivityCount = 0;
-    header.RunTitle[0] = '\0';
+    m_session.clearRecords();
+    KELVOR2DRUNHEADER& header = arrays().header;
     std::string title = fileNameOf(path);
     const plot::DATAPARAS start = plot::displayWindowPlotParas();
     float window[4] = {start.FullXMin, start.FullXMax, start.FullYMin, start.FullYMax};
@@ -432,20 +391,8 @@ void TDrawForm::clearPlotForOpening(const std::string& path, const MovieKind& ki
     header.WindowYMin = usable ? window[2] : start.FullYMin;
     header.WindowYMax = usable ? window[3] : start.FullYMax;
     m_plot.updateFromResults(true);
-    setPlotTitle(title);
+    m_session.setPlotTitle(title);
     FormResize();
-}
-
-std::vector<std::string> TDrawForm::openFiles() const
-{
-    std::vector<std::string> files;
-    if (!m_inputPath.empty()) {
-        files.push_back(m_inputPath);
-        files.push_back(withExtension(m_inputPath, ".mvi"));
-    }
-    if (!m_moviePath.empty())
-        files.push_back(m_moviePath);
-    return files;
 }
 
 void TDrawForm::Run2Click()
@@ -457,7 +404,7 @@ void TDrawForm::Run2Click()
     RunFileMemory& memory = runFileMemory();
     // Beside the model, so that the dialog opens in the model's folder.
     const std::optional<std::string> chosen =
-        platform::Prompts::saveFile(kSaveRunFilter, withExtension(m_inputPath, ".sav"),
+        platform::Prompts::saveFile(kSaveRunFilter, withExtension(inputFilePath(), ".sav"),
                                     memory.saveRunFilterIndex, platform::OverwritePrompt, this);
     if (!chosen)
         return;
@@ -467,15 +414,14 @@ void TDrawForm::Run2Click()
     }
     // Neither the model nor the movie of this run may be written over (a saved run it was resumed from
     // may: the engine has read it whole).
-    const bool resumed = startsAsSavedRun(m_inputPath);
-    if ((!resumed && platform::sameFile(*chosen, m_inputPath)) ||
-        platform::sameFile(*chosen, withExtension(m_inputPath, ".mvi"))) {
+    const bool resumed = startsAsSavedRun(inputFilePath());
+    if ((!resumed && platform::sameFile(*chosen, inputFilePath())) ||
+        platform::sameFile(*chosen, withExtension(inputFilePath(), ".mvi"))) {
         showMessage("The saved run " + *chosen + " would replace the model or movie file of this run; choose another name.");
         return;
     }
     // The engine writes the saved run in its own time; nothing waits for it.
-    m_link.setTexts(*chosen, "");
-    m_run.sendCommand(records::CommandSaveRun);
+    m_session.saveRun(*chosen);
 }
 
 void TDrawForm::setEndProgram(std::function<void(int)> endProgram)
@@ -487,7 +433,7 @@ void TDrawForm::setCyclePrompt(std::function<CycleAnswer(int)> prompt) { m_cycle
 
 void TDrawForm::closeEvent(QCloseEvent* event)
 {
-    switch (m_run.closeQuery()) {
+    switch (runController().closeQuery()) {
     case RunController::CloseAnswer::Stay:
         event->ignore();
         return;
@@ -506,24 +452,11 @@ void TDrawForm::closeEvent(QCloseEvent* event)
 void TDrawForm::FormClose()
 {
     m_fieldCommands->cancelBuild();
-    m_movie->release();
-    releaseRunThread();
+    m_session.close();
     kOpenFilterFilterIndex.write(m_openFilterIndex);
     m_points->writeSettings();
     plot::writeClosingSettings(m_plot.view(), m_plot.materialColours());
     plot::writeFieldSettings(m_plot.closingFieldSettings());
-}
-
-void TDrawForm::releaseRunThread()
-{
-    if (!m_runThread)
-        return;
-    engine::TKelvorThread* thread = m_runThread.release();
-    QObject::disconnect(thread, nullptr, this, nullptr);
-    // A thread still announcing the end of its run waits for the UI thread; never block on it here.
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished())
-        delete thread;
 }
 
 void TDrawForm::paintEvent(QPaintEvent*)
@@ -649,9 +582,9 @@ void TDrawForm::createViewMenu()
 
 void TDrawForm::Properties1Click()
 {
-    SetupValues current = setupValuesOf(m_arrays->header, m_plotTitle, m_plot.frame().paras(), m_plot.attributes(),
+    SetupValues current = setupValuesOf(arrays().header, plotTitle(), m_plot.frame().paras(), m_plot.attributes(),
                                         m_plot.legend(), m_plot.materialColours());
-    current.movieSpeed = m_movie->frameInterval();
+    current.movieSpeed = m_session.moviePlayback().frameInterval();
     std::optional<SetupAnswer> answer;
     if (m_setupPrompt) {
         answer = m_setupPrompt(current);
@@ -663,13 +596,14 @@ void TDrawForm::Properties1Click()
     if (!answer)
         return;
     QCoreApplication::processEvents();
-    std::string title = m_plotTitle;
-    applySetupValues(answer->values, m_arrays->header, title, m_plot.frame().paras(), m_plot.attributes(),
+    std::string title = plotTitle();
+    applySetupValues(answer->values, arrays().header, title, m_plot.frame().paras(), m_plot.attributes(),
                      m_plot.legend(), m_plot.materialColours());
-    setPlotTitle(title);
-    m_movie->setFrameInterval(answer->values.movieSpeed); // a movie playing now takes it at its next frame
+    m_session.setPlotTitle(title);
+    // A movie playing now takes it at its next frame.
+    m_session.moviePlayback().setFrameInterval(answer->values.movieSpeed);
     if (answer->rangeChanged && runActive())
-        m_run.sendCommand(records::CommandWindowChanged); // the header holds the new window already
+        runController().sendCommand(records::CommandWindowChanged); // the header holds the new window already
     discardFields();
     FormResize();
 }
@@ -683,7 +617,7 @@ void TDrawForm::RotatePlot1Click()
     applyRotationChoice(m_plot.frame(), *choice);
     m_plot.regions().reset();
     discardFields();
-    m_plot.frame().fullExtentFromResults(m_arrays->header);
+    m_plot.frame().fullExtentFromResults(arrays().header);
     FormResize();
 }
 
@@ -694,42 +628,11 @@ void TDrawForm::viewSwitchChanged()
     FormResize();
 }
 
-void TDrawForm::waitWithoutInput(int milliseconds)
-{
-    // Timers, queued calls and the engine's log lines go on; the user's clicks and keys wait.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// RunView
-
-bool TDrawForm::runActive() const { return m_runThread && m_runThread->Running(); }
-
-bool TDrawForm::movieThreadExists() const { return m_movie->threadExists(); }
-
-void TDrawForm::startRunThread()
-{
-    if (runActive())
-        return;
-    releaseRunThread();
-    m_runThread = std::make_unique<engine::TKelvorThread>(m_entry, m_arrays);
-    connect(m_runThread.get(), &engine::TKelvorThread::calculationStarted, this,
-            [this] { setCursor(Qt::BusyCursor); }, Qt::QueuedConnection);
-    connect(m_runThread.get(), &engine::TKelvorThread::calculationEnded, this,
-            [this] {
-                unsetCursor();
-                m_run.runEnded();
-            },
-            Qt::QueuedConnection);
-    m_runThread->launch();
-}
-
-void TDrawForm::openFile() { DataMovieFiles1Click(); }
+// The session's news
 
 void TDrawForm::commandsChanged()
 {
-    const RunCommandState& c = m_run.commands();
+    const RunCommandState& c = runController().commands();
     m_actions.Run3->setEnabled(c.runEnabled);
     m_actions.Pause1->setEnabled(c.pauseEnabled);
     m_actions.Pause1->setChecked(c.pauseChecked);
@@ -740,7 +643,7 @@ void TDrawForm::commandsChanged()
         m_loading->setEnabled(c.loadingCommandsEnabled);
 }
 
-void TDrawForm::log(const std::string& line) { OutMessage(line.c_str()); }
+// SessionPrompts
 
 void TDrawForm::showMessage(const std::string& text) { platform::Prompts::showMessage(text, this); }
 
@@ -756,43 +659,16 @@ CycleAnswer TDrawForm::askCycles(int number)
     return m_cyclePrompt ? m_cyclePrompt(number) : TCycleDialog::ask(number, this);
 }
 
-void TDrawForm::setPlotTitle(const std::string& title)
-{
-    m_plotTitle = title;
-    m_plot.frame().paras().Title = title;
-}
-
 void TDrawForm::discardFields() { m_fieldCommands->discardFields(); }
 
-void TDrawForm::recomputeDataRanges(bool copyToModelWindow) { m_plot.updateFromResults(copyToModelWindow); }
+// DisplayHost
 
-void TDrawForm::stampLegendDate() { m_plot.refreshLegendDate(); }
-
-void TDrawForm::layoutAndRepaint() { FormResize(); }
-
-// MovieView
-
-void TDrawForm::showModelBoundary() { m_plot.view().modelBoundary = true; }
-
-void TDrawForm::frameLoaded()
+const QImage& TDrawForm::picture()
 {
-    stampLegendDate();
-    discardFields();
-}
-
-void TDrawForm::layoutAndRepaintNow()
-{
-    // Painted before returning, so the movie thread reads the next frame only after this one is drawn.
-    layoutPlot();
-    repaint();
-}
-
-void TDrawForm::pause() { Pause1Click(); }
-
-void TDrawForm::reportMovieDamage(const std::string& text)
-{
-    log("Error: " + text);
-    showMessage(text);
+    const QImage& last = m_buffer.image();
+    if (last.width() == width() && last.height() == height())
+        return last;
+    return m_buffer.render(width(), height(), [this](device::DeviceContext& dc) { m_plot.paint(dc, width(), height()); });
 }
 
 } // namespace k2d::display

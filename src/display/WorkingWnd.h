@@ -1,28 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display window: runs the engine on a model input file or saved run, or plays a movie file, and
-// shows the results. A child of the frame window's workspace.
+// shows the results. A child of the frame window's workspace. The run, the movie and the arrays are its
+// session's; the window paints, takes the mouse and keys, holds the menus and follows the session's signals.
 #pragma once
 
 #include "display/ColourFileCommands.h"
+#include "display/DisplayHost.h"
 #include "display/FieldCommands.h"
 #include "display/FrameControls.h"
 #include "display/LegendDrag.h"
 #include "display/LoadingCommands.h"
-#include "display/MoviePlayback.h"
 #include "display/PlotBuffer.h"
 #include "display/PlotExportCommands.h"
 #include "display/PointTools.h"
-#include "display/RunController.h"
-#include "display/RunFiles.h"
-#include "display/RunView.h"
+#include "display/session/RunFiles.h"
+#include "display/session/RunSession.h"
 #include "display/WorkWndSetupRules.h"
 #include "display/ZoomPan.h"
-#include "engine/KelvorThread.h"
-#include "engine/SabrelEngineLink.h"
 #include "plot/EmissionHistory.h"
 #include "plot/ResultPlot.h"
 #include "records/ResultArrays.h"
-#include "records/ResultCapacities.h"
 
 #include <QList>
 #include <QWidget>
@@ -36,7 +33,6 @@
 
 class QAction;
 class QMenu;
-class QTimer;
 
 namespace k2d::platform {
 class DeviceContext;
@@ -44,7 +40,7 @@ class DeviceContext;
 
 namespace k2d::display {
 
-class TDrawForm : public QWidget, private RunView, private MovieView {
+class TDrawForm : public QWidget, private SessionPrompts, private DisplayHost {
     Q_OBJECT
 public:
     // `frame` must outlive the window. `entry` is the engine the window runs (none: a run ends at once).
@@ -122,10 +118,12 @@ public:
     // Draws every plot layer into `dc` with the current PlotRect.
     void PaintPlot(device::DeviceContext& dc);
 
-    RunController& runController() { return m_run; }
-    const RunController& runController() const { return m_run; }
-    records::ResultArrays& arrays() { return *m_arrays; }
-    const plot::EmissionHistory& emissionHistory() const { return m_emissionHistory; }
+    // The window's document: arrays, run, movie, files.
+    RunSession& session() { return m_session; }
+    RunController& runController() { return m_session.runController(); }
+    const RunController& runController() const { return m_session.runController(); }
+    records::ResultArrays& arrays() { return m_session.arrays(); }
+    const plot::EmissionHistory& emissionHistory() const { return m_session.emissionHistory(); }
     // The field commands: field views, image, contours, dialogs, colours, the frame's field buttons.
     FieldCommands& fieldCommands() { return *m_fieldCommands; }
     // The plot: frame, layers, view switches (tests and export look at it).
@@ -133,19 +131,19 @@ public:
     // The picture of the last paint.
     const QImage& image() const { return m_buffer.image(); }
     // The engine thread of the current or last run, or null.
-    const engine::TKelvorThread* RunThread() const { return m_runThread.get(); }
+    const engine::TKelvorThread* RunThread() const { return m_session.runThread(); }
     // The thread of the current or last movie, or null.
-    const movie::TMovieThread* MovieThread() const { return m_movie->thread(); }
-    bool isRunActive() const { return runActive(); }
+    const movie::TMovieThread* MovieThread() const { return m_session.movieThread(); }
+    bool isRunActive() const { return m_session.runActive(); }
 
-    const std::string& inputFilePath() const { return m_inputPath; }
+    const std::string& inputFilePath() const { return m_session.inputFilePath(); }
     // The files an output may not be written over: the model or saved run, its movie, the movie on show.
-    std::vector<std::string> openFiles() const;
-    const std::string& movieFilePath() const { return m_moviePath; }
-    int movieVersion() const { return m_movieVersion; }
-    const std::string& plotTitle() const { return m_plotTitle; }
+    std::vector<std::string> openFiles() const { return m_session.openFiles(); }
+    const std::string& movieFilePath() const { return m_session.movieFilePath(); }
+    int movieVersion() const { return m_session.movieVersion(); }
+    const std::string& plotTitle() const { return m_session.plotTitle(); }
 
-    void setEngineEntry(records::KelvorEntry entry) { m_entry = entry; }
+    void setEngineEntry(records::KelvorEntry entry) { m_session.setEngineEntry(entry); }
     // Ends the whole program with the code at once; by default flushes stdio and leaves without cleanup.
     void setEndProgram(std::function<void(int)> endProgram);
     // "Plot Setup" (Ctrl+Alt+P): the plot setup dialog, then its values applied to the window.
@@ -174,29 +172,25 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // RunView
-    bool runActive() const override;
-    bool movieThreadExists() const override;
-    void startRunThread() override;
-    void openFile() override;
-    void commandsChanged() override;
-    void log(const std::string& line) override;
+    // SessionPrompts and DisplayHost
     void showMessage(const std::string& text) override;
     void withdrawMessage(const std::string& text) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
     CycleAnswer askCycles(int number) override;
-    void setPlotTitle(const std::string& title) override;
-    void discardFields() override;
-    void recomputeDataRanges(bool copyToModelWindow) override;
-    void stampLegendDate() override;
-    void layoutAndRepaint() override;
 
-    // MovieView
-    void showModelBoundary() override;
-    void frameLoaded() override;
-    void layoutAndRepaintNow() override;
-    void pause() override;
-    void reportMovieDamage(const std::string& text) override;
+    // The session's news on the window.
+    void connectSession();
+    void commandsChanged();
+    void discardFields();
+
+    // DisplayHost
+    void layoutAndRepaint() override { FormResize(); }
+    void repaintNow() override { repaint(); }
+    bool runActive() const override { return m_session.runActive(); }
+    bool fieldsBuilding() const override { return m_fieldCommands && m_fieldCommands->building(); }
+    const QImage& picture() override;
+
+    bool movieThreadExists() const { return m_session.movieThreadExists(); }
 
     void createActions();
     void createViewMenu();
@@ -208,23 +202,12 @@ private:
     // Lays out the plot for the client size, measuring text as the buffer will draw it.
     void layoutPlot();
     void FormClose();
-    // Lets go of the engine thread object: deleted now when it has finished, else once it finishes.
-    void releaseRunThread();
-    static void waitWithoutInput(int milliseconds);
 
     FrameControls& m_frame;
-    records::KelvorEntry m_entry = nullptr;
-    records::ResultCapacities m_capacities;
-    std::shared_ptr<records::ResultArrays> m_arrays;
-    plot::EmissionHistory m_emissionHistory;
-    engine::SabrelEngineLink m_link;
-    RunController m_run;
+    RunSession m_session;
     plot::ResultPlot m_plot;
     PlotBuffer m_buffer;
     PlotExportCommands m_export;
-    std::unique_ptr<engine::TKelvorThread> m_runThread;
-    QTimer* m_pollTimer = nullptr;
-    std::unique_ptr<MoviePlayback> m_movie;
     std::unique_ptr<FieldCommands> m_fieldCommands;
     LegendDrag* m_legendDrag = nullptr; // a child; filters the window's mouse events
     ZoomPan* m_zoom = nullptr;          // a child
@@ -238,10 +221,6 @@ private:
     QMenu* m_viewMenu = nullptr;
 
     int m_openFilterIndex = 1;
-    std::string m_inputPath;
-    std::string m_moviePath;
-    int m_movieVersion = 0;
-    std::string m_plotTitle;
 
     std::function<void(int)> m_endProgram;
     std::function<CycleAnswer(int)> m_cyclePrompt;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/ZoomPan.h"
 
+#include "display/PointTools.h"
 #include "plot/PlotLayout.h"
 
 #include <QAction>
@@ -69,8 +70,8 @@ const QCursor& handCursor(HandCursor which)
     return arrow;
 }
 
-ZoomPan::ZoomPan(plot::ResultPlot& plot, QWidget& window, ZoomPanHost host)
-    : QObject(&window), m_plot(plot), m_window(window), m_host(std::move(host))
+ZoomPan::ZoomPan(plot::ResultPlot& plot, QWidget& window, DisplayHost& host, const PointTools& points)
+    : QObject(&window), m_plot(plot), m_window(window), m_host(host), m_points(points)
 {
     handCursor(HandCursor::Arrow); // the cursors exist from the first window on
     m_zoomIn = new QAction("Zoom &In", &window);
@@ -183,7 +184,7 @@ void ZoomPan::placeScrollBars()
     };
     apply(m_hBar, placeHorizontalBar(p, m_stack.depth, r, m_window.height(), thickness, minThumb));
     apply(m_vBar, placeVerticalBar(p, m_stack.depth, r, m_window.width(), thickness, minThumb));
-    if (!(m_host.busy && m_host.busy()) && !zoomMode()) {
+    if (!busy() && !zoomMode()) {
         if (scrollNeeded())
             m_window.setCursor(handCursor(HandCursor::HandStretch));
         else
@@ -197,7 +198,7 @@ void ZoomPan::HScrollBarChange(int position)
         return;
     scrollHorizontally(m_plot.frame().paras(), position, m_hBar->minimum(), m_hBar->maximum());
     snapToGrid();
-    m_host.paintNow();
+    m_host.repaintNow();
 }
 
 void ZoomPan::VScrollBarChange(int position)
@@ -206,7 +207,12 @@ void ZoomPan::VScrollBarChange(int position)
         return;
     scrollVertically(m_plot.frame().paras(), position, m_vBar->minimum(), m_vBar->maximum());
     snapToGrid();
-    m_host.paintNow();
+    m_host.repaintNow();
+}
+
+bool ZoomPan::busy() const
+{
+    return m_host.runActive() || m_plot.frame().griddingInProgress() || m_host.fieldsBuilding();
 }
 
 void ZoomPan::leftDown(QPoint at)
@@ -292,10 +298,10 @@ void ZoomPan::leftUp(QPoint at)
 void ZoomPan::chooseCursor(QPoint at)
 {
     CursorInputs in;
-    in.overLegend = m_host.overLegend && m_host.overLegend(at);
-    in.busy = m_host.busy && m_host.busy();
+    in.overLegend = m_plot.showLegend() && containsWithEdges(m_plot.legend().LegendRect, at.x(), at.y());
+    in.busy = busy();
     in.insidePlot = containsWithEdges(m_plot.frame().plotRect(), at.x(), at.y());
-    in.magnifier = m_host.magnifierShown && m_host.magnifierShown();
+    in.magnifier = m_points.lensShown();
     in.zoomMode = zoomMode();
     in.leftDrag = m_leftDrag;
     in.scrollNeeded = scrollNeeded();

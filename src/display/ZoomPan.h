@@ -4,14 +4,13 @@
 // on the plot frame's view extent; the window routes its mouse events here.
 #pragma once
 
+#include "display/DisplayHost.h"
 #include "display/ZoomRules.h"
 #include "plot/ResultPlot.h"
 
 #include <QCursor>
 #include <QObject>
 #include <QPoint>
-
-#include <functional>
 
 class QAction;
 class QRubberBand;
@@ -20,13 +19,7 @@ class QWidget;
 
 namespace k2d::display {
 
-struct ZoomPanHost {
-    std::function<void()> layoutAndRepaint; // the view extent changed: layout, then repaint
-    std::function<void()> paintNow;         // the view moved: paint at once
-    std::function<bool()> busy;             // engine running or gridding in progress
-    std::function<bool(QPoint)> overLegend; // over the legend while it is shown
-    std::function<bool()> magnifierShown;   // lens held with "&Magnifier" checked
-};
+class PointTools;
 
 // The three cursors of the display window, drawn in code when a window is first created.
 enum class HandCursor { HandClose = 1, HandStretch = 2, Arrow = 3 };
@@ -35,7 +28,9 @@ const QCursor& handCursor(HandCursor which);
 class ZoomPan : public QObject {
     Q_OBJECT
 public:
-    ZoomPan(plot::ResultPlot& plot, QWidget& window, ZoomPanHost host);
+    // `points` tells whether the magnifier's lens is held (no hand cursors then); everything given must
+    // outlive the tool.
+    ZoomPan(plot::ResultPlot& plot, QWidget& window, DisplayHost& host, const PointTools& points);
 
     QAction* zoomInAction() const { return m_zoomIn; }
     QAction* zoomOutAction() const { return m_zoomOut; }
@@ -71,10 +66,13 @@ private:
     void viewChanged();
     void snapToGrid();
     void setZoomOutEnabled(bool on);
+    // The engine runs or a field is being gridded: the cursor stays as the window set it.
+    bool busy() const;
 
     plot::ResultPlot& m_plot;
     QWidget& m_window;
-    ZoomPanHost m_host;
+    DisplayHost& m_host;
+    const PointTools& m_points;
     QAction* m_zoomIn = nullptr;
     QAction* m_zoomOut = nullptr;
     QAction* m_fullPlot = nullptr;

@@ -8,6 +8,7 @@
 #include "records/ResultArrays.h"
 #include "records/ResultCapacities.h"
 #include "movie/MovieHost.h"
+#include "movie/MovieSpeed.h"
 #include "platform/SettingKey.h"
 
 #include <QThread>
@@ -24,8 +25,6 @@ namespace k2d::movie {
 
 class MovieReader;
 
-// Milliseconds between two movie frames; read when a playback starts.
-inline const platform::SettingKey<int> kMovieSpeed{"Movie Paras", "Speed", 500};
 
 class TMovieThread : public QThread {
 public:

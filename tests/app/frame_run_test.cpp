@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -122,6 +125,53 @@ TEST(FrameRun, PauseContinueAndStopARealRun)
     EXPECT_NE(log.find("Kelvor calculation completed 3 cycles."), std::string::npos) << log;
     EXPECT_NE(log.find("Kelvor2D calculation is going to be stopped!"), std::string::npos) << log;
     EXPECT_NE(log.find("Kelvor calculation is stopped at cycle 0."), std::string::npos) << log;
+}
+
+// The display window reaches the frame through its three parts: the pointer's position on the status bar,
+// the run buttons of a paused and a continued run, and the progress dialog while the engine works.
+TEST(FrameRun, TheDisplayWindowDrivesTheStatusBarTheRunButtonsAndTheProgressDialog)
+{
+    using k2d::display::RunButton;
+    k2d::testing::TempHome home;
+    const fs::path model = home.path() / "tunnel.dat";
+    fs::copy_file(fs::path(K2D_TEST_DATA_DIR) / "../../examples/tunnel.dat", model);
+    k2d::platform::ScriptedResponder prompts;
+    k2d::platform::Prompts::ScopedResponder guard(prompts);
+    SabrelSetLogHandler(&pauseOnModelLine, nullptr);
+    {
+        k2d::app::TFrameForm frame(&KELVOR);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        k2d::display::TDrawForm* form = frame.displayWindow();
+        form->setCyclePrompt([](int) { return k2d::display::CycleAnswer{true, 3}; });
+
+        frame.openFileOnStart(QString::fromStdString(model.string()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isDown(RunButton::Pause); }, 20000));
+        EXPECT_TRUE(frame.isEnabled(RunButton::Run));
+        EXPECT_TRUE(frame.isEnabled(RunButton::Stop));
+        EXPECT_FALSE(frame.progressDialogVisible()) << "no progress while paused";
+
+        frame.setDown(RunButton::Pause, false);
+        form->Pause1Click(); // continues for three cycles
+        EXPECT_TRUE(frame.progressDialogVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isRunActive(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.progressDialogVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.count() > 0; }, 30000)); // the end-of-run box
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isEnabled(RunButton::Run); }, 5000));
+        EXPECT_FALSE(frame.isEnabled(RunButton::Stop));
+
+        // The readout of the run's results follows the pointer.
+        form->pointTools().smartCursorAction()->setChecked(true);
+        // Sent to the window itself: the frame's tool windows may lie over any point of the workspace.
+        const QPointF centre = form->rect().center();
+        QMouseEvent move(QEvent::MouseMove, centre, form->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &move);
+        EXPECT_TRUE(frame.panelText(1).startsWith("X: ")) << frame.panelText(1).toStdString();
+        EXPECT_TRUE(frame.panelText(2).startsWith("Y: ")) << frame.panelText(2).toStdString();
+    }
+    SabrelSetLogHandler(nullptr, nullptr);
+    InitDllApp(nullptr, "no such window");
 }
 
 // Broken model files end the run with the engine's reason in the box, not the bare end-of-run text.

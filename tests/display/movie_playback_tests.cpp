@@ -2,7 +2,7 @@
 // Movie playback in the display window: timing, looping, stepping, stopping, and the window's commands
 // while a movie plays.
 #include "bridge/Sabrel.h"
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 #include "display/WorkingWnd.h"
 #include "export/FigureWriter.h"
 #include "export/PlotFigure.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller's decisions against a fake window, frame and mailbox.
-#include "display/RunController.h"
+#include "display/session/RunController.h"
 #include "records/EngineCodes.h"
 
 #include "run_fakes.h"
@@ -59,7 +59,7 @@ public:
     void discardFields() override { ++fieldsDiscarded; }
     void recomputeDataRanges(bool copyToModelWindow) override { rangeCopies.push_back(copyToModelWindow); }
     void stampLegendDate() override {}
-    void layoutAndRepaint() override { ++repaints; }
+    void showStep() override { ++repaints; }
 
     bool active = false;
     bool movieThread = false;
@@ -130,7 +130,7 @@ protected:
     FakeLink link;
     ResultArrays arrays{ResultCapacities{10, 4, 4}};
     EmissionHistory history;
-    RunController controller{view, frame, link, arrays, history};
+    RunController controller{view, frame, frame, link, arrays, history};
 };
 
 TEST_F(RunControllerTest, StartSetsCapacityCellsAndTheRunButtons)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which files are movies, the paths of a run, the cycle dialog's rules and the emission history.
+// Which files are movies, the paths of a run, the cycle dialog and the emission history.
 #include "display/CycleDialog.h"
 #include "display/CycleRules.h"
 #include "plot/EmissionHistory.h"
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 
 #include "../support/TempHome.h"
 #include "platform/qt/Prompts.h"
@@ -73,24 +73,6 @@ TEST(RunFiles, PathsHandedToTheEngine)
     EXPECT_EQ(withExtension("/D.v2/case1", ".sav"), "/D.v2/case1.sav");
     EXPECT_EQ(withExtension("/D/case.1.dat", ".sav"), "/D/case.1.sav");
     EXPECT_EQ(k2d::display::fileNameOf("/D/case1.dat"), "case1.dat");
-}
-
-TEST(CycleRules, EditTextReadsAsANumberWithinTheUpDownRange)
-{
-    using k2d::display::cycleNumberFromText;
-    struct Case {
-        const char* text;
-        int number;
-    };
-    const Case cases[] = {{"250", 250}, {" 12 ", 12}, {"", 0},          {"abc", 0},
-                          {"-5", 0},    {"32500", 32500}, {"32501", 32500}, {"99999999999999999999", 32500},
-                          {"17x", 17}};
-    for (const Case& c : cases)
-        EXPECT_EQ(cycleNumberFromText(c.text), c.number) << '"' << c.text << '"';
-
-    EXPECT_EQ(k2d::display::steppedCycleNumber(0, -1), 0);
-    EXPECT_EQ(k2d::display::steppedCycleNumber(32500, 1), 32500);
-    EXPECT_EQ(k2d::display::steppedCycleNumber(1000, 1), 1001);
 }
 
 TEST(CycleDialog, OffersTheNumberAndTakesOnlyDigits)

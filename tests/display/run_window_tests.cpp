@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display window running the scripted engine: opening, cycling, pausing, stopping, saving, closing.
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 #include "display/WorkingWnd.h"
 #include "records/EngineCodes.h"
 #include "records/KelvorEngine.h"

@@ -3,8 +3,8 @@
 // the two frame requests that the thread reads, and answers the thread's requests on the UI thread.
 #pragma once
 
-#include "display/FrameControls.h"
-#include "display/RunController.h"
+#include "display/session/RunButtons.h"
+#include "display/session/RunController.h"
 #include "movie/MovieHost.h"
 #include "plot/EmissionHistory.h"
 #include "records/ResultArrays.h"
@@ -46,11 +46,9 @@ public:
 
 class MoviePlayback : public QObject, private movie::MovieHost {
 public:
-    // `previous` and `next` are the window's checkable "Go to Previous Frame" / "Go to Next Frame" items;
-    // everything given must outlive the playback.
-    MoviePlayback(RunController& run, FrameControls& frame, records::ResultArrays& arrays,
-                  plot::EmissionHistory& history, MovieView& view, QAction* previous, QAction* next,
-                  QObject* parent = nullptr);
+    // Everything given must outlive the playback.
+    MoviePlayback(RunController& run, RunButtons& buttons, records::ResultArrays& arrays,
+                  plot::EmissionHistory& history, MovieView& view, QObject* parent = nullptr);
     ~MoviePlayback() override;
 
     // Ends any earlier movie thread, then plays `path` (movie `version`) on a new one.
@@ -58,6 +56,9 @@ public:
     // Stops a thread that still runs and waits for its end while serving the queued work it waits for;
     // then deletes the thread object.
     void release();
+    // The window's checkable "Go to Previous Frame" / "Go to Next Frame" items, which hold the pending frame
+    // requests; they must outlive the playback. Without them (no window) nothing is ever requested.
+    void setRequestItems(QAction* previous, QAction* next);
     // Copies the frame's Pause and Run buttons and the two request check marks for the thread.
     void refreshButtons();
 
@@ -94,12 +95,12 @@ private:
     void clearNextRequest() override;
 
     RunController& m_run;
-    FrameControls& m_frame;
+    RunButtons& m_frame;
     records::ResultArrays& m_arrays;
     plot::EmissionHistory& m_history;
     MovieView& m_view;
-    QAction* m_previous;
-    QAction* m_next;
+    QAction* m_previous = nullptr;
+    QAction* m_next = nullptr;
     std::unique_ptr<movie::TMovieThread> m_thread;
     // The thread's view of the buttons and requests: bits of kMovie* in MoviePlayback.cpp.
     std::atomic<unsigned> m_buttons{0};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/MoviePlayback.h"
+#include "display/session/MoviePlayback.h"
 
 #include "movie/MovieThread.h"
 
@@ -21,19 +21,17 @@ constexpr unsigned kMovieRunDown = 2;
 constexpr unsigned kMoviePreviousRequested = 4;
 constexpr unsigned kMovieNextRequested = 8;
 
+void setChecked(QAction* item, bool checked)
+{
+    if (item)
+        item->setChecked(checked);
+}
+
 } // namespace
 
-MoviePlayback::MoviePlayback(RunController& run, FrameControls& frame, records::ResultArrays& arrays,
-                             plot::EmissionHistory& history, MovieView& view, QAction* previous, QAction* next,
-                             QObject* parent)
-    : QObject(parent),
-      m_run(run),
-      m_frame(frame),
-      m_arrays(arrays),
-      m_history(history),
-      m_view(view),
-      m_previous(previous),
-      m_next(next)
+MoviePlayback::MoviePlayback(RunController& run, RunButtons& buttons, records::ResultArrays& arrays,
+                             plot::EmissionHistory& history, MovieView& view, QObject* parent)
+    : QObject(parent), m_run(run), m_frame(buttons), m_arrays(arrays), m_history(history), m_view(view)
 {
     m_buttonTimer = new QTimer(this);
     m_buttonTimer->setInterval(20);
@@ -77,6 +75,13 @@ void MoviePlayback::release()
     m_buttonTimer->stop();
 }
 
+void MoviePlayback::setRequestItems(QAction* previous, QAction* next)
+{
+    m_previous = previous;
+    m_next = next;
+    refreshButtons();
+}
+
 void MoviePlayback::refreshButtons()
 {
     unsigned bits = 0;
@@ -84,9 +89,9 @@ void MoviePlayback::refreshButtons()
         bits |= kMoviePauseDown;
     if (m_frame.isDown(RunButton::Run))
         bits |= kMovieRunDown;
-    if (m_previous->isChecked())
+    if (m_previous && m_previous->isChecked())
         bits |= kMoviePreviousRequested;
-    if (m_next->isChecked())
+    if (m_next && m_next->isChecked())
         bits |= kMovieNextRequested;
     m_buttons.store(bits, std::memory_order_release);
 }
@@ -125,8 +130,8 @@ void MoviePlayback::moviePlaybackEnded()
     m_run.MovieMode = false;
     m_run.setMoviePlaying(false);
     // Requests and a pressed Stop belong to this movie; a later run or movie starts without them.
-    m_previous->setChecked(false);
-    m_next->setChecked(false);
+    setChecked(m_previous, false);
+    setChecked(m_next, false);
     m_frame.setDown(RunButton::Stop, false);
     m_frame.setDown(RunButton::Pause, false);
     m_frame.setEnabled(RunButton::Run, true);
@@ -168,13 +173,13 @@ void MoviePlayback::forwardToPause() { m_view.pause(); }
 
 void MoviePlayback::clearPreviousRequest()
 {
-    m_previous->setChecked(false);
+    setChecked(m_previous, false);
     refreshButtons();
 }
 
 void MoviePlayback::clearNextRequest()
 {
-    m_next->setChecked(false);
+    setChecked(m_next, false);
     refreshButtons();
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/RunController.h"
+#include "display/session/RunController.h"
 
 #include "records/EngineCodes.h"
 
@@ -22,9 +22,9 @@ RunController::Shared& RunController::shared()
     return values;
 }
 
-RunController::RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, records::ResultArrays& arrays,
-                             plot::EmissionHistory& history)
-    : m_view(view), m_frame(frame), m_link(link), m_arrays(arrays), m_history(history)
+RunController::RunController(RunView& view, RunButtons& buttons, ProgressDisplay& progress, engine::EngineLink& link,
+                             records::ResultArrays& arrays, plot::EmissionHistory& history)
+    : m_view(view), m_buttons(buttons), m_progress(progress), m_link(link), m_arrays(arrays), m_history(history)
 {
 }
 
@@ -32,10 +32,10 @@ void RunController::start()
 {
     m_arrays.setCapacityCells();
     m_view.startRunThread();
-    m_frame.releaseAll();
-    m_frame.setEnabled(RunButton::Run, false);
-    m_frame.setEnabled(RunButton::Pause, true);
-    m_frame.setEnabled(RunButton::Stop, true);
+    m_buttons.releaseAll();
+    m_buttons.setEnabled(RunButton::Run, false);
+    m_buttons.setEnabled(RunButton::Pause, true);
+    m_buttons.setEnabled(RunButton::Stop, true);
 }
 
 void RunController::Run3Click()
@@ -69,12 +69,12 @@ void RunController::continueRun()
         // The engine reads the field once it has fetched the command, so write it first.
         m_arrays.header.CycleLimit = cycles;
         m_link.sendCommand(records::CommandRestart);
-        m_frame.releaseAll();
-        m_frame.setEnabled(RunButton::Run, false);
-        m_frame.setEnabled(RunButton::Pause, true);
-        m_frame.setEnabled(RunButton::Stop, true);
+        m_buttons.releaseAll();
+        m_buttons.setEnabled(RunButton::Run, false);
+        m_buttons.setEnabled(RunButton::Pause, true);
+        m_buttons.setEnabled(RunButton::Stop, true);
     } else {
-        m_frame.setDown(RunButton::Pause, true);
+        m_buttons.setDown(RunButton::Pause, true);
     }
     updateProgressVisibility();
 }
@@ -89,7 +89,7 @@ void RunController::Pause1Click()
         m_view.log(kNotRunning);
         return;
     }
-    if (m_frame.isDown(RunButton::Pause)) {
+    if (m_buttons.isDown(RunButton::Pause)) {
         m_link.sendCommand(records::CommandPause);
         // An engine that has done its cycles returns without reading the request: nothing is paused then.
         if (runActive()) {
@@ -104,9 +104,9 @@ void RunController::Pause1Click()
         runEnded();
         return;
     }
-    const bool paused = m_frame.isDown(RunButton::Pause);
+    const bool paused = m_buttons.isDown(RunButton::Pause);
     setRunEnabled(paused);
-    m_frame.setDown(RunButton::Run, !paused);
+    m_buttons.setDown(RunButton::Run, !paused);
 }
 
 void RunController::Stop1Click()
@@ -117,10 +117,10 @@ void RunController::Stop1Click()
             m_view.log("Kelvor2D calculation is going to be stopped!");
             m_link.sendCommand(records::CommandStop);
         } else {
-            m_frame.setDown(RunButton::Stop, false);
+            m_buttons.setDown(RunButton::Stop, false);
             // An enabled Run button means the run was paused before Stop was pressed.
-            if (m_frame.isEnabled(RunButton::Run))
-                m_frame.setDown(RunButton::Pause, true);
+            if (m_buttons.isEnabled(RunButton::Run))
+                m_buttons.setDown(RunButton::Pause, true);
         }
     } else if (MovieMode) {
         m_view.log("The movie is going to be stopped!");
@@ -135,7 +135,7 @@ void RunController::runEnded()
     // A queued end of an earlier thread must not touch a run or a movie started since.
     if (!runActive() && !MovieMode) {
         // The end of the run wins over a pause or a stop the engine never answered.
-        m_frame.releaseAll();
+        m_buttons.releaseAll();
         m_view.withdrawMessage(kPaused);
         setPauseChecked(false);
     }
@@ -159,7 +159,7 @@ void RunController::poll()
     if (MovieMode)
         return;
     if (!runActive()) {
-        if (m_frame.progressDialogExists() && m_frame.progressDialogVisible())
+        if (m_progress.progressDialogExists() && m_progress.progressDialogVisible())
             updateProgressVisibility();
         return;
     }
@@ -171,20 +171,20 @@ void RunController::poll()
     if (event == records::EventProgress)
         values.simulating = (values.simulating + 4) % 100;
     values.plotting = (values.plotting + 1) % 100;
-    if (m_frame.progressDialogExists()) {
-        m_frame.setProgressBar(1, values.simulating);
-        m_frame.setProgressBar(2, values.plotting);
+    if (m_progress.progressDialogExists()) {
+        m_progress.setProgressBar(1, values.simulating);
+        m_progress.setProgressBar(2, values.plotting);
     }
 
     updateCommandState();
 
     if (event == records::EventPaused) {
-        m_frame.setDown(RunButton::Pause, true);
+        m_buttons.setDown(RunButton::Pause, true);
         setPauseChecked(true);
         setRunEnabled(true);
-        m_frame.setDown(RunButton::Run, false);
+        m_buttons.setDown(RunButton::Run, false);
         m_view.recomputeDataRanges(true);
-        m_view.layoutAndRepaint();
+        m_view.showStep();
         hideProgressDialog();
     } else if (event == records::EventStopped) {
         updateCommandState();
@@ -210,7 +210,7 @@ void RunController::resultArrived()
     }
     m_history.append(m_arrays.emissions.data(), m_arrays.emissionCount());
     m_view.stampLegendDate();
-    m_view.layoutAndRepaint();
+    m_view.showStep();
 }
 
 void RunController::updateCommandState()
@@ -219,35 +219,35 @@ void RunController::updateCommandState()
     if (active) {
         m_commands.pauseEnabled = true;
         m_commands.stopEnabled = true;
-        m_commands.loadingCommandsEnabled = m_frame.isDown(RunButton::Pause);
+        m_commands.loadingCommandsEnabled = m_buttons.isDown(RunButton::Pause);
     } else if (!MovieMode) {
         m_commands.runEnabled = true;
         m_commands.pauseEnabled = false;
         m_commands.stopEnabled = false;
         m_commands.loadingCommandsEnabled = false;
-        m_frame.setEnabled(RunButton::Run, true);
-        m_frame.setEnabled(RunButton::Pause, false);
-        m_frame.setEnabled(RunButton::Stop, false);
-        m_frame.setPreviousFrameEnabled(false);
-        m_frame.setNextFrameEnabled(false);
+        m_buttons.setEnabled(RunButton::Run, true);
+        m_buttons.setEnabled(RunButton::Pause, false);
+        m_buttons.setEnabled(RunButton::Stop, false);
+        m_buttons.setPreviousFrameEnabled(false);
+        m_buttons.setNextFrameEnabled(false);
     }
     m_commands.dataMovieFilesEnabled = !active && !MovieMode;
-    m_frame.setOpenEnabled(m_commands.dataMovieFilesEnabled);
+    m_buttons.setOpenEnabled(m_commands.dataMovieFilesEnabled);
     m_view.commandsChanged();
 }
 
 void RunController::updateProgressVisibility()
 {
-    if (m_commands.progressStatusChecked && runActive() && !m_frame.isDown(RunButton::Pause))
-        m_frame.showProgressDialog();
-    else if (m_frame.progressDialogExists())
-        m_frame.closeProgressDialog();
+    if (m_commands.progressStatusChecked && runActive() && !m_buttons.isDown(RunButton::Pause))
+        m_progress.showProgressDialog();
+    else if (m_progress.progressDialogExists())
+        m_progress.closeProgressDialog();
 }
 
 void RunController::hideProgressDialog()
 {
-    if (m_frame.progressDialogExists())
-        m_frame.closeProgressDialog();
+    if (m_progress.progressDialogExists())
+        m_progress.closeProgressDialog();
 }
 
 RunController::CloseAnswer RunController::closeQuery()
@@ -283,7 +283,7 @@ void RunController::setPauseChecked(bool checked)
 void RunController::setRunEnabled(bool enabled)
 {
     m_commands.runEnabled = enabled;
-    m_frame.setEnabled(RunButton::Run, enabled);
+    m_buttons.setEnabled(RunButton::Run, enabled);
     m_view.commandsChanged();
 }
 

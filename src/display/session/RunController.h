@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Run, pause, continue and stop of a display window's calculation, the 250 ms poll of the engine's
 // events, the command state and the progress dialog. Plain logic on the UI thread; the window, the
-// frame and the bridge are reached through interfaces.
+// frame's run buttons and progress dialog and the bridge are reached through interfaces.
 #pragma once
 
 #include "plot/EmissionHistory.h"
 #include "engine/EngineLink.h"
-#include "display/FrameControls.h"
-#include "display/RunCommandState.h"
-#include "display/RunView.h"
+#include "display/session/ProgressDisplay.h"
+#include "display/session/RunButtons.h"
+#include "display/session/RunCommandState.h"
+#include "display/session/RunView.h"
 #include "records/ResultArrays.h"
 
 #include <atomic>
@@ -33,8 +34,8 @@ public:
         EndProgram // the user agreed to end the program at once
     };
 
-    RunController(RunView& view, FrameControls& frame, engine::EngineLink& link, records::ResultArrays& arrays,
-                  plot::EmissionHistory& history);
+    RunController(RunView& view, RunButtons& buttons, ProgressDisplay& progress, engine::EngineLink& link,
+                  records::ResultArrays& arrays, plot::EmissionHistory& history);
 
     // Result updates since the current run was started.
     int UpdateCount = 0;
@@ -89,7 +90,8 @@ private:
     void setRunEnabled(bool enabled);
 
     RunView& m_view;
-    FrameControls& m_frame;
+    RunButtons& m_buttons;
+    ProgressDisplay& m_progress;
     engine::EngineLink& m_link;
     records::ResultArrays& m_arrays;
     plot::EmissionHistory& m_history;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/RunFiles.h"
+#include "display/session/RunFiles.h"
 
 #include <filesystem>
 

@@ -47,7 +47,8 @@ public:
     virtual void recomputeDataRanges(bool copyToModelWindow) = 0;
     // The legend's date text becomes the current date and time.
     virtual void stampLegendDate() = 0;
-    virtual void layoutAndRepaint() = 0;
+    // The arrays hold a step to show (a result set, or the state at a pause): lay out and repaint.
+    virtual void showStep() = 0;
 };
 
 } // namespace k2d::display
