@@ -151,13 +151,18 @@ std::string modelDxfText(const PropertyParams& model)
     return dw.text();
 }
 
-std::string segmentsDxfText(const std::vector<DxfSegment>& segments, const std::string& layer)
+std::string segmentsDxfText(const std::vector<DxfSegmentLayer>& layers)
 {
     DL_Dxf dxf;
     StringWriter dw;
-    writeStart(dxf, dw, {{layer.c_str(), 5}});
-    for (const DxfSegment& s : segments)
-        dxf.writeLine(dw, DL_LineData(s.x1, s.y1, 0, s.x2, s.y2, 0), on(layer.c_str()));
+    std::vector<Layer> table;
+    int colour = 5;
+    for (const DxfSegmentLayer& layer : layers)
+        table.push_back({layer.name.c_str(), colour++});
+    writeStart(dxf, dw, table);
+    for (const DxfSegmentLayer& layer : layers)
+        for (const DxfSegment& s : layer.segments)
+            dxf.writeLine(dw, DL_LineData(s.x1, s.y1, 0, s.x2, s.y2, 0), on(layer.name.c_str()));
     writeEnd(dxf, dw);
     return dw.text();
 }

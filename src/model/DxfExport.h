@@ -23,8 +23,13 @@ struct DxfSegment {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// Line segments (a frame's fracture elements as grown) as LINE entities on one layer.
-std::string segmentsDxfText(const std::vector<DxfSegment>& segments, const std::string& layer);
+struct DxfSegmentLayer {
+    std::string name;
+    std::vector<DxfSegment> segments;
+};
+
+// Line segments (a result frame's elements, its fractures as grown) as LINE entities, layer by layer.
+std::string segmentsDxfText(const std::vector<DxfSegmentLayer>& layers);
 
 // Writes text to path whole or not at all (through a temporary renamed into place). False with the
 // system's reason in `error` when the file was not written.

@@ -330,12 +330,14 @@ TEST(ModelDxf, ExportWritesWholeFilesOrNone)
     ScratchDir dir;
     const auto path = dir.file("out.dxf");
     std::string error;
-    const std::string text = segmentsDxfText({{0, 0, 1, 1}, {1, 1, 2, 0}}, "GROWN");
+    const std::string text = segmentsDxfText({{"FRACTURE", {{0, 0, 1, 1}, {1, 1, 2, 0}}}, {"BOUNDARY", {{0, 0, 0, 1}}}});
     ASSERT_TRUE(writeDxfFile(path.string(), text, error)) << error;
     EXPECT_EQ(readBytes(path), text);
     const DxfImportResult back = importText(text);
     ASSERT_TRUE(back.ok) << back.error;
-    EXPECT_EQ(back.objects.size(), 2u);
+    ASSERT_EQ(back.objects.size(), 3u);
+    EXPECT_EQ(back.objects[1].Kind, std::uint8_t(ModelKind::Fracture));
+    EXPECT_EQ(back.objects[2].Kind, std::uint8_t(ModelKind::Edge));
     EXPECT_FALSE(writeDxfFile((dir.path() / "no-such-folder" / "x.dxf").string(), text, error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
