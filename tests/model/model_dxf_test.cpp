@@ -281,6 +281,12 @@ TEST(ModelDxf, BadDrawingsAreRefusedWithAReason)
         {"bad vertex count word", drawing("0\nLWPOLYLINE\n8\nA\n70\nclosed\n10\n0\n20\n0\n10\n1\n20\n0\n"),
          "'closed' is not a whole number (group 70 of LWPOLYLINE)"},
         {"layer name too long", drawing(line(std::string(300, 'L'), 0, 0, 1, 1)), "layer name of more than 255"},
+        {"more lines than a model takes", [] {
+             std::string vertices;
+             for (int i = 0; i <= 200'001; ++i)
+                 vertices += "10\n" + std::to_string(i) + "\n20\n0\n";
+             return drawing("0\nLWPOLYLINE\n8\nA\n90\n3\n" + vertices);
+         }(), "holds more than 200000 lines and curves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +329,12 @@ TEST(ModelDxf, BadDrawingsAreRefusedWithAReason)
     ScratchDir dir;
     EXPECT_NE(readDxfFile(dir.file("missing.dxf").string()).error.find("cannot open"), std::string::npos);
     EXPECT_NE(readDxfFile(dir.path().string()).error.find("is not a regular file"), std::string::npos);
+    // A huge file is refused by its size, unread (a sparse file of 300 MB).
+    const auto huge = dir.file("huge.dxf");
+    writeBytes(huge, "0\nSECTION\n");
+    std::filesystem::resize_file(huge, 300ull << 20);
+    EXPECT_NE(readDxfFile(huge.string()).error.find("is 300 MB; a DXF drawing is read up to 256 MB"), std::string::npos)
+        << readDxfFile(huge.string()).error;
 }
 
 TEST(ModelDxf, ExportWritesWholeFilesOrNone)
