@@ -354,9 +354,11 @@ private:
     {
         return std::to_string(code) + "\n" + std::to_string(value) + "\n";
     }
-    std::string head(std::string_view type, int layerIndex) const
+    // Each entity the library reads names the list entry it came from as its layer, so that one the
+    // library might pass over cannot shift the others' types and layers.
+    std::string head(std::string_view type, int /*layerIndex*/) const
     {
-        return "0\n" + std::string(type) + "\n8\n" + m_drawing.layers[std::size_t(layerIndex)] + "\n";
+        return "0\n" + std::string(type) + "\n8\nE" + std::to_string(m_written.size()) + "\n";
     }
 
     void entities(std::size_t begin, std::size_t end)
@@ -611,9 +613,13 @@ private:
 
     std::pair<std::string, int> next()
     {
-        if (m_next >= m_written.size())
+        const std::string tag = getAttributes().getLayer();
+        std::size_t index = m_written.size();
+        if (tag.size() > 1 && tag[0] == 'E')
+            std::from_chars(tag.data() + 1, tag.data() + tag.size(), index);
+        if (index >= m_written.size())
             return {"?", 0};
-        const Scanner::Written& w = m_written[m_next++];
+        const Scanner::Written& w = m_written[index];
         return {w.entity, w.layer};
     }
 
@@ -687,7 +693,6 @@ private:
 
     DxfDrawing& m_drawing;
     const std::vector<Scanner::Written>& m_written;
-    std::size_t m_next = 0;
     Polyline m_polyline;
 };
 
