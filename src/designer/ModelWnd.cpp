@@ -4,6 +4,7 @@
 #include "bridge/Sabrel.h"
 #include "designer/DesignCursors.h"
 #include "designer/DesignDialogRunner.h"
+#include "designer/DxfImportDlg.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelsetupDlg.h"
 #include "display/DolmWinPrintDlg.h"
@@ -11,6 +12,7 @@
 #include "display/PrintRules.h"
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
+#include "model/DxfExport.h"
 #include "model/ModelFile.h"
 #include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
@@ -44,6 +46,7 @@ display::PrintSettings g_printSettings;
 
 constexpr const char* kSaveFilter = "Model Files(*.dat)|*.dat|All Files (*.*)|*.*|";
 constexpr const char* kOpenFilter = "Input Data Files(*.dat)|*.dat|All Files (*.*)|*.*|";
+constexpr const char* kDxfFilter = "DXF Drawings(*.dxf)|*.dxf|All Files (*.*)|*.*|";
 
 // A small lettered button face for systems without an icon theme, so the edit tool bar stays narrow.
 QIcon editIcon(const QString& caption)
@@ -211,6 +214,10 @@ void TModelForm::createActions()
     connect(a.New1, &QAction::triggered, this, &TModelForm::New1Click);
     a.Load1 = make("&Open", false);
     connect(a.Load1, &QAction::triggered, this, &TModelForm::Load1Click);
+    a.ImportDxf1 = make("Import DXF ...", false);
+    connect(a.ImportDxf1, &QAction::triggered, this, &TModelForm::ImportDxf1Click);
+    a.ExportDxf1 = make("Export DXF ...", false);
+    connect(a.ExportDxf1, &QAction::triggered, this, &TModelForm::ExportDxf1Click);
     a.Print1 = make("&Print ...", false);
     connect(a.Print1, &QAction::triggered, this, &TModelForm::Print1Click);
     a.CopyToClipboardBMP1 = make("Copy To Clipboard (BMP) ", false);
@@ -295,6 +302,9 @@ void TModelForm::createMenus()
     m_fileMenu->addAction(a.New1);
     m_fileMenu->addAction(a.Load1);
     m_fileMenu->addAction(a.Save1);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(a.ImportDxf1);
+    m_fileMenu->addAction(a.ExportDxf1);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(a.Print1);
     m_fileMenu->addSeparator();
@@ -522,6 +532,54 @@ void TModelForm::Load1Click()
     pictureChanged();
     RefreshCommands();
     showObjectCount();
+}
+
+void TModelForm::ImportDxf1Click()
+{
+    int filterIndex = 1;
+    const std::optional<std::string> chosen = platform::Prompts::openFile(
+        kDxfFilter, "", filterIndex, platform::FileMustExist, this, "Import DXF");
+    if (!chosen)
+        return;
+    model::DxfReadResult read = model::readDxfFile(*chosen);
+    if (!read.ok) {
+        platform::Prompts::showMessage("The drawing cannot be imported: " + read.error + ".", this);
+        return;
+    }
+    TDxfImportDlg dialog(std::move(read.drawing), std::filesystem::path(*chosen).filename().string(), this);
+    if (runDesignDialog(dialog) != QDialog::Accepted)
+        return;
+    applyDxfImport(dialog.importResult(), dialog.fitWindow(), Model);
+    m_rules.resetSelection();
+    if (dialog.fitWindow()) {
+        const std::string xLabel = View.XLabel, yLabel = View.YLabel;
+        applyModelToView();
+        View.XLabel = View.TopXLabel = xLabel;
+        View.YLabel = View.RightYLabel = yLabel;
+    }
+    log("Imported " + *chosen + ":");
+    for (const std::string& line : dxfSummaryLines(dialog.importResult()))
+        log(line);
+    m_actions.ChangeColor1->setEnabled(false);
+    pictureChanged();
+    RefreshCommands();
+    showObjectCount();
+}
+
+void TModelForm::ExportDxf1Click()
+{
+    int filterIndex = 1;
+    const std::string name = FileName.empty() ? "model.dxf"
+                                              : std::filesystem::path(FileName).stem().string() + ".dxf";
+    std::optional<std::string> chosen = platform::Prompts::saveFile(kDxfFilter, name, filterIndex,
+                                                                    platform::OverwritePrompt, this, "Export DXF");
+    if (!chosen)
+        return;
+    if (std::filesystem::path(*chosen).extension().empty())
+        *chosen += ".dxf";
+    std::string error;
+    if (!model::writeDxfFile(*chosen, model::modelDxfText(Model), error))
+        platform::Prompts::showMessage("The drawing could not be written: " + error + ".", this);
 }
 
 void TModelForm::Print1Click()

@@ -68,6 +68,8 @@ public:
         QAction* New1 = nullptr;            // "&File" > "&New ..."
         QAction* Load1 = nullptr;           // "&File" > "&Open"
         QAction* Save1 = nullptr;           // "&File" > "&Save As ..."
+        QAction* ImportDxf1 = nullptr;      // "&File" > "Import DXF ..."
+        QAction* ExportDxf1 = nullptr;      // "&File" > "Export DXF ..."
         QAction* Print1 = nullptr;          // "&File" > "&Print ..."
         QAction* Close1 = nullptr;          // "&File" > "&Close"
         QAction* UndoAction = nullptr;      // "&Edit" and the frame's edit tool bar
@@ -121,6 +123,12 @@ public:
     // Open: the open dialog, then the model file. Unsaved objects are asked about first. A file that
     // cannot be read is reported and the model on screen stays as it was.
     void Load1Click();
+    // Import DXF: the open dialog, the drawing scanned, the import dialog, then the objects appended and
+    // the summary in the message window. A drawing that cannot be read or imported is reported and the
+    // model stays as it was.
+    void ImportDxf1Click();
+    // Export DXF: the save dialog, then the model's objects as a drawing (written whole or not at all).
+    void ExportDxf1Click();
     // Objects that the last Open or Save As did not leave as they are (what a save would change).
     bool hasUnsavedObjects() const;
     // "Do you want to save the model?" with Yes, No and Cancel when there are unsaved objects; true

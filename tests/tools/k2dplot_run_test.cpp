@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "k2dplot run" as a user runs it: the built program, a model file, a movie and an exit status.
+#include "model/DxfImport.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
 #include "movie/MovieReader.h"
@@ -347,6 +348,26 @@ TEST_F(K2dplotRun, RenderWritesThePlotAsPngSvgAndPdf)
     EXPECT_NE(k2d::testing::readFile(m_home.path() / "plot.pdf").find("/MediaBox [0 0 675.000000 450.000000]"), std::string::npos);
 }
 
+TEST_F(K2dplotRun, RenderWritesAFramesElementsAsADrawing)
+{
+    const fs::path movie = m_home.path() / "case.mvi";
+    k2d::testing::MovieFixture(3).sampleFrames(3).save(movie.string());
+    const fs::path out = m_home.path() / "frame.dxf";
+    const ProgramRun result = run("render " + quoted(movie) + " --frame 2 --out " + quoted(out));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("the elements of frame 2 of"), std::string::npos) << result.err;
+    const k2d::model::DxfReadResult read = k2d::model::readDxfFile(out.string());
+    ASSERT_TRUE(read.ok) << read.error;
+    // Frame 2 of the sample movie: two fracture elements from (2, i) to (3, i).
+    ASSERT_EQ(read.drawing.shapes.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const k2d::model::DxfShape& line = read.drawing.shapes[std::size_t(i)];
+        EXPECT_EQ(read.drawing.layers[std::size_t(line.layer)], "FRACTURE");
+        EXPECT_EQ(line.entity, "LINE");
+        EXPECT_EQ((std::array<double, 4>{line.x1, line.y1, line.x2, line.y2}), (std::array<double, 4>{2, double(i), 3, double(i)}));
+    }
+}
+
 TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
 {
     const fs::path movie = m_home.path() / "case.mvi";
@@ -363,7 +384,7 @@ TEST_F(K2dplotRun, RenderFailuresHaveAMessageAndAStatus)
     };
     const Case cases[] = {
         {"render " + quoted(movie), 2, "usage: k2dplot render"},
-        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "p.bmp"), 2, "must end in .png, .svg, .pdf, .emf or .wmf"},
+        {"render " + quoted(movie) + " --out " + quoted(m_home.path() / "p.bmp"), 2, "must end in .png, .svg, .pdf, .emf, .wmf or .dxf"},
         {"render " + quoted(movie) + out + " --frame 0", 2, "--frame takes a frame number"},
         {"render " + quoted(movie) + out + " --size 10x10", 2, "--size takes WIDTHxHEIGHT"},
         {"render " + quoted(movie) + out + " --view boundary,colour", 2, "unknown view switch 'colour'"},

@@ -6,6 +6,7 @@
 #include "export/FigureWriter.h"
 #include "export/PlotFigure.h"
 #include "platform/FileReplace.h"
+#include "model/DxfExport.h"
 #include "movie/MovieKind.h"
 #include "movie/MovieGrid.h"
 #include "movie/MovieReader.h"
@@ -139,17 +140,41 @@ ShownFrame showMovieFrame(const std::string& path, int version, int wanted, k2d:
     return {frame, ""};
 }
 
+bool isDxf(const std::string& out)
+{
+    std::string extension = fs::path(out).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".dxf";
+}
+
+// The frame's elements as drawn lines: boundary elements and fracture elements (as grown) on layers of
+// their own; other records (types above 5) are not elements of the model's outline.
+std::string frameDxfText(const k2d::records::ResultArrays& arrays)
+{
+    k2d::model::DxfSegmentLayer boundary{"BOUNDARY", {}};
+    k2d::model::DxfSegmentLayer fractures{"FRACTURE", {}};
+    for (int32_t i = 0; i < arrays.geometryCount(); ++i) {
+        const KELVOR2DMODELGEOMETRY& g = arrays.geometry[std::size_t(i)];
+        if (g.type < 0 || g.type > 5)
+            continue;
+        (g.type == 5 ? fractures : boundary).segments.push_back({g.x1, g.y1, g.x2, g.y2});
+    }
+    return k2d::model::segmentsDxfText({boundary, fractures});
+}
+
 } // namespace
 
 const k2dplot::CommandHelp kRenderHelp{
     "render",
-    "usage: k2dplot render IN --out FILE.png|.svg|.pdf|.emf|.wmf [--frame N|last] [--size WxH] [--view LIST]\n"
+    "usage: k2dplot render IN --out FILE.png|.svg|.pdf|.emf|.wmf|.dxf [--frame N|last] [--size WxH] [--view LIST]\n"
     "                      [--field NAME] [--image] [--contours] [--legend] [--colorbar] [--quiet]\n"
     "\n"
     "Draws a movie frame as the display window shows it. A model or saved run is run first (as 'k2dplot run'\n"
     "does, into a movie of its own that is removed after).\n"
     "  IN            a movie, or a model or saved run\n"
-    "  --out FILE    the figure; its extension picks the format\n"
+    "  --out FILE    the figure; its extension picks the format; .dxf writes the frame's elements as LINEs\n"
+    "                on layers BOUNDARY and FRACTURE (fractures as grown) in place of a figure\n"
     "  --frame N     the frame to draw, from 1, or 'last' (the default)\n"
     "  --size WxH    the figure's size in pixels, 100 to 20000 each (default 1600x1000)\n"
     "  --view LIST   comma-separated switches, each turned on, or off with a leading '-':\n"
@@ -225,8 +250,8 @@ int runRenderCommand(int argc, char** argv)
     if (out.empty())
         return k2dplot::usageError(kRenderHelp, "--out FILE is required");
     const std::optional<k2d::figures::FigureFormat> format = k2d::figures::formatOfName(out);
-    if (!format) {
-        std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf or .wmf\n", out.c_str());
+    if (!format && !isDxf(out)) {
+        std::fprintf(stderr, "k2dplot render: %s: the output must end in .png, .svg, .pdf, .emf, .wmf or .dxf\n", out.c_str());
         return 2;
     }
     // The figure's name is held as Unicode text, as the program holds every name; one that is not UTF-8
@@ -318,6 +343,16 @@ int runRenderCommand(int argc, char** argv)
     if (!shown.error.empty()) {
         std::fprintf(stderr, "k2dplot render: %s\n", shown.error.c_str());
         return 1;
+    }
+    if (isDxf(out)) {
+        std::string error;
+        if (!k2d::model::writeDxfFile(out, frameDxfText(*arrays), error)) {
+            std::fprintf(stderr, "k2dplot render: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "k2dplot render: the elements of frame %d of %s written to %s\n", shown.frame,
+                     input.c_str(), out.c_str());
+        return 0;
     }
     applyViewList(viewList, plot.view());
     if (!field.empty() || image || contours) {
