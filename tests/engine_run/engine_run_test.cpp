@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -74,7 +75,11 @@ TEST(EngineRun, RunsAModelToTheEndWithRecordsAndMovie)
 
     EXPECT_TRUE(engine.errors().empty()) << engine.errors().front();
     ASSERT_FALSE(engine.events.empty());
-    EXPECT_TRUE(records::isResultEvent(engine.events.front()));
+    // Progress ticks may come first when the first solve is slow (a loaded machine, a sanitizer build).
+    const auto first = std::find_if(engine.events.begin(), engine.events.end(),
+                                    [](int32_t e) { return e != records::EventProgress; });
+    ASSERT_NE(first, engine.events.end());
+    EXPECT_TRUE(records::isResultEvent(*first));
     EXPECT_EQ(engine.events.back(), records::EventStopped);
     EXPECT_TRUE(engine.logged("completed 10 cycles"));
 
