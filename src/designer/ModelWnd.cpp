@@ -4,6 +4,8 @@
 #include "bridge/Sabrel.h"
 #include "designer/DesignCursors.h"
 #include "designer/DesignDialogRunner.h"
+#include "designer/JointNetworkDlg.h"
+#include "designer/JointPreview.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelsetupDlg.h"
 #include "display/DolmWinPrintDlg.h"
@@ -11,7 +13,9 @@
 #include "display/PrintRules.h"
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
+#include "model/MemoryNeed.h"
 #include "model/ModelFile.h"
+#include "records/OtherOptions.h"
 #include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
@@ -225,6 +229,9 @@ void TModelForm::createActions()
     connect(a.ViewProperties1, &QAction::triggered, this, &TModelForm::ViewPropertiesClick);
     a.SetParams1 = make("Set &Params", false);
     connect(a.SetParams1, &QAction::triggered, this, &TModelForm::SetParams1Click);
+    a.JointNetwork1 = make("Joint Network ...", false);
+    a.JointNetwork1->setStatusTip("Generate joint sets in a region of the model and add them as fractures");
+    connect(a.JointNetwork1, &QAction::triggered, this, &TModelForm::JointNetwork1Click);
 
     const auto edit = [&](const char* text, const char* shortcut, void (TModelForm::*command)()) {
         QAction* action = make(text, false);
@@ -332,6 +339,8 @@ void TModelForm::createMenus()
     QMenu* line = m_shapesMenu->addMenu("Line");
     line->addAction(a.Edge1);
     line->addAction(a.Fracture1);
+    m_toolsMenu = new QMenu("Tools", this);
+    m_toolsMenu->addAction(a.JointNetwork1);
     m_popup = new QMenu(this);
     m_popup->setObjectName("PopupMenu1");
     addEdit(m_popup);
@@ -341,7 +350,10 @@ void TModelForm::createMenus()
     m_popup->addMenu("Symmetry")->addActions(symmetry);
 }
 
-QList<QMenu*> TModelForm::menus() const { return {m_fileMenu, m_editMenu, m_viewMenu, m_setupMenu, m_shapesMenu}; }
+QList<QMenu*> TModelForm::menus() const
+{
+    return {m_fileMenu, m_editMenu, m_viewMenu, m_setupMenu, m_shapesMenu, m_toolsMenu};
+}
 
 QList<QAction*> TModelForm::toolBar5Actions() const
 {
@@ -619,6 +631,35 @@ void TModelForm::SetParams1Click()
     pictureChanged();
 }
 
+void TModelForm::JointNetwork1Click()
+{
+    JointBudget budget;
+    budget.maxElements = records::kMaxElements.read();
+    budget.memoryBudgetBytes = model::memoryBudget().bytes;
+    const auto preview = [this](const std::vector<model::Joint>& joints) {
+        m_jointPreview = joints;
+        pictureChanged();
+    };
+    model::JointNetworkParams used;
+    const std::optional<std::vector<model::ModelInfo>> joints =
+        TJointNetworkDialog::ask(Model, budget, preview, this, &used);
+    if (!joints)
+        return;
+    // The designer's undo brings back deleted objects only; the preview was the look before the step.
+    int elements = 0;
+    for (const model::ModelInfo& joint : *joints) {
+        Model.addObject(joint);
+        elements += joint.nume;
+    }
+    OutMessage("Joint network of " + std::to_string(joints->size()) + " joints (" + std::to_string(elements)
+               + " elements) added, seed " + std::to_string(used.seed));
+    if (!Model.Objects.empty())
+        m_actions.ChangeColor1->setEnabled(true);
+    pictureChanged();
+    RefreshCommands();
+    showObjectCount();
+}
+
 void TModelForm::UndoActionExecute()
 {
     m_rules.undo();
@@ -692,6 +733,7 @@ void TModelForm::renderBuffer()
     m_buffer.fill(Qt::white);
     device::PainterDC dc(m_buffer);
     PaintDesign(dc);
+    paintJointPreview(dc, m_jointPreview, View, PlotRect);
     m_dirty = false;
 }
 

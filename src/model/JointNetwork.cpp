@@ -1,0 +1,450 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/JointNetwork.h"
+
+#include "model/ModelKinds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace k2d::model {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180;
+// Traces longer than this quantile of their law may start beyond the grown region and be missed; they
+// carry well under 0.1 % of the trace length of an exponential or lognormal set.
+constexpr double kReachQuantile = 1 - 1e-4;
+constexpr int kAreaStrips = 4000;
+
+std::uint64_t splitMix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The draws of one set. Only the engine's raw output is used: the transforms below are this file's, so a
+// seed means the same network whatever standard library the program is built with.
+class SetRandom {
+public:
+    SetRandom(std::uint64_t seed, int set) : m_engine(splitMix(seed ^ splitMix(std::uint64_t(set) + 1))) {}
+    // Uniform in (0, 1), never 0 or 1.
+    double uniform() { return (double(m_engine() >> 11) + 0.5) * 0x1.0p-53; }
+    double normal()
+    {
+        const double u1 = uniform(), u2 = uniform();
+        return std::sqrt(-2 * std::log(u1)) * std::cos(2 * kPi * u2);
+    }
+    // Best and Fisher's rejection method, radians round mu.
+    double vonMises(double mu, double kappa)
+    {
+        if (kappa < 1e-8)
+            return mu + kPi * (2 * uniform() - 1);
+        const double tau = 1 + std::sqrt(1 + 4 * kappa * kappa);
+        const double rho = (tau - std::sqrt(2 * tau)) / (2 * kappa);
+        const double r = (1 + rho * rho) / (2 * rho);
+        for (;;) {
+            const double z = std::cos(kPi * uniform());
+            const double f = std::min(1.0, std::max(-1.0, (1 + r * z) / (r + z)));
+            const double c = kappa * (r - f);
+            const double u2 = uniform();
+            if (c * (2 - c) - u2 > 0 || std::log(c / u2) + 1 - c >= 0)
+                return mu + (uniform() < 0.5 ? -1 : 1) * std::acos(f);
+        }
+    }
+    std::int64_t poisson(double mean)
+    {
+        if (!(mean > 0))
+            return 0;
+        if (mean < 30) {
+            const double limit = std::exp(-mean);
+            std::int64_t k = 0;
+            for (double product = uniform(); product > limit; product *= uniform())
+                ++k;
+            return k;
+        }
+        // Hörmann's transformed rejection (PTRS): exact, and a handful of draws at any mean.
+        const double smu = std::sqrt(mean), b = 0.931 + 2.53 * smu, a = -0.059 + 0.02483 * b;
+        const double invAlpha = 1.1239 + 1.1328 / (b - 3.4), vr = 0.9277 - 3.6224 / (b - 2);
+        for (;;) {
+            const double u = uniform() - 0.5, v = uniform(), us = 0.5 - std::fabs(u);
+            const double k = std::floor((2 * a / us + b) * u + mean + 0.43);
+            if (us >= 0.07 && v <= vr)
+                return std::int64_t(k);
+            if (k < 0 || (us < 0.013 && v > us))
+                continue;
+            if (std::log(v) + std::log(invAlpha) - std::log(a / (us * us) + b)
+                <= -mean + k * std::log(mean) - std::lgamma(k + 1))
+                return std::int64_t(k);
+        }
+    }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+struct LognormalShape {
+    double mu = 0, sigma = 0;
+};
+LognormalShape lognormalShape(const JointSet& s)
+{
+    const double sigma2 = std::log(1 + (s.lengthSd * s.lengthSd) / (s.length * s.length));
+    return {std::log(s.length) - sigma2 / 2, std::sqrt(sigma2)};
+}
+
+// Power-law length for a uniform u on [minLength, maxLength], density ~ length^-exponent.
+double powerLawLength(const JointSet& s, double u)
+{
+    const double a = s.minLength, b = s.maxLength, e = s.exponent;
+    if (std::fabs(e - 1) < 1e-9)
+        return a * std::pow(b / a, u);
+    const double p = 1 - e;
+    return std::pow(std::pow(a, p) + u * (std::pow(b, p) - std::pow(a, p)), 1 / p);
+}
+
+double drawLength(const JointSet& s, SetRandom& random)
+{
+    switch (s.law) {
+    case TraceLengthLaw::Fixed: return s.length;
+    case TraceLengthLaw::Exponential: return -s.length * std::log(random.uniform());
+    case TraceLengthLaw::Lognormal: {
+        const LognormalShape shape = lognormalShape(s);
+        return std::exp(shape.mu + shape.sigma * random.normal());
+    }
+    case TraceLengthLaw::PowerLaw: return powerLawLength(s, random.uniform());
+    }
+    return s.length;
+}
+
+// Half the length that kReachQuantile of the set's traces stay below: how far outside the region a
+// centre may lie and its trace still reach in.
+double reach(const JointSet& s)
+{
+    switch (s.law) {
+    case TraceLengthLaw::Fixed: return s.length / 2;
+    case TraceLengthLaw::Exponential: return -s.length * std::log(1 - kReachQuantile) / 2;
+    case TraceLengthLaw::Lognormal: {
+        const LognormalShape shape = lognormalShape(s);
+        return std::exp(shape.mu + 3.719 * shape.sigma) / 2; // 3.719: the normal's 1 - 1e-4 quantile
+    }
+    case TraceLengthLaw::PowerLaw: return s.maxLength / 2;
+    }
+    return 0;
+}
+
+double foldAngle(double degrees)
+{
+    double a = std::fmod(degrees, 180.0);
+    if (a < 0)
+        a += 180;
+    return a >= 180 ? 0 : a;
+}
+
+// Share of a set's traces per 10-degree bin of the folded von Mises law.
+std::array<double, 18> vonMisesRose(double meanDegrees, double kappa)
+{
+    std::array<double, 18> rose{};
+    constexpr int steps = 40; // per bin, midpoint rule
+    double total = 0;
+    for (int bin = 0; bin < 18; ++bin)
+        for (int i = 0; i < steps; ++i) {
+            const double x = (bin * 10 + (i + 0.5) * 10.0 / steps) * kDegree, m = meanDegrees * kDegree;
+            // Both directions of an axis; exp(kappa (cos - 1)) keeps large kappas finite.
+            const double d = std::exp(kappa * (std::cos(x - m) - 1)) + std::exp(kappa * (std::cos(x + kPi - m) - 1));
+            rose[std::size_t(bin)] += d;
+            total += d;
+        }
+    for (double& share : rose)
+        share = total > 0 ? share / total : 0;
+    return rose;
+}
+
+void mergeInto(std::vector<std::array<double, 2>>& intervals)
+{
+    std::sort(intervals.begin(), intervals.end());
+    std::vector<std::array<double, 2>> merged;
+    for (const auto& piece : intervals) {
+        if (!merged.empty() && piece[0] <= merged.back()[1])
+            merged.back()[1] = std::max(merged.back()[1], piece[1]);
+        else
+            merged.push_back(piece);
+    }
+    intervals = std::move(merged);
+}
+
+// The parameters t of the segment p + t d inside the circle, unclamped; none when it misses.
+std::optional<std::array<double, 2>> circleSpan(double px, double py, double dx, double dy, const JointHole& c)
+{
+    const double a = dx * dx + dy * dy;
+    if (!(a > 0))
+        return std::nullopt;
+    const double ex = px - c.x, ey = py - c.y;
+    const double b = ex * dx + ey * dy, cc = ex * ex + ey * ey - c.r * c.r;
+    const double disc = b * b - a * cc;
+    if (!(disc > 0))
+        return std::nullopt;
+    const double root = std::sqrt(disc);
+    return std::array<double, 2>{(-b - root) / a, (-b + root) / a};
+}
+
+void accumulate(JointStatistics& s, const Joint& joint, double length, std::vector<double>& angles)
+{
+    ++s.count;
+    s.meanLength += length; // the sum until finish()
+    s.elements += joint.nume;
+    const double angle = joint.angle();
+    s.rose[std::size_t(std::min(17, int(angle / 10)))] += 1;
+    angles.push_back(angle);
+}
+
+void finish(JointStatistics& s, double area, const std::vector<double>& angles)
+{
+    const double totalLength = s.meanLength;
+    s.p21 = area > 0 ? totalLength / area : 0;
+    s.meanLength = s.count > 0 ? totalLength / s.count : 0;
+    s.meanAngle = meanAxialAngle(angles);
+}
+
+} // namespace
+
+double JointSet::meanLength() const
+{
+    switch (law) {
+    case TraceLengthLaw::Fixed:
+    case TraceLengthLaw::Exponential:
+    case TraceLengthLaw::Lognormal: return length;
+    case TraceLengthLaw::PowerLaw: {
+        const double a = minLength, b = maxLength, e = exponent;
+        if (std::fabs(e - 1) < 1e-9)
+            return (b - a) / std::log(b / a);
+        if (std::fabs(e - 2) < 1e-9)
+            return std::log(b / a) / (1 / a - 1 / b);
+        return (1 - e) / (2 - e) * (std::pow(b, 2 - e) - std::pow(a, 2 - e)) / (std::pow(b, 1 - e) - std::pow(a, 1 - e));
+    }
+    }
+    return length;
+}
+
+double Joint::length() const { return std::hypot(x2 - x1, y2 - y1); }
+
+double Joint::angle() const { return foldAngle(std::atan2(y2 - y1, x2 - x1) / kDegree); }
+
+std::optional<double> meanAxialAngle(const std::vector<double>& degrees)
+{
+    double c = 0, s = 0;
+    for (const double a : degrees) {
+        c += std::cos(2 * a * kDegree);
+        s += std::sin(2 * a * kDegree);
+    }
+    if (degrees.empty() || std::hypot(c, s) < 1e-9 * double(degrees.size()))
+        return std::nullopt;
+    return foldAngle(std::atan2(s, c) / kDegree / 2);
+}
+
+std::vector<std::array<double, 2>> JointDomain::inside(double x1, double y1, double x2, double y2) const
+{
+    std::vector<std::array<double, 2>> parts;
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (rings.empty()) {
+        // Liang and Barsky's clip at the rectangle.
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return parts;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 < t1)
+            parts.push_back({t0, t1});
+    } else {
+        for (const JointHole& ring : rings)
+            if (const auto span = circleSpan(x1, y1, dx, dy, ring)) {
+                const double t0 = std::max(0.0, (*span)[0]), t1 = std::min(1.0, (*span)[1]);
+                if (t0 < t1)
+                    parts.push_back({t0, t1});
+            }
+        mergeInto(parts);
+    }
+    for (const JointHole& hole : holes) {
+        const auto span = circleSpan(x1, y1, dx, dy, hole);
+        if (!span)
+            continue;
+        std::vector<std::array<double, 2>> kept;
+        for (const auto& part : parts) {
+            if ((*span)[1] <= part[0] || (*span)[0] >= part[1]) {
+                kept.push_back(part);
+                continue;
+            }
+            if ((*span)[0] > part[0])
+                kept.push_back({part[0], (*span)[0]});
+            if ((*span)[1] < part[1])
+                kept.push_back({(*span)[1], part[1]});
+        }
+        parts = std::move(kept);
+    }
+    return parts;
+}
+
+double JointDomain::area() const
+{
+    if (!(xmax > xmin) || !(ymax > ymin))
+        return 0;
+    const double dy = (ymax - ymin) / kAreaStrips, width = xmax - xmin + 2;
+    double area = 0;
+    for (int i = 0; i < kAreaStrips; ++i) {
+        const double y = ymin + (i + 0.5) * dy;
+        for (const auto& part : inside(xmin - 1, y, xmax + 1, y))
+            area += (part[1] - part[0]) * width * dy;
+    }
+    return area;
+}
+
+JointDomain jointDomain(const PropertyParams& model, const JointRegion& region)
+{
+    JointDomain domain;
+    for (const ModelInfo& object : model.Objects)
+        if (object.Kind == static_cast<int>(ModelKind::ArcHole))
+            domain.holes.push_back({object.centreX(), object.centreY(), object.radius()});
+    switch (region.kind) {
+    case JointRegionKind::ModelWindow:
+        domain.xmin = std::min(model.xll, model.xur);
+        domain.xmax = std::max(model.xll, model.xur);
+        domain.ymin = std::min(model.yll, model.yur);
+        domain.ymax = std::max(model.yll, model.yur);
+        break;
+    case JointRegionKind::Rectangle:
+        domain.xmin = std::min(region.xmin, region.xmax);
+        domain.xmax = std::max(region.xmin, region.xmax);
+        domain.ymin = std::min(region.ymin, region.ymax);
+        domain.ymax = std::max(region.ymin, region.ymax);
+        break;
+    case JointRegionKind::HoleRing:
+        for (std::size_t i = 0; i < domain.holes.size(); ++i) {
+            const JointHole& hole = domain.holes[i];
+            const JointHole ring{hole.x, hole.y, hole.r + std::max(0.0, region.ringWidth)};
+            domain.xmin = i == 0 ? ring.x - ring.r : std::min(domain.xmin, ring.x - ring.r);
+            domain.xmax = i == 0 ? ring.x + ring.r : std::max(domain.xmax, ring.x + ring.r);
+            domain.ymin = i == 0 ? ring.y - ring.r : std::min(domain.ymin, ring.y - ring.r);
+            domain.ymax = i == 0 ? ring.y + ring.r : std::max(domain.ymax, ring.y + ring.r);
+            domain.rings.push_back(ring);
+        }
+        break;
+    }
+    return domain;
+}
+
+double expectedCentres(const JointNetworkParams& params, const JointDomain& domain)
+{
+    double total = 0;
+    for (const JointSet& s : params.sets) {
+        const double m = reach(s);
+        const double grown = (domain.xmax - domain.xmin + 2 * m) * (domain.ymax - domain.ymin + 2 * m);
+        const double mean = s.meanLength();
+        total += mean > 0 ? s.p21() / mean * grown : 0;
+    }
+    return total;
+}
+
+JointNetwork generateJointNetwork(const JointNetworkParams& params, const JointDomain& domain)
+{
+    JointNetwork network;
+    network.area = domain.area();
+    network.sets.resize(params.sets.size());
+    std::vector<double> allAngles;
+    double expectedCount = 0; // traces per area, to weigh the sets' asked figures
+    for (std::size_t si = 0; si < params.sets.size(); ++si) {
+        const JointSet& s = params.sets[si];
+        JointStatistics& stats = network.sets[si];
+        SetRandom random(params.seed, int(si));
+        const double m = reach(s);
+        const double gx = domain.xmin - m, gy = domain.ymin - m;
+        const double gw = domain.xmax - domain.xmin + 2 * m, gh = domain.ymax - domain.ymin + 2 * m;
+        const double density = s.p21() / s.meanLength(); // centres per m²
+        const std::int64_t n = random.poisson(density * gw * gh);
+        std::vector<double> angles;
+        for (std::int64_t i = 0; i < n; ++i) {
+            // The order of the draws is part of what a seed means.
+            const double cx = gx + gw * random.uniform(), cy = gy + gh * random.uniform();
+            const double theta = random.vonMises(s.meanAngle * kDegree, s.kappa);
+            const double half = drawLength(s, random) / 2;
+            const double ux = half * std::cos(theta), uy = half * std::sin(theta);
+            const double x1 = cx - ux, y1 = cy - uy, x2 = cx + ux, y2 = cy + uy;
+            if (std::max(x1, x2) < domain.xmin || std::min(x1, x2) > domain.xmax || std::max(y1, y2) < domain.ymin
+                || std::min(y1, y2) > domain.ymax)
+                continue;
+            for (const auto& part : domain.inside(x1, y1, x2, y2)) {
+                Joint joint{x1 + part[0] * (x2 - x1), y1 + part[0] * (y2 - y1), x1 + part[1] * (x2 - x1),
+                            y1 + part[1] * (y2 - y1), int(si), 1};
+                const double length = joint.length();
+                if (!(length >= params.minimumLength) || !(length > 0))
+                    continue;
+                joint.nume = int(std::clamp(std::round(length / params.targetElementLength), 1.0,
+                                            double(kMaxJointElements)));
+                accumulate(stats, joint, length, angles);
+                accumulate(network.total, joint, length, allAngles);
+                network.joints.push_back(joint);
+            }
+        }
+        finish(stats, network.area, angles);
+        stats.askedP21 = s.p21();
+        stats.askedMeanLength = s.meanLength();
+        if (s.kappa > 0)
+            stats.askedMeanAngle = foldAngle(s.meanAngle);
+        stats.askedRose = vonMisesRose(s.meanAngle, s.kappa);
+        network.total.askedP21 += stats.askedP21;
+        expectedCount += density;
+        for (std::size_t b = 0; b < 18; ++b)
+            network.total.askedRose[b] += density * stats.askedRose[b];
+    }
+    finish(network.total, network.area, allAngles);
+    if (expectedCount > 0) {
+        network.total.askedMeanLength = network.total.askedP21 / expectedCount;
+        for (double& share : network.total.askedRose)
+            share /= expectedCount;
+    }
+    if (network.sets.size() == 1)
+        network.total.askedMeanAngle = network.sets[0].askedMeanAngle;
+    return network;
+}
+
+std::vector<ModelInfo> jointObjects(const JointNetwork& network, const JointNetworkParams& params)
+{
+    std::vector<ModelInfo> objects;
+    objects.reserve(network.joints.size());
+    for (const Joint& joint : network.joints) {
+        ModelInfo object = makeDrawnObject(ModelKind::Fracture);
+        object.Selected = 0;
+        object.X1 = float(joint.x1);
+        object.Y1 = float(joint.y1);
+        object.X2 = float(joint.x2);
+        object.Y2 = float(joint.y2);
+        object.nume = joint.nume;
+        object.mat = params.sets[std::size_t(joint.set)].mat;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+std::uint64_t freshJointSeed()
+{
+    std::random_device device;
+    const std::uint64_t high = device(), low = device();
+    const auto now = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    // Kept below 2^53 so that the number reads back exactly wherever it is typed or stored.
+    return splitMix((high << 32) ^ low ^ now) >> 11;
+}
+
+} // namespace k2d::model

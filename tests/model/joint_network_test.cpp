@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The joint network generator: statistics against what was asked, reproducibility by seed, clipping at the
+// region and at holes.
+#include "model/JointNetwork.h"
+#include "model/ModelKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace k2d::model;
+
+namespace {
+
+ModelInfo hole(float x, float y, float r)
+{
+    ModelInfo object = makeDrawnObject(ModelKind::ArcHole);
+    object.setArcBox(x, y, r);
+    object.Ang1 = 0;
+    object.Ang2 = 360;
+    return object;
+}
+
+// A 20 m x 20 m model window with a hole of radius 2 m in its middle.
+PropertyParams holedModel()
+{
+    PropertyParams model;
+    model.xll = model.yll = -10;
+    model.xur = model.yur = 10;
+    model.addObject(hole(0, 0, 2));
+    return model;
+}
+
+double axialDifference(double a, double b)
+{
+    const double d = std::fmod(std::fabs(a - b), 180.0);
+    return std::min(d, 180 - d);
+}
+
+double closestToCentre(const Joint& j, double cx, double cy)
+{
+    const double dx = j.x2 - j.x1, dy = j.y2 - j.y1;
+    const double t = std::clamp(((cx - j.x1) * dx + (cy - j.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(j.x1 + t * dx - cx, j.y1 + t * dy - cy);
+}
+
+} // namespace
+
+// Every law of trace lengths, each at some 20,000 traces in the holed window: the network's P21 within 5 %
+// and its mean orientation within 2 degrees of what was asked, for each of 20 seeds.
+TEST(JointNetwork, MatchesAskedIntensityAndOrientationOverTwentySeeds)
+{
+    struct Case {
+        const char* name;
+        JointSet set;
+    };
+    JointSet fixed;
+    fixed.meanAngle = 30;
+    fixed.kappa = 10;
+    fixed.intensity = 50;
+    fixed.length = 1;
+    JointSet exponential = fixed;
+    exponential.law = TraceLengthLaw::Exponential;
+    exponential.meanAngle = 150;
+    JointSet lognormal = fixed;
+    lognormal.law = TraceLengthLaw::Lognormal;
+    lognormal.lengthSd = 0.5;
+    lognormal.meanAngle = 95;
+    lognormal.kappa = 40;
+    JointSet power = fixed;
+    power.law = TraceLengthLaw::PowerLaw;
+    power.minLength = 0.1;
+    power.maxLength = 10;
+    power.exponent = 2.5;
+    power.intensity = 13.5;
+    JointSet spaced = fixed;
+    spaced.bySpacing = true;
+    spaced.intensity = 0.02; // P21 50
+    spaced.meanAngle = 0;
+    const Case cases[] = {{"fixed", fixed}, {"exponential", exponential}, {"lognormal", lognormal},
+                          {"power law", power}, {"by spacing", spaced}};
+    const PropertyParams model = holedModel();
+    const JointDomain domain = jointDomain(model, JointRegion{});
+    for (const Case& c : cases)
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            JointNetworkParams params;
+            params.sets = {c.set};
+            params.seed = seed;
+            params.minimumLength = 0; // nothing dropped: the P21 is the process's own
+            params.targetElementLength = 0.5;
+            const JointNetwork network = generateJointNetwork(params, domain);
+            const JointStatistics& s = network.sets[0];
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            EXPECT_NEAR(s.p21 / c.set.p21(), 1.0, 0.05);
+            ASSERT_TRUE(s.meanAngle.has_value());
+            EXPECT_LT(axialDifference(*s.meanAngle, c.set.meanAngle), 2.0);
+            EXPECT_GT(s.count, 10000);
+        }
+}
+
+TEST(JointNetwork, StatisticsAddUpAndTheRoseFollowsTheLaw)
+{
+    JointNetworkParams params;
+    JointSet a;
+    a.meanAngle = 45;
+    a.kappa = 20;
+    a.intensity = 20;
+    JointSet b = a;
+    b.meanAngle = 135;
+    b.law = TraceLengthLaw::Exponential;
+    b.mat = 2;
+    params.sets = {a, b};
+    params.targetElementLength = 0.3;
+    const JointNetwork network = generateJointNetwork(params, jointDomain(holedModel(), JointRegion{}));
+    const double area = 400 - std::numbers::pi * 4;
+    EXPECT_NEAR(network.area, area, area * 1e-4);
+    EXPECT_EQ(network.total.count, network.sets[0].count + network.sets[1].count);
+    EXPECT_EQ(int(network.joints.size()), network.total.count);
+    EXPECT_NEAR(network.total.p21, network.sets[0].p21 + network.sets[1].p21, 1e-9);
+    EXPECT_DOUBLE_EQ(network.total.askedP21, 40);
+    int elements = 0, roseCount = 0;
+    for (const Joint& j : network.joints) {
+        EXPECT_GE(j.length(), params.minimumLength);
+        EXPECT_EQ(j.nume, std::max(1, int(std::lround(j.length() / 0.3))));
+        elements += j.nume;
+    }
+    for (int n : network.total.rose)
+        roseCount += n;
+    EXPECT_EQ(elements, network.elements());
+    EXPECT_EQ(roseCount, network.total.count);
+    // Set a's rose: its bins against the von Mises shares, within a few counts of noise.
+    const JointStatistics& s = network.sets[0];
+    double shares = 0;
+    for (std::size_t bin = 0; bin < 18; ++bin) {
+        shares += s.askedRose[bin];
+        const double expected = s.askedRose[bin] * s.count;
+        EXPECT_NEAR(s.rose[bin], expected, 5 * std::sqrt(expected) + 5) << "bin " << bin;
+    }
+    EXPECT_NEAR(shares, 1, 1e-9);
+    EXPECT_GT(s.askedRose[4], s.askedRose[13]); // 40-50 degrees against 130-140
+    const std::vector<ModelInfo> objects = jointObjects(network, params);
+    ASSERT_EQ(objects.size(), network.joints.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].Kind, int(ModelKind::Fracture));
+        EXPECT_EQ(objects[i].mat, network.joints[i].set == 0 ? 1 : 2);
+        EXPECT_EQ(objects[i].Selected, 0);
+    }
+}
+
+// A seed is a network: the same seed and parameters give the same joints, bit for bit, and the numbers
+// of seed 42 are those it has always given (a change of generator would silently change kept networks).
+TEST(JointNetwork, SameSeedGivesTheSameNetwork)
+{
+    JointNetworkParams params;
+    JointSet set;
+    set.meanAngle = 60;
+    set.kappa = 5;
+    set.intensity = 2;
+    set.law = TraceLengthLaw::Lognormal;
+    params.sets = {set};
+    params.seed = 42;
+    const JointDomain domain = jointDomain(holedModel(), JointRegion{});
+    const JointNetwork first = generateJointNetwork(params, domain);
+    const JointNetwork again = generateJointNetwork(params, domain);
+    ASSERT_EQ(first.joints.size(), again.joints.size());
+    for (std::size_t i = 0; i < first.joints.size(); ++i) {
+        EXPECT_EQ(first.joints[i].x1, again.joints[i].x1);
+        EXPECT_EQ(first.joints[i].y2, again.joints[i].y2);
+    }
+    params.seed = 43;
+    const JointNetwork other = generateJointNetwork(params, domain);
+    EXPECT_TRUE(other.joints.size() != first.joints.size() || other.joints[0].x1 != first.joints[0].x1);
+    // A set added after the first leaves the first set's joints as they were.
+    params.seed = 42;
+    params.sets.push_back(set);
+    const JointNetwork two = generateJointNetwork(params, domain);
+    ASSERT_GE(two.joints.size(), first.joints.size());
+    for (std::size_t i = 0; i < first.joints.size(); ++i)
+        EXPECT_EQ(two.joints[i].x1, first.joints[i].x1);
+    // Seed 42's network.
+    ASSERT_EQ(first.joints.size(), 795u);
+    EXPECT_NEAR(first.joints[0].x1, -2.8879358746816761, 1e-9);
+    EXPECT_NEAR(first.joints[0].y1, -4.2972201441375768, 1e-9);
+    EXPECT_NEAR(first.joints.back().x2, 8.0671826044239268, 1e-9);
+}
+
+// Pieces of a segment inside the region and outside the holes, as parameters along it.
+TEST(JointNetwork, ClipsAtTheRegionAndAtHoles)
+{
+    struct Case {
+        const char* name;
+        JointRegion region;
+        double x1, y1, x2, y2;
+        std::vector<std::array<double, 2>> parts;
+    };
+    const PropertyParams model = holedModel();
+    JointRegion rectangle{JointRegionKind::Rectangle, -5, 5, -5, 5, 0};
+    JointRegion ring{JointRegionKind::HoleRing, 0, 0, 0, 0, 1};
+    const Case cases[] = {
+        {"through the hole", JointRegion{}, -4, 0, 4, 0, {{0, 0.25}, {0.75, 1}}},
+        {"across the window's edge", JointRegion{}, 8, 5, 12, 5, {{0, 0.5}}},
+        {"inside the hole", JointRegion{}, -1, 0, 1, 0, {}},
+        {"outside the window", JointRegion{}, 11, 0, 12, 0, {}},
+        {"rectangle, across both sides and the hole", rectangle, -10, 0, 10, 0, {{0.25, 0.4}, {0.6, 0.75}}},
+        {"rectangle, beside the hole", rectangle, -10, 4, 10, 4, {{0.25, 0.75}}},
+        {"ring of 1 m round the hole", ring, -4, 0, 4, 0, {{0.125, 0.25}, {0.75, 0.875}}},
+        {"ring, passing outside it", ring, -4, 3.5, 4, 3.5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::array<double, 2>> parts = jointDomain(model, c.region).inside(c.x1, c.y1, c.x2, c.y2);
+        ASSERT_EQ(parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_NEAR(parts[i][0], c.parts[i][0], 1e-12);
+            EXPECT_NEAR(parts[i][1], c.parts[i][1], 1e-12);
+        }
+    }
+    // A whole network in the rectangle: nothing outside it, nothing across the hole.
+    JointNetworkParams params;
+    JointSet set;
+    set.intensity = 5;
+    set.kappa = 0;
+    set.law = TraceLengthLaw::PowerLaw;
+    params.sets = {set};
+    for (const JointRegion& region : {rectangle, ring}) {
+        const JointDomain domain = jointDomain(model, region);
+        const JointNetwork network = generateJointNetwork(params, domain);
+        ASSERT_GT(network.joints.size(), 50u);
+        for (const Joint& j : network.joints) {
+            EXPECT_GE(closestToCentre(j, 0, 0), 2 - 1e-9);
+            for (const auto& [x, y] : {std::pair{j.x1, j.y1}, std::pair{j.x2, j.y2}}) {
+                if (region.kind == JointRegionKind::Rectangle) {
+                    EXPECT_LE(std::fabs(x), 5 + 1e-9);
+                    EXPECT_LE(std::fabs(y), 5 + 1e-9);
+                } else {
+                    EXPECT_LE(std::hypot(x, y), 3 + 1e-9);
+                }
+            }
+        }
+    }
+}
