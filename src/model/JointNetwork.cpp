@@ -295,7 +295,81 @@ std::vector<std::array<double, 2>> JointDomain::inside(double x1, double y1, dou
         }
         parts = std::move(kept);
     }
-    return parts;
+    if (edges.empty() || parts.empty())
+        return parts;
+    // Cut where the segment crosses an edge, then keep the pieces on the rock side.
+    std::vector<double> cuts;
+    for (const Edge& e : edges) {
+        const double ex = e.x2 - e.x1, ey = e.y2 - e.y1;
+        const double denominator = dx * ey - dy * ex;
+        if (denominator == 0)
+            continue;
+        const double t = ((e.x1 - x1) * ey - (e.y1 - y1) * ex) / denominator;
+        const double u = ((e.x1 - x1) * dy - (e.y1 - y1) * dx) / denominator;
+        if (t > 0 && t < 1 && u >= 0 && u <= 1)
+            cuts.push_back(t);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<std::array<double, 2>> kept;
+    for (const auto& part : parts) {
+        double from = part[0];
+        for (std::size_t i = 0; i <= cuts.size(); ++i) {
+            const double to = i < cuts.size() ? std::min(cuts[i], part[1]) : part[1];
+            if (i < cuts.size() && cuts[i] <= from)
+                continue;
+            if (to > from) {
+                const double t = (from + to) / 2;
+                if (onRockSide(x1 + t * dx, y1 + t * dy))
+                    kept.push_back({from, to});
+            }
+            from = to;
+            if (from >= part[1])
+                break;
+        }
+    }
+    return kept;
+}
+
+bool JointDomain::onRockSide(double x, double y) const
+{
+    if (edges.empty())
+        return true;
+    // The nearest edge and where on it (0 start, 1 end).
+    std::size_t nearest = 0;
+    double best = HUGE_VAL, at = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        const double ex = e.x2 - e.x1, ey = e.y2 - e.y1, length2 = ex * ex + ey * ey;
+        const double u = length2 > 0 ? std::clamp(((x - e.x1) * ex + (y - e.y1) * ey) / length2, 0.0, 1.0) : 0;
+        const double d = std::hypot(e.x1 + u * ex - x, e.y1 + u * ey - y);
+        if (d < best) {
+            best = d;
+            nearest = i;
+            at = u;
+        }
+    }
+    const auto rock = [x, y](const Edge& e) { return (e.x2 - e.x1) * (y - e.y1) - (e.y2 - e.y1) * (x - e.x1) < 0; };
+    const Edge& e = edges[nearest];
+    if (at > 0 && at < 1)
+        return rock(e);
+    // At a corner: the edge that continues from (or into) it, if any.
+    const double cx = at == 0 ? e.x1 : e.x2, cy = at == 0 ? e.y1 : e.y2;
+    const double tol = 1e-9 * (1 + std::fabs(cx) + std::fabs(cy));
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i == nearest)
+            continue;
+        const Edge& o = edges[i];
+        const bool continues = at == 1 && std::fabs(o.x1 - cx) <= tol && std::fabs(o.y1 - cy) <= tol;
+        const bool leadsIn = at == 0 && std::fabs(o.x2 - cx) <= tol && std::fabs(o.y2 - cy) <= tol;
+        if (!continues && !leadsIn)
+            continue;
+        const Edge& in = continues ? e : o;
+        const Edge& out = continues ? o : e;
+        const double turn = (in.x2 - in.x1) * (out.y2 - out.y1) - (in.y2 - in.y1) * (out.x2 - out.x1);
+        // A right turn bounds a convex corner of the rock (on its right-hand side).
+        return turn < 0 ? rock(in) && rock(out) : rock(in) || rock(out);
+    }
+    return rock(e);
 }
 
 double JointDomain::area() const
@@ -315,9 +389,12 @@ double JointDomain::area() const
 JointDomain jointDomain(const PropertyParams& model, const JointRegion& region)
 {
     JointDomain domain;
-    for (const ModelInfo& object : model.Objects)
+    for (const ModelInfo& object : model.Objects) {
         if (object.Kind == static_cast<int>(ModelKind::ArcHole))
             domain.holes.push_back({object.centreX(), object.centreY(), object.radius()});
+        else if (object.Kind == static_cast<int>(ModelKind::Edge))
+            domain.edges.push_back({object.X1, object.Y1, object.X2, object.Y2});
+    }
     switch (region.kind) {
     case JointRegionKind::ModelWindow:
         domain.xmin = std::min(model.xll, model.xur);

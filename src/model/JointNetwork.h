@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Joint networks: fracture traces of one or more joint sets, generated in a region of the model plane and
-// clipped at it and at the model's arc holes, with the statistics of what came out beside what was asked.
+// clipped at it, at the model's arc holes and at its edges (keeping the rock side), with the statistics of
+// what came out beside what was asked.
 //
 // Orientation: a trace's angle in degrees, counter-clockwise from +x, an axial direction (a trace at 200
 // degrees is the one at 20), reported in [0, 180). Each set's angles follow a von Mises (circular normal)
@@ -72,14 +73,25 @@ struct JointDomain {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0; // bounds of the region (m)
     std::vector<JointHole> rings;                  // discs of radius hole + width, for HoleRing
     std::vector<JointHole> holes;                  // cut out everywhere
+    // The model's edges, rock on the right-hand side of each from (x1, y1) to (x2, y2): traces are cut
+    // where they cross one (the engine takes no fracture across a boundary) and the pieces on the far
+    // side of the nearest edge are dropped.
+    struct Edge {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    std::vector<Edge> edges;
     // Parts of the segment (x1, y1)-(x2, y2) inside the region and outside every hole, as parameter
     // intervals [t0, t1] of 0..1 along it, in order.
     std::vector<std::array<double, 2>> inside(double x1, double y1, double x2, double y2) const;
     // Area of the region outside the holes (m²), integrated over 4000 strips.
     double area() const;
+    // True when (x, y) lies on the rock side of the nearest edge (always, without edges). At a corner
+    // shared by two edges the corner's turn decides: rock on both sides of a convex one, on either of a
+    // reflex one.
+    bool onRockSide(double x, double y) const;
 };
 
-// The model's arc holes and the parameters' region (the model window, the rectangle, or the rings).
+// The model's arc holes and edges and the parameters' region (the model window, the rectangle, or the rings).
 JointDomain jointDomain(const PropertyParams& model, const JointRegion& region);
 
 // The most elements one joint gets, whatever its length and the element length.

@@ -32,6 +32,23 @@ PropertyParams holedModel()
     return model;
 }
 
+ModelInfo edge(float x1, float y1, float x2, float y2)
+{
+    ModelInfo object = makeDrawnObject(ModelKind::Edge);
+    object.X1 = x1, object.Y1 = y1, object.X2 = x2, object.Y2 = y2;
+    return object;
+}
+
+// The square of side 6 round the origin, clockwise (rock inside) or counter-clockwise (rock outside).
+void addSquare(PropertyParams& model, bool clockwise)
+{
+    const float c[4][2] = {{-3, 3}, {3, 3}, {3, -3}, {-3, -3}};
+    for (int i = 0; i < 4; ++i) {
+        const int a = clockwise ? i : (4 - i) % 4, b = clockwise ? (i + 1) % 4 : (3 - i + 4) % 4;
+        model.addObject(edge(c[a][0], c[a][1], c[b][0], c[b][1]));
+    }
+}
+
 double axialDifference(double a, double b)
 {
     const double d = std::fmod(std::fabs(a - b), 180.0);
@@ -238,5 +255,62 @@ TEST(JointNetwork, ClipsAtTheRegionAndAtHoles)
                 }
             }
         }
+    }
+}
+
+// Traces are cut where they cross an edge (the engine refuses a fracture across a boundary), and the pieces
+// on the far side of the boundary go: inside an outer boundary drawn clockwise, outside one drawn the
+// other way round, with the region's area counted on the rock side only.
+TEST(JointNetwork, CutsAtEdgesAndKeepsTheRockSide)
+{
+    struct Case {
+        const char* name;
+        bool clockwise;
+        std::vector<std::array<double, 2>> parts; // of the segment (-5, 0) to (5, 0)
+        double area;
+    };
+    const Case cases[] = {
+        {"rock inside the square", true, {{0.2, 0.3}, {0.7, 0.8}}, 36 - std::numbers::pi * 4},
+        {"rock outside the square", false, {{0, 0.2}, {0.8, 1}}, 400 - 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertyParams model = holedModel();
+        addSquare(model, c.clockwise);
+        const JointDomain domain = jointDomain(model, JointRegion{});
+        const auto parts = domain.inside(-5, 0, 5, 0);
+        ASSERT_EQ(parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_NEAR(parts[i][0], c.parts[i][0], 1e-12);
+            EXPECT_NEAR(parts[i][1], c.parts[i][1], 1e-12);
+        }
+        EXPECT_NEAR(domain.area(), c.area, c.area * 1e-3);
+        // Near a corner the corner decides, outside and inside it.
+        EXPECT_EQ(domain.onRockSide(3.5, 3.5), !c.clockwise);
+        EXPECT_EQ(domain.onRockSide(2.5, 2.5), c.clockwise);
+    }
+    // A reflex corner: an L of rock (clockwise) whose notch is the quarter x > 0, y > 0.
+    PropertyParams l;
+    const float c[6][2] = {{-3, 3}, {0, 3}, {0, 0}, {3, 0}, {3, -3}, {-3, -3}};
+    for (int i = 0; i < 6; ++i)
+        l.addObject(edge(c[i][0], c[i][1], c[(i + 1) % 6][0], c[(i + 1) % 6][1]));
+    const JointDomain domain = jointDomain(l, JointRegion{});
+    EXPECT_FALSE(domain.onRockSide(0.5, 0.5)); // in the notch
+    EXPECT_TRUE(domain.onRockSide(-0.5, -0.5)); // beyond the reflex corner, in the rock
+    EXPECT_TRUE(domain.onRockSide(0.5, -0.5));
+    EXPECT_TRUE(domain.onRockSide(-0.5, 0.5));
+    // A network over the whole window leaves nothing across an edge or in the notch.
+    JointNetworkParams params;
+    JointSet set;
+    set.intensity = 3;
+    set.kappa = 0;
+    params.sets = {set};
+    const JointNetwork network = generateJointNetwork(params, domain);
+    ASSERT_GT(network.joints.size(), 20u);
+    for (const Joint& j : network.joints) {
+        const double mx = (j.x1 + j.x2) / 2, my = (j.y1 + j.y2) / 2;
+        EXPECT_TRUE(domain.onRockSide(mx, my));
+        EXPECT_FALSE(mx > 1e-9 && my > 1e-9);
+        EXPECT_LE(std::max(std::fabs(mx), std::fabs(my)), 3 + 1e-9);
     }
 }
