@@ -210,6 +210,62 @@ void finish(JointStatistics& s, double area, const std::vector<double>& angles)
     s.meanAngle = meanAxialAngle(angles);
 }
 
+// Points on the model's objects: line ends, and points along arcs.
+std::vector<std::array<double, 2>> objectPoints(const PropertyParams& model)
+{
+    std::vector<std::array<double, 2>> points;
+    for (const ModelInfo& o : model.Objects) {
+        if (isArcKind(o.Kind)) {
+            double a1 = o.Ang1, a2 = o.Ang2;
+            while (a2 <= a1)
+                a2 += 360;
+            for (int i = 0; i <= 64; ++i) {
+                const double a = (a1 + (a2 - a1) * i / 64) * kDegree;
+                points.push_back({o.centreX() + o.radius() * std::cos(a), o.centreY() + o.radius() * std::sin(a)});
+            }
+        } else if (o.Kind == static_cast<int>(ModelKind::Edge) || o.Kind == static_cast<int>(ModelKind::Fracture)) {
+            points.push_back({o.X1, o.Y1});
+            points.push_back({o.X2, o.Y2});
+        }
+    }
+    return points;
+}
+
+// The side of each symmetry line that the model's objects lie on (the positive one while there are none);
+// for point symmetry the first of the half planes x >= x0, x <= x0, y >= y0, y <= y0 that holds them all.
+void symmetricPart(const PropertyParams& model, JointDomain& domain)
+{
+    const int code = model.Symmetry;
+    if (code < 1 || code > 4)
+        return;
+    const std::vector<std::array<double, 2>> points = objectPoints(model);
+    double size = 1;
+    for (const auto& p : points)
+        size = std::max({size, std::fabs(p[0]), std::fabs(p[1])});
+    const double tol = 1e-6 * size;
+    const auto holds = [&](const JointDomain::HalfPlane& h) {
+        for (const auto& p : points)
+            if (h.nx * p[0] + h.ny * p[1] - h.c < -tol)
+                return false;
+        return true;
+    };
+    const JointDomain::HalfPlane xPlus{1, 0, model.SymX}, xMinus{-1, 0, -double(model.SymX)};
+    const JointDomain::HalfPlane yPlus{0, 1, model.SymY}, yMinus{0, -1, -double(model.SymY)};
+    if (code == static_cast<int>(SymmetryKind::Point)) {
+        for (const JointDomain::HalfPlane& h : {xPlus, xMinus, yPlus, yMinus})
+            if (holds(h)) {
+                domain.halfPlanes.push_back(h);
+                return;
+            }
+        domain.halfPlanes.push_back(xPlus); // the engine refuses such a model anyway
+        return;
+    }
+    if (code == static_cast<int>(SymmetryKind::VerticalLine) || code == static_cast<int>(SymmetryKind::BothLines))
+        domain.halfPlanes.push_back(holds(xPlus) ? xPlus : xMinus);
+    if (code == static_cast<int>(SymmetryKind::HorizontalLine) || code == static_cast<int>(SymmetryKind::BothLines))
+        domain.halfPlanes.push_back(holds(yPlus) ? yPlus : yMinus);
+}
+
 } // namespace
 
 double JointSet::meanLength() const
@@ -292,6 +348,25 @@ std::vector<std::array<double, 2>> JointDomain::inside(double x1, double y1, dou
                 kept.push_back({part[0], (*span)[0]});
             if ((*span)[1] < part[1])
                 kept.push_back({(*span)[1], part[1]});
+        }
+        parts = std::move(kept);
+    }
+    for (const HalfPlane& h : halfPlanes) {
+        const double f0 = h.nx * x1 + h.ny * y1 - h.c, f1 = h.nx * x2 + h.ny * y2 - h.c;
+        std::vector<std::array<double, 2>> kept;
+        for (auto part : parts) {
+            if (f0 == f1) {
+                if (f0 >= 0)
+                    kept.push_back(part);
+                continue;
+            }
+            const double t = f0 / (f0 - f1); // where the segment meets the line
+            if (f1 > f0)
+                part[0] = std::max(part[0], t);
+            else
+                part[1] = std::min(part[1], t);
+            if (part[0] < part[1])
+                kept.push_back(part);
         }
         parts = std::move(kept);
     }
@@ -395,6 +470,7 @@ JointDomain jointDomain(const PropertyParams& model, const JointRegion& region)
         else if (object.Kind == static_cast<int>(ModelKind::Edge))
             domain.edges.push_back({object.X1, object.Y1, object.X2, object.Y2});
     }
+    symmetricPart(model, domain);
     switch (region.kind) {
     case JointRegionKind::ModelWindow:
         domain.xmin = std::min(model.xll, model.xur);

@@ -80,6 +80,12 @@ struct JointDomain {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     };
     std::vector<Edge> edges;
+    // The drawn part of a symmetric model: the points with nx x + ny y >= c for each (the images are the
+    // engine's; a joint across a symmetry line, or beyond it from the model's objects, would be refused).
+    struct HalfPlane {
+        double nx = 0, ny = 0, c = 0;
+    };
+    std::vector<HalfPlane> halfPlanes;
     // Parts of the segment (x1, y1)-(x2, y2) inside the region and outside every hole, as parameter
     // intervals [t0, t1] of 0..1 along it, in order.
     std::vector<std::array<double, 2>> inside(double x1, double y1, double x2, double y2) const;
@@ -91,7 +97,8 @@ struct JointDomain {
     bool onRockSide(double x, double y) const;
 };
 
-// The model's arc holes and edges and the parameters' region (the model window, the rectangle, or the rings).
+// The model's arc holes, edges and drawn part of a symmetric model (the side of its symmetry lines that
+// holds its objects) and the parameters' region (the model window, the rectangle, or the rings).
 JointDomain jointDomain(const PropertyParams& model, const JointRegion& region);
 
 // The most elements one joint gets, whatever its length and the element length.

@@ -314,3 +314,47 @@ TEST(JointNetwork, CutsAtEdgesAndKeepsTheRockSide)
         EXPECT_LE(std::max(std::fabs(mx), std::fabs(my)), 3 + 1e-9);
     }
 }
+
+// In a symmetric model the joints stay in the drawn part: on the side of each symmetry line that holds the
+// model's objects (the engine refuses an object across a line, and mirrors the part itself).
+TEST(JointNetwork, StaysInTheDrawnPartOfASymmetricModel)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t code;
+        float arcFrom, arcTo; // a quarter tunnel of radius 2 round the origin
+        double xSide, ySide;  // the sign x and y keep (0: either)
+    };
+    const Case cases[] = {
+        {"mirror in x = 0, part on the left", 1, 90, 270, -1, 0},
+        {"mirror in y = 0, part above", 2, 0, 180, 0, 1},
+        {"both lines, the quarter x < 0, y < 0", 4, 180, 270, -1, -1},
+        {"point symmetry, the half y < 0", 3, 180, 360, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertyParams model;
+        model.Symmetry = c.code;
+        ModelInfo arc = hole(0, 0, 2);
+        arc.Ang1 = c.arcFrom;
+        arc.Ang2 = c.arcTo;
+        model.addObject(arc);
+        JointNetworkParams params;
+        JointSet set;
+        set.intensity = 4;
+        set.kappa = 0;
+        params.sets = {set};
+        const JointDomain domain = jointDomain(model, JointRegion{});
+        const JointNetwork network = generateJointNetwork(params, domain);
+        ASSERT_GT(network.joints.size(), 10u);
+        for (const Joint& j : network.joints)
+            for (const double x : {j.x1, j.x2})
+                EXPECT_GE(x * c.xSide, -1e-9);
+        for (const Joint& j : network.joints)
+            for (const double y : {j.y1, j.y2})
+                EXPECT_GE(y * c.ySide, -1e-9);
+        const double part = (c.xSide != 0 ? 0.5 : 1) * (c.ySide != 0 ? 0.5 : 1);
+        const double area = 64 * part - std::numbers::pi * 4 * part;
+        EXPECT_NEAR(domain.area(), area, area * 1e-3);
+    }
+}
