@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the joint network generator: traces drawn, clipped at the region and at the model's holes,
 // and their statistics.
-//   BM_JointNetwork/2000: a network of about 2,000 joints (two sets, exponential and power-law lengths)
-//   over a 40 m x 40 m window with four holes; the goal is well under a second.
+//   BM_JointNetwork/N: a network of about N traces (two sets, exponential and power-law lengths) over a
+//   40 m x 40 m window with four holes, cut and divided at its crossings; "pieces" counts the joints that
+//   come out. The goal for 2,000 traces is well under a second.
 //   BM_JointNetworkRing/2000: the same number of traces asked of the rings round the four holes.
 #include "model/JointNetwork.h"
 #include "model/ModelKinds.h"
@@ -28,8 +29,8 @@ PropertyParams holedWindow()
     return model;
 }
 
-// Two sets whose traces number about `joints` over the region's area.
-JointNetworkParams params(int joints, double area)
+// Two sets whose traces number about `traces` over the region's area.
+JointNetworkParams params(int traces, double area)
 {
     JointNetworkParams p;
     JointSet a;
@@ -43,9 +44,9 @@ JointNetworkParams params(int joints, double area)
     b.minLength = 0.5;
     b.maxLength = 10;
     b.exponent = 2.5;
-    // Half of the joints from each set: P21 = count x mean length / area.
-    a.intensity = 0.5 * joints * a.meanLength() / area;
-    b.intensity = 0.5 * joints * b.meanLength() / area;
+    // Half of the traces from each set: P21 = count x mean length / area.
+    a.intensity = 0.5 * traces * a.meanLength() / area;
+    b.intensity = 0.5 * traces * b.meanLength() / area;
     p.sets = {a, b};
     p.targetElementLength = 0.5;
     p.minimumLength = 0.05;
@@ -58,15 +59,15 @@ void run(benchmark::State& state, JointRegion region)
     const JointDomain domain = jointDomain(model, region);
     const JointNetworkParams p = params(int(state.range(0)), domain.area());
     std::uint64_t seed = 1;
-    std::size_t joints = 0;
+    std::size_t pieces = 0;
     for (auto _ : state) {
         JointNetworkParams seeded = p;
         seeded.seed = seed++;
         const JointNetwork network = generateJointNetwork(seeded, domain);
-        joints = network.joints.size();
+        pieces = network.joints.size();
         benchmark::DoNotOptimize(network.total.p21);
     }
-    state.counters["joints"] = double(joints);
+    state.counters["pieces"] = double(pieces);
 }
 
 void BM_JointNetwork(benchmark::State& state) { run(state, JointRegion{}); }

@@ -516,7 +516,8 @@ JointNetwork generateJointNetwork(const JointNetworkParams& params, const JointD
     JointNetwork network;
     network.area = domain.area();
     network.sets.resize(params.sets.size());
-    std::vector<double> allAngles;
+    // The traces cut at the region, the holes, the edges and the symmetry lines, all sets together.
+    std::vector<Joint> traces;
     double expectedCount = 0; // traces per area, to weigh the sets' asked figures
     for (std::size_t si = 0; si < params.sets.size(); ++si) {
         const JointSet& s = params.sets[si];
@@ -527,7 +528,6 @@ JointNetwork generateJointNetwork(const JointNetworkParams& params, const JointD
         const double gw = domain.xmax - domain.xmin + 2 * m, gh = domain.ymax - domain.ymin + 2 * m;
         const double density = s.p21() / s.meanLength(); // centres per m²
         const std::int64_t n = random.poisson(density * gw * gh);
-        std::vector<double> angles;
         for (std::int64_t i = 0; i < n; ++i) {
             // The order of the draws is part of what a seed means.
             const double cx = gx + gw * random.uniform(), cy = gy + gh * random.uniform();
@@ -538,20 +538,10 @@ JointNetwork generateJointNetwork(const JointNetworkParams& params, const JointD
             if (std::max(x1, x2) < domain.xmin || std::min(x1, x2) > domain.xmax || std::max(y1, y2) < domain.ymin
                 || std::min(y1, y2) > domain.ymax)
                 continue;
-            for (const auto& part : domain.inside(x1, y1, x2, y2)) {
-                Joint joint{x1 + part[0] * (x2 - x1), y1 + part[0] * (y2 - y1), x1 + part[1] * (x2 - x1),
-                            y1 + part[1] * (y2 - y1), int(si), 1};
-                const double length = joint.length();
-                if (!(length >= params.minimumLength) || !(length > 0))
-                    continue;
-                joint.nume = int(std::clamp(std::round(length / params.targetElementLength), 1.0,
-                                            double(kMaxJointElements)));
-                accumulate(stats, joint, length, angles);
-                accumulate(network.total, joint, length, allAngles);
-                network.joints.push_back(joint);
-            }
+            for (const auto& part : domain.inside(x1, y1, x2, y2))
+                traces.push_back(Joint{x1 + part[0] * (x2 - x1), y1 + part[0] * (y2 - y1), x1 + part[1] * (x2 - x1),
+                                       y1 + part[1] * (y2 - y1), int(si), 1});
         }
-        finish(stats, network.area, angles);
         stats.askedP21 = s.p21();
         stats.askedMeanLength = s.meanLength();
         if (s.kappa > 0)
@@ -562,6 +552,77 @@ JointNetwork generateJointNetwork(const JointNetworkParams& params, const JointD
         for (std::size_t b = 0; b < 18; ++b)
             network.total.askedRose[b] += density * stats.askedRose[b];
     }
+
+    // Crossing traces are both divided at the crossing, so that their elements end there: the engine
+    // cannot settle an element that another fracture crosses in its middle.
+    // Pairs are looked for in the cells of a grid over the region, each crossing found in the cell it
+    // lies in, so that a network costs about its crossings rather than the square of its traces.
+    std::vector<std::vector<double>> cuts(traces.size());
+    double total = 0;
+    for (const Joint& t : traces)
+        total += t.length();
+    const double width = domain.xmax - domain.xmin, height = domain.ymax - domain.ymin;
+    const double meanPiece = traces.empty() ? 1 : std::max(total / double(traces.size()), 1e-9);
+    const int nx = int(std::clamp(width / meanPiece, 1.0, 2048.0)), ny = int(std::clamp(height / meanPiece, 1.0, 2048.0));
+    const double cw = width / nx, ch = height / ny;
+    const auto cellX = [&](double x) { return std::clamp(int((x - domain.xmin) / cw), 0, nx - 1); };
+    const auto cellY = [&](double y) { return std::clamp(int((y - domain.ymin) / ch), 0, ny - 1); };
+    std::vector<std::vector<std::uint32_t>> cells(std::size_t(nx) * std::size_t(ny));
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        const Joint& t = traces[i];
+        for (int cx = cellX(std::min(t.x1, t.x2)); cx <= cellX(std::max(t.x1, t.x2)); ++cx)
+            for (int cy = cellY(std::min(t.y1, t.y2)); cy <= cellY(std::max(t.y1, t.y2)); ++cy)
+                cells[std::size_t(cy) * std::size_t(nx) + std::size_t(cx)].push_back(std::uint32_t(i));
+    }
+    constexpr double kEnd = 1e-9; // parameters this close to an end are the end
+    for (int cy = 0; cy < ny; ++cy)
+        for (int cx = 0; cx < nx; ++cx) {
+            const std::vector<std::uint32_t>& cell = cells[std::size_t(cy) * std::size_t(nx) + std::size_t(cx)];
+            for (std::size_t ci = 0; ci < cell.size(); ++ci) {
+                const Joint& a = traces[cell[ci]];
+                const double ax = a.x2 - a.x1, ay = a.y2 - a.y1;
+                for (std::size_t cj = ci + 1; cj < cell.size(); ++cj) {
+                    const Joint& b = traces[cell[cj]];
+                    const double bx = b.x2 - b.x1, by = b.y2 - b.y1;
+                    const double denominator = ax * by - ay * bx;
+                    if (denominator == 0)
+                        continue;
+                    const double t = ((b.x1 - a.x1) * by - (b.y1 - a.y1) * bx) / denominator;
+                    const double u = ((b.x1 - a.x1) * ay - (b.y1 - a.y1) * ax) / denominator;
+                    if (!(t > kEnd && t < 1 - kEnd && u > kEnd && u < 1 - kEnd))
+                        continue;
+                    if (cellX(a.x1 + t * ax) != cx || cellY(a.y1 + t * ay) != cy)
+                        continue; // found in its own cell
+                    cuts[cell[ci]].push_back(t);
+                    cuts[cell[cj]].push_back(u);
+                }
+            }
+        }
+
+    std::vector<std::vector<double>> angles(params.sets.size());
+    std::vector<double> allAngles;
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        const Joint& trace = traces[i];
+        std::vector<double>& at = cuts[i];
+        std::sort(at.begin(), at.end());
+        at.push_back(1);
+        double from = 0;
+        for (const double to : at) {
+            Joint joint{trace.x1 + from * (trace.x2 - trace.x1), trace.y1 + from * (trace.y2 - trace.y1),
+                        trace.x1 + to * (trace.x2 - trace.x1), trace.y1 + to * (trace.y2 - trace.y1), trace.set, 1};
+            from = to;
+            const double length = joint.length();
+            if (!(length >= params.minimumLength) || !(length > 0))
+                continue;
+            joint.nume = int(std::clamp(std::round(length / params.targetElementLength), 1.0,
+                                        double(kMaxJointElements)));
+            accumulate(network.sets[std::size_t(joint.set)], joint, length, angles[std::size_t(joint.set)]);
+            accumulate(network.total, joint, length, allAngles);
+            network.joints.push_back(joint);
+        }
+    }
+    for (std::size_t si = 0; si < params.sets.size(); ++si)
+        finish(network.sets[si], network.area, angles[si]);
     finish(network.total, network.area, allAngles);
     if (expectedCount > 0) {
         network.total.askedMeanLength = network.total.askedP21 / expectedCount;

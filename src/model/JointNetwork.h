@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Joint networks: fracture traces of one or more joint sets, generated in a region of the model plane and
 // clipped at it, at the model's arc holes and at its edges (keeping the rock side), with the statistics of
-// what came out beside what was asked.
+// what came out beside what was asked. Crossing traces are kept, each divided at the crossing.
 //
 // Orientation: a trace's angle in degrees, counter-clockwise from +x, an axial direction (a trace at 200
 // degrees is the one at 20), reported in [0, 180). Each set's angles follow a von Mises (circular normal)

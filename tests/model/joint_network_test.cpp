@@ -64,8 +64,8 @@ double closestToCentre(const Joint& j, double cx, double cy)
 
 } // namespace
 
-// Every law of trace lengths, each at some 20,000 traces in the holed window: the network's P21 within 5 %
-// and its mean orientation within 2 degrees of what was asked, for each of 20 seeds.
+// Every law of trace lengths, each at some 20,000 traces in a 100 m x 100 m window with a hole: the
+// network's P21 within 5 % and its mean orientation within 2 degrees of what was asked, for each of 20 seeds.
 TEST(JointNetwork, MatchesAskedIntensityAndOrientationOverTwentySeeds)
 {
     struct Case {
@@ -75,7 +75,7 @@ TEST(JointNetwork, MatchesAskedIntensityAndOrientationOverTwentySeeds)
     JointSet fixed;
     fixed.meanAngle = 30;
     fixed.kappa = 10;
-    fixed.intensity = 50;
+    fixed.intensity = 2;
     fixed.length = 1;
     JointSet exponential = fixed;
     exponential.law = TraceLengthLaw::Exponential;
@@ -90,14 +90,16 @@ TEST(JointNetwork, MatchesAskedIntensityAndOrientationOverTwentySeeds)
     power.minLength = 0.1;
     power.maxLength = 10;
     power.exponent = 2.5;
-    power.intensity = 13.5;
+    power.intensity = 0.54;
     JointSet spaced = fixed;
     spaced.bySpacing = true;
-    spaced.intensity = 0.02; // P21 50
+    spaced.intensity = 0.5; // P21 2
     spaced.meanAngle = 0;
     const Case cases[] = {{"fixed", fixed}, {"exponential", exponential}, {"lognormal", lognormal},
                           {"power law", power}, {"by spacing", spaced}};
-    const PropertyParams model = holedModel();
+    PropertyParams model = holedModel();
+    model.xll = model.yll = -50;
+    model.xur = model.yur = 50;
     const JointDomain domain = jointDomain(model, JointRegion{});
     for (const Case& c : cases)
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
@@ -177,6 +179,7 @@ TEST(JointNetwork, SameSeedGivesTheSameNetwork)
     set.law = TraceLengthLaw::Lognormal;
     params.sets = {set};
     params.seed = 42;
+    params.minimumLength = 0; // a division at a crossing drops no stub
     const JointDomain domain = jointDomain(holedModel(), JointRegion{});
     const JointNetwork first = generateJointNetwork(params, domain);
     const JointNetwork again = generateJointNetwork(params, domain);
@@ -188,15 +191,15 @@ TEST(JointNetwork, SameSeedGivesTheSameNetwork)
     params.seed = 43;
     const JointNetwork other = generateJointNetwork(params, domain);
     EXPECT_TRUE(other.joints.size() != first.joints.size() || other.joints[0].x1 != first.joints[0].x1);
-    // A set added after the first leaves the first set's joints as they were.
+    // A set added after the first leaves the first set's traces as they were (divided where the new set
+    // crosses them).
     params.seed = 42;
     params.sets.push_back(set);
     const JointNetwork two = generateJointNetwork(params, domain);
-    ASSERT_GE(two.joints.size(), first.joints.size());
-    for (std::size_t i = 0; i < first.joints.size(); ++i)
-        EXPECT_EQ(two.joints[i].x1, first.joints[i].x1);
+    EXPECT_GT(two.sets[0].count, first.sets[0].count);
+    EXPECT_NEAR(two.sets[0].p21, first.sets[0].p21, 1e-9);
     // Seed 42's network.
-    ASSERT_EQ(first.joints.size(), 795u);
+    ASSERT_EQ(first.joints.size(), 1474u);
     EXPECT_NEAR(first.joints[0].x1, -2.8879358746816761, 1e-9);
     EXPECT_NEAR(first.joints[0].y1, -4.2972201441375768, 1e-9);
     EXPECT_NEAR(first.joints.back().x2, 8.0671826044239268, 1e-9);
@@ -357,4 +360,40 @@ TEST(JointNetwork, StaysInTheDrawnPartOfASymmetricModel)
         const double area = 64 * part - std::numbers::pi * 4 * part;
         EXPECT_NEAR(domain.area(), area, area * 1e-3);
     }
+}
+
+// Crossing traces are kept and both divided at the crossing, so that no joint passes through another's
+// element (the engine cannot settle one that does).
+TEST(JointNetwork, DividesCrossingTracesAtTheCrossing)
+{
+    JointNetworkParams params;
+    JointSet a;
+    a.meanAngle = 0;
+    a.kappa = 1e6;
+    a.intensity = 2;
+    a.length = 3;
+    JointSet b = a;
+    b.meanAngle = 90;
+    params.sets = {a, b};
+    params.minimumLength = 0;
+    const JointNetwork network = generateJointNetwork(params, jointDomain(holedModel(), JointRegion{}));
+    ASSERT_GT(network.joints.size(), 100u);
+    int meetings = 0;
+    for (std::size_t i = 0; i < network.joints.size(); ++i)
+        for (std::size_t k = i + 1; k < network.joints.size(); ++k) {
+            const Joint& p = network.joints[i];
+            const Joint& q = network.joints[k];
+            const double px = p.x2 - p.x1, py = p.y2 - p.y1, qx = q.x2 - q.x1, qy = q.y2 - q.y1;
+            const double d = px * qy - py * qx;
+            if (d == 0)
+                continue;
+            const double t = ((q.x1 - p.x1) * qy - (q.y1 - p.y1) * qx) / d;
+            const double u = ((q.x1 - p.x1) * py - (q.y1 - p.y1) * px) / d;
+            const auto inside = [](double v) { return v > 1e-7 && v < 1 - 1e-7; };
+            const auto atEnd = [](double v) { return std::fabs(v) < 1e-7 || std::fabs(v - 1) < 1e-7; };
+            EXPECT_FALSE(inside(t) && inside(u)) << i << " crosses " << k;
+            meetings += atEnd(t) && atEnd(u);
+        }
+    EXPECT_GT(meetings, 20);
+    EXPECT_NEAR(network.sets[0].p21 / 2, 1, 0.1);
 }
