@@ -15,7 +15,7 @@
 #include "designer/DesignIcons.h"
 #include "model/MemoryNeed.h"
 #include "model/ModelFile.h"
-#include "records/OtherOptions.h"
+#include "records/ResultCapacities.h"
 #include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
@@ -634,7 +634,8 @@ void TModelForm::SetParams1Click()
 void TModelForm::JointNetwork1Click()
 {
     JointBudget budget;
-    budget.maxElements = records::kMaxElements.read();
+    // The display window's limit as it reads it (a bad settings value gives the default).
+    budget.maxElements = records::ResultCapacities::fromSettings().MaxElements;
     budget.memoryBudgetBytes = model::memoryBudget().bytes;
     const auto preview = [this](const std::vector<model::Joint>& joints) {
         m_jointPreview = joints;

@@ -83,6 +83,13 @@ TEST(JointNetworkDialog, PreviewsInTheDesignWindowThenAddsTheJoints)
             EXPECT_EQ(dialog.setsTable()->currentColumn(), designer::kJointIntensity);
             EXPECT_TRUE(form.jointPreview().empty());
             dialog.setsTable()->item(0, designer::kJointIntensity)->setText("2");
+            // A network beyond the display window's element count is refused with its figures.
+            dialog.edit("elementLengthEdit")->setText("0.0001");
+            EXPECT_FALSE(dialog.preview());
+            EXPECT_EQ(responder.last().request.text.rfind("The network has ", 0), 0u) << responder.last().request.text;
+            EXPECT_NE(responder.last().request.text.find("\"MaxElements\" of \"Other Options\""), std::string::npos);
+            EXPECT_TRUE(form.jointPreview().empty());
+            dialog.edit("elementLengthEdit")->setText("0.05");
             dialog.addSetRow();
             dialog.setsTable()->item(1, designer::kJointAngle)->setText("90");
             EXPECT_TRUE(dialog.preview());
