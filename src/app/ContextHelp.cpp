@@ -72,7 +72,7 @@ ContextHelpTarget ContextHelp::targetFor(const QWidget* widget)
         if (qobject_cast<const designer::TModelForm*>(object)) {
             target.topic = HelpTopics::designWindow;
             // The design window's menus have sections of their own in its topic.
-            static const char* const sections[] = {"File", "Edit", "View", "Setup", "Symmetry", "Shapes"};
+            static const char* const sections[] = {"File", "Edit", "View", "Setup", "Symmetry", "Shapes", "Tools"};
             if (menu) {
                 const QString title = plainTitle(menu);
                 for (const char* section : sections)

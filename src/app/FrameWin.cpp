@@ -265,9 +265,9 @@ void TFrameForm::createMenus()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_actions.Exit1);
 
-    QMenu* tools = menuBar()->addMenu("&Tools");
-    tools->addAction(m_actions.Kelvor2D1);
-    tools->addAction(m_actions.ModelDesign1);
+    m_toolsMenu = menuBar()->addMenu("&Tools");
+    m_toolsMenu->addAction(m_actions.Kelvor2D1);
+    m_toolsMenu->addAction(m_actions.ModelDesign1);
 
     QMenu* windows = menuBar()->addMenu("Windows");
     windows->addAction("Tile &Horizontally", this, &TFrameForm::TileHorizontallyClick);
@@ -418,8 +418,10 @@ display::TDrawForm* TFrameForm::createDisplayWindow()
         m_actions.Kelvor2D1->setEnabled(true);
         // Its menus went with it; the entries of an active design window stay.
         m_childMenus.removeIf([](const QPointer<QAction>& menu) { return menu.isNull(); });
-        if (m_childMenus.isEmpty())
+        if (m_childMenus.isEmpty()) {
             m_fileMenu->menuAction()->setVisible(true);
+            m_toolsMenu->menuAction()->setVisible(true);
+        }
         m_toolBar3->setVisible(false);
         m_toolBar2->setVisible(false);
         m_fieldToolBar->bind(nullptr);
@@ -468,6 +470,7 @@ void TFrameForm::designWindowDestroyed()
     }
     if (itsMenusShown) {
         m_fileMenu->menuAction()->setVisible(true);
+        m_toolsMenu->menuAction()->setVisible(true);
         m_actions.Print->setVisible(true);
     }
 }
@@ -525,6 +528,7 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
     m_actions.ModelDesign1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+M"));
     m_actions.Kelvor2D1->setShortcut(form ? QKeySequence() : QKeySequence("Ctrl+F"));
     m_fileMenu->menuAction()->setVisible(form == nullptr && design == nullptr);
+    m_toolsMenu->menuAction()->setVisible(true);
     if (!form && !design)
         return;
     // The child's menus come first, its "&File" in place of the frame's, which lends it "&New" and "E&xit".
@@ -533,6 +537,17 @@ void TFrameForm::subWindowActivated(QMdiSubWindow* window)
         menus.front()->addSeparator();
         menus.front()->addAction(m_actions.New1);
         menus.front()->addAction(m_actions.Exit1);
+    }
+    // A child's "Tools" takes the frame's place too, and lends it the frame's items.
+    for (QMenu* menu : menus) {
+        if (menu->title().remove('&') != "Tools")
+            continue;
+        if (!menu->actions().contains(m_actions.ModelDesign1)) {
+            menu->addSeparator();
+            menu->addAction(m_actions.Kelvor2D1);
+            menu->addAction(m_actions.ModelDesign1);
+        }
+        m_toolsMenu->menuAction()->setVisible(false);
     }
     QAction* before = m_fileMenu->menuAction();
     for (QMenu* menu : menus)

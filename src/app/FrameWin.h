@@ -181,6 +181,7 @@ private:
     QActionGroup* m_runGroup = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
     Actions m_actions;
     bool m_shownOnce = false;
     MessageLog m_log;

@@ -5,6 +5,8 @@
 #include "designer/DesignCursors.h"
 #include "designer/DesignDialogRunner.h"
 #include "designer/DxfImportDlg.h"
+#include "designer/JointNetworkDlg.h"
+#include "designer/JointPreview.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelsetupDlg.h"
 #include "display/DolmWinPrintDlg.h"
@@ -13,7 +15,9 @@
 #include "designer/DesignDrawing.h"
 #include "designer/DesignIcons.h"
 #include "model/DxfExport.h"
+#include "model/MemoryNeed.h"
 #include "model/ModelFile.h"
+#include "records/ResultCapacities.h"
 #include "device/qt/PainterDC.h"
 #include "platform/qt/Prompts.h"
 
@@ -232,6 +236,9 @@ void TModelForm::createActions()
     connect(a.ViewProperties1, &QAction::triggered, this, &TModelForm::ViewPropertiesClick);
     a.SetParams1 = make("Set &Params", false);
     connect(a.SetParams1, &QAction::triggered, this, &TModelForm::SetParams1Click);
+    a.JointNetwork1 = make("Joint Network ...", false);
+    a.JointNetwork1->setStatusTip("Generate joint sets in a region of the model and add them as fractures");
+    connect(a.JointNetwork1, &QAction::triggered, this, &TModelForm::JointNetwork1Click);
 
     const auto edit = [&](const char* text, const char* shortcut, void (TModelForm::*command)()) {
         QAction* action = make(text, false);
@@ -342,6 +349,8 @@ void TModelForm::createMenus()
     QMenu* line = m_shapesMenu->addMenu("Line");
     line->addAction(a.Edge1);
     line->addAction(a.Fracture1);
+    m_toolsMenu = new QMenu("Tools", this);
+    m_toolsMenu->addAction(a.JointNetwork1);
     m_popup = new QMenu(this);
     m_popup->setObjectName("PopupMenu1");
     addEdit(m_popup);
@@ -351,7 +360,10 @@ void TModelForm::createMenus()
     m_popup->addMenu("Symmetry")->addActions(symmetry);
 }
 
-QList<QMenu*> TModelForm::menus() const { return {m_fileMenu, m_editMenu, m_viewMenu, m_setupMenu, m_shapesMenu}; }
+QList<QMenu*> TModelForm::menus() const
+{
+    return {m_fileMenu, m_editMenu, m_viewMenu, m_setupMenu, m_shapesMenu, m_toolsMenu};
+}
 
 QList<QAction*> TModelForm::toolBar5Actions() const
 {
@@ -688,6 +700,36 @@ void TModelForm::SetParams1Click()
     pictureChanged();
 }
 
+void TModelForm::JointNetwork1Click()
+{
+    JointBudget budget;
+    // The display window's limit as it reads it (a bad settings value gives the default).
+    budget.maxElements = records::ResultCapacities::fromSettings().MaxElements;
+    budget.memoryBudgetBytes = model::memoryBudget().bytes;
+    const auto preview = [this](const std::vector<model::Joint>& joints) {
+        m_jointPreview = joints;
+        pictureChanged();
+    };
+    model::JointNetworkParams used;
+    const std::optional<std::vector<model::ModelInfo>> joints =
+        TJointNetworkDialog::ask(Model, budget, preview, this, &used);
+    if (!joints)
+        return;
+    // The designer's undo brings back deleted objects only; the preview was the look before the step.
+    int elements = 0;
+    for (const model::ModelInfo& joint : *joints) {
+        Model.addObject(joint);
+        elements += joint.nume;
+    }
+    OutMessage("Joint network of " + std::to_string(joints->size()) + " joints (" + std::to_string(elements)
+               + " elements) added, seed " + std::to_string(used.seed));
+    if (!Model.Objects.empty())
+        m_actions.ChangeColor1->setEnabled(true);
+    pictureChanged();
+    RefreshCommands();
+    showObjectCount();
+}
+
 void TModelForm::UndoActionExecute()
 {
     m_rules.undo();
@@ -761,6 +803,7 @@ void TModelForm::renderBuffer()
     m_buffer.fill(Qt::white);
     device::PainterDC dc(m_buffer);
     PaintDesign(dc);
+    paintJointPreview(dc, m_jointPreview, View, PlotRect);
     m_dirty = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "designer/DesignFrame.h"
 #include "designer/DesignInteraction.h"
+#include "model/JointNetwork.h"
 #include "model/PropertyParams.h"
 #include "device/Gdi.h"
 #include "plot/DATAPARAS.h"
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -86,6 +88,7 @@ public:
         QAction* ModelProperties1 = nullptr; // "&View" > "&Model Properties"
         QAction* ViewProperties1 = nullptr;  // context menu "&View Properties"
         QAction* SetParams1 = nullptr;       // "Setup" > "Set &Params"
+        QAction* JointNetwork1 = nullptr;    // "Tools" > "Joint Network ..."
     };
     const Actions& actions() const { return m_actions; }
     // The window's menus, for the frame's menu bar while the window is active.
@@ -142,6 +145,10 @@ public:
     void ViewPropertiesClick();
     // The model setup dialog.
     void SetParams1Click();
+    // The joint network dialog; its joints join the model as fracture objects.
+    void JointNetwork1Click();
+    // The joints the joint network dialog shows before they are added (drawn over the picture).
+    const std::vector<model::Joint>& jointPreview() const { return m_jointPreview; }
     // Edit commands.
     void UndoActionExecute();
     void CopyActionExecute();
@@ -206,6 +213,7 @@ private:
     QMenu* m_viewMenu = nullptr;
     QMenu* m_setupMenu = nullptr;
     QMenu* m_shapesMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
     QMenu* m_popup = nullptr;
     QImage m_buffer;
     bool m_dirty = true;
@@ -214,6 +222,7 @@ private:
     // The model file text of the last Open, Save As or New: objects that differ from it are unsaved.
     std::string m_savedText;
     device::Rect m_lastPrintRect;
+    std::vector<model::Joint> m_jointPreview;
 };
 
 } // namespace k2d::designer

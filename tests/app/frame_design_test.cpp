@@ -57,6 +57,15 @@ TEST(FrameForm, ModelDesignOpensOneDesignWindowWithItsToolBar)
     EXPECT_TRUE(frame.toolBar4()->isVisible());
     EXPECT_FALSE(frame.actions().Print->isVisible());
     EXPECT_TRUE(menuBarHas(frame, "Shapes"));
+    // One "Tools" menu: the window's, holding its joint network and the frame's own items.
+    int tools = 0;
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->isVisible() && action->text().remove('&') == "Tools") {
+            ++tools;
+            EXPECT_TRUE(action->menu()->actions().contains(design->actions().JointNetwork1));
+            EXPECT_TRUE(action->menu()->actions().contains(frame.actions().ModelDesign1));
+        }
+    EXPECT_EQ(tools, 1);
     EXPECT_TRUE(frame.toolBar4()->actions().contains(design->actions().Arc1));
     EXPECT_TRUE(frame.toolBar4()->actions().contains(design->actions().AgainstPointSymmetryAction));
     // The frame's symmetry button is the window's action: pressing it sets the model's code.
@@ -72,6 +81,7 @@ TEST(FrameForm, ModelDesignOpensOneDesignWindowWithItsToolBar)
     EXPECT_FALSE(frame.toolBar4()->isVisible());
     EXPECT_TRUE(frame.actions().Print->isVisible());
     EXPECT_FALSE(menuBarHas(frame, "Shapes"));
+    EXPECT_TRUE(menuBarHas(frame, "&Tools")); // the frame's again
 
     design->parentWidget()->close(); // no objects: no question
     QTest::qWait(1);

@@ -6,6 +6,7 @@
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 #include "designer/DesignDialogRunner.h"
+#include "designer/JointNetworkDlg.h"
 #include "designer/ModelPropertyDlg.h"
 #include "designer/ModelWnd.h"
 #include "designer/ModelsetupDlg.h"
@@ -610,7 +611,7 @@ TEST(ModelWindowCommands, SaveAsAndOpenStartInTheFolderOfTheLastModel)
     EXPECT_EQ(responder.last().request.initialDir, second.string());
 }
 
-// The setup and boundary condition dialogs open centred on their owner until the user has put them
+// The setup, boundary condition and joint network dialogs open centred on their owner until the user has put them
 // somewhere; a place the program chose is not remembered, one the user chose is.
 TEST(DesignDialogs, OpenCentredOnTheirOwnerUntilMovedAndThenWhereLeft)
 {
@@ -629,6 +630,11 @@ TEST(DesignDialogs, OpenCentredOnTheirOwnerUntilMovedAndThenWhereLeft)
         {"ModelSetupDialog",
          [&] { return std::make_unique<designer::TModelSetupDialog>(owner.Model, owner.View, &owner); }},
         {"EdgeDlg", [&] { return std::make_unique<designer::TEdgeDlg>(edge, &owner); }},
+        {"JointNetworkDialog",
+         [&] {
+             return std::make_unique<designer::TJointNetworkDialog>(
+                 owner.Model, designer::defaultJointNetworkParams(owner.Model), designer::JointBudget{}, nullptr, &owner);
+         }},
     };
     for (const Case& c : cases) {
         {

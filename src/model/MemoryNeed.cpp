@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MemoryNeed.h"
+#include "model/MemoryNeed.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace k2d::solver::linear {
+namespace k2d::model {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::string gigabytesText(int64_t bytes)
     return text;
 }
 
-} // namespace k2d::solver::linear
+} // namespace k2d::model
