@@ -234,11 +234,11 @@ bool PlotFrame::layout(device::DeviceContext* dc, int clientWidth, int clientHei
 {
     m_paras.ClientWidth = clientWidth;
     m_paras.ClientHeight = clientHeight;
+    prepareView();
     if (!dc)
         return false;
     const Rect margins = marginPlotRect(*dc, m_paras, Rect{0, 0, clientWidth, clientHeight});
     m_plotRect = fitAspectRatio(margins, m_paras, clientWidth, clientHeight, scrollBars);
-    updateZoomFactor();
     return true;
 }
 

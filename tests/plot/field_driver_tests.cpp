@@ -324,6 +324,7 @@ TEST(Legend, BoxWidensToFitItsValues)
         legend.MaxCompressiveStress = -5.44092e7f;
         legend.MaxTensileStress = 1.23457e6f;
         k2d::device::RecordingDC dc;
+        layOutLegend(dc, legend, arrays, view, FieldButtons{});
         drawLegend(dc, legend, arrays, view, FieldButtons{}, attributes);
         SCOPED_TRACE(wide ? "wide font" : "narrow font");
         if (wide)
