@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the display window's helpers (zoom and pan, the point tools, the colour file commands) ask of the
-// window itself. The window implements it; a helper reads the plot and the session on its own and reaches
+// What the display window's helpers (zoom and pan, the point tools, the colour file, field and loading
+// commands) ask of the window itself. The window implements it; a helper reads the plot and the session on its own and reaches
 // the window only through this.
 #pragma once
 

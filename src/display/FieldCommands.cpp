@@ -4,8 +4,10 @@
 #include "bridge/Sabrel.h"
 #include "display/ColormapWindow.h"
 #include "display/ContourDialog.h"
+#include "display/DisplayHost.h"
 #include "display/StatusBar.h"
 #include "display/ImageDataDialog.h"
+#include "display/session/RunSession.h"
 #include "fields/ColourMaps.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+// Every command that changes what is shown lays out before it repaints: it can show, hide or renumber the
+// colour bar, whose room the layout keeps, and the legend box, sized at layout.
 namespace k2d::display {
 
 using plot::ViewSwitch;
@@ -34,9 +38,9 @@ constexpr std::array<ViewSwitch, 7> kFieldSwitches = {ViewSwitch::PrincipalStres
 
 } // namespace
 
-FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame,
-                             QWidget* window, FieldCommandsHost host)
-    : QObject(window), m_plot(plot), m_arrays(arrays), m_frame(frame), m_window(window), m_host(std::move(host))
+FieldCommands::FieldCommands(plot::ResultPlot& plot, const RunSession& session, StatusBar& frame, QWidget* window,
+                             DisplayHost& host)
+    : QObject(window), m_plot(plot), m_session(session), m_frame(frame), m_window(window), m_host(host)
 {
     connect(&m_builder, &FieldBuilder::progress, this, [this](const QString& text) { m_frame.setPanelText(0, text.toStdString()); });
     connect(&m_builder, &FieldBuilder::built, this, &FieldCommands::install);
@@ -49,12 +53,10 @@ FieldCommands::FieldCommands(plot::ResultPlot& plot, const records::ResultArrays
     };
     m_plot.setFieldHost(std::move(painting),
                         [this](const std::string& text, const std::string& caption) { imageProblem(text, caption); });
-    if (!m_host.imageDataPrompt)
-        m_host.imageDataPrompt = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
-    if (!m_host.contourPrompt)
-        m_host.contourPrompt = [this](const ContourForm& f) {
-            return TcontourDlg::ask(f, m_window, [] { platform::showHelpTopic(platform::HelpTopics::contourSetup); });
-        };
+    m_prompts.imageData = [this](const ImageDataForm& f) { return TImageDataDialog::ask(f, m_window); };
+    m_prompts.contour = [this](const ContourForm& f) {
+        return TcontourDlg::ask(f, m_window, [] { platform::showHelpTopic(platform::HelpTopics::contourSetup); });
+    };
 
     m_colors = new QMenu("Colors", window);
     auto add = [this](const char* caption, const char* name, void (FieldCommands::*handler)()) {
@@ -128,7 +130,7 @@ bool FieldCommands::prepareFields()
 {
     if (!m_plot.fieldDriver().view().any())
         return false;
-    if (m_host.canBuild && !m_host.canBuild())
+    if (!m_session.resultsAtRest())
         return false;
     // Nothing missing: a build in progress goes on, what it makes is still of the results on show.
     std::optional<plot::FieldBuildInput> input = m_plot.fieldBuildInput();
@@ -186,8 +188,7 @@ void FieldCommands::install(const std::shared_ptr<FieldBuilder::Finished>& finis
             startBuild(std::move(*input));
     }
     syncChecks();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::cancelBuild()
@@ -243,22 +244,19 @@ void FieldCommands::fieldSwitchClicked(ViewSwitch which, bool on)
     if (on) {
         plot::checkExclusively(m_plot.view(), which);
         m_plot.updateFromResults(true);
-        if (m_host.layoutAndRepaint)
-            m_host.layoutAndRepaint();
+        m_host.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view()[which] = false;
     }
     syncChecks();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Conductivity1Click(bool on)
 {
-    if (on && m_arrays.conductivityCount() == 0) {
-        if (m_host.showMessage)
-            m_host.showMessage("There are no conductivity data!");
+    if (on && m_session.arrays().conductivityCount() == 0) {
+        m_host.showMessage("There are no conductivity data!");
         m_plot.view().hydraulicConductivity = false;
     } else if (on) {
         plot::FieldView& v = m_plot.fieldDriver().view();
@@ -266,15 +264,13 @@ void FieldCommands::Conductivity1Click(bool on)
             v.image = true;
         plot::checkExclusively(m_plot.view(), ViewSwitch::HydraulicConductivity);
         m_plot.updateFromResults(true);
-        if (m_host.layoutAndRepaint)
-            m_host.layoutAndRepaint();
+        m_host.layoutAndRepaint();
         prepareFields();
     } else {
         m_plot.view().hydraulicConductivity = false;
     }
     syncChecks();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Image1Click(bool on)
@@ -283,8 +279,7 @@ void FieldCommands::Image1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Contours1Click(bool on)
@@ -293,8 +288,7 @@ void FieldCommands::Contours1Click(bool on)
     syncChecks();
     if (on)
         prepareFields();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::discardFields()
@@ -316,16 +310,14 @@ void FieldCommands::resetFields()
 void FieldCommands::ClearImageContours1Click()
 {
     discardFields();
-    if (m_host.layoutAndRepaint)
-        m_host.layoutAndRepaint();
+    m_host.layoutAndRepaint();
 }
 
 int FieldCommands::fieldToSetUp() const
 {
     const plot::FieldButtons& b = m_plot.fieldDriver().buttons();
     if (m_plot.view().hydraulicConductivity && !(b.cx || b.cy || b.cr || b.cs)) {
-        if (m_host.showMessage)
-            m_host.showMessage(kNoConductivityComponent);
+        m_host.showMessage(kNoConductivityComponent);
         return -1;
     }
     return m_plot.shownField();
@@ -339,16 +331,15 @@ void FieldCommands::ImageDataRangeSetup1Click()
     if (index < 0)
         return;
     plot::DISPDATA& field = m_plot.fieldDriver().field(index);
-    const std::optional<ImageDataForm> form = m_host.imageDataPrompt(imageDataFormOf(field));
+    const std::optional<ImageDataForm> form = m_prompts.imageData(imageDataFormOf(field));
     if (form) {
         const FormResult result = applyImageDataForm(*form, field);
-        if (!result.ok && m_host.showMessage)
+        if (!result.ok)
             m_host.showMessage(result.error);
         else if (result.changed)
             m_plot.fieldDriver().scale(index);
     }
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::ContourSetup1Click()
@@ -359,32 +350,28 @@ void FieldCommands::ContourSetup1Click()
     if (index < 0)
         return;
     plot::DISPDATA& field = m_plot.fieldDriver().field(index);
-    const std::optional<ContourForm> form = m_host.contourPrompt(contourFormOf(field));
+    const std::optional<ContourForm> form = m_prompts.contour(contourFormOf(field));
     if (!form)
         return;
     const FormResult result = applyContourForm(*form, field);
     if (!result.ok) {
-        if (m_host.showMessage)
-            m_host.showMessage(result.error);
+        m_host.showMessage(result.error);
         return;
     }
     plot::kLabelFormatKey.write(field.contour.LabelFormat);
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::Legend1Click(bool on)
 {
     m_plot.showLegend() = on;
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::ColorBar1Click(bool on)
 {
     m_plot.showColourBar() = on;
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 namespace {
@@ -401,53 +388,44 @@ void onTables(plot::ResultPlot& plot, F f)
 void FieldCommands::GrayScale1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::grayScale(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::HueColor1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::hueColour(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::TriColor11Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour1(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::TriColor21Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::triColour2(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::ReverseColormap1Click()
 {
     const int n = m_plot.frame().paras().ColorCount;
     onTables(m_plot, [n](fields::ColourTables& t) { fields::reverseColourMap(t, n); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::InverseColormap1Click()
 {
     onTables(m_plot, [](fields::ColourTables& t) { fields::inverseColourMap(t); });
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
 
 void FieldCommands::SetColormap1Click()
 {
     TColormapWindow& window = TColormapWindow::instance();
-    window.bind(m_plot.frame().paras(), [this] {
-        if (m_host.repaint)
-            m_host.repaint();
-    }, m_window);
+    window.bind(m_plot.frame().paras(), [this] { m_host.layoutAndRepaint(); }, m_window);
     window.showFor(m_window);
 }
 
@@ -456,22 +434,25 @@ void FieldCommands::DispDXSpeedButtonClick(int field)
     m_plot.fieldDriver().buttons().press(field);
     prepareFields();
     emit buttonsChanged();
-    if (m_host.repaint)
-        m_host.repaint();
+    m_host.layoutAndRepaint();
 }
+
+const plot::FosParameters& FieldCommands::factorOfSafety() const { return m_plot.fieldDriver().fos(); }
 
 void FieldCommands::factorOfSafetyChanged(const plot::FosParameters& parameters)
 {
     m_plot.fieldDriver().fos() = parameters;
-    if (m_host.canBuild && !m_host.canBuild())
+    if (!m_session.resultsAtRest()) {
+        m_host.layoutAndRepaint();
         return;
+    }
     if (m_builder.busy()) {
         // The build in progress goes on (it may be another view's); the factors follow once it is in.
         m_fosRebuildPending = true;
-        return;
-    }
-    if (std::optional<plot::FieldBuildInput> input = m_plot.factorsOfSafetyBuildInput())
+    } else if (std::optional<plot::FieldBuildInput> input = m_plot.factorsOfSafetyBuildInput()) {
         startBuild(std::move(*input));
+    }
+    m_host.layoutAndRepaint();
 }
 
 FieldButtonState FieldCommands::imageButton() const { return {true, m_plot.fieldDriver().view().image}; }

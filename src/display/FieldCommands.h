@@ -21,17 +21,23 @@ class QWidget;
 
 namespace k2d::display {
 
+class DisplayHost;
+class RunSession;
 class StatusBar;
 
-// What the commands need of their window.
-struct FieldCommandsHost {
-    std::function<bool()> canBuild;      // false while a calculation runs unpaused
-    std::function<void()> layoutAndRepaint;
-    std::function<void()> repaint;
-    std::function<void(const std::string&)> showMessage;
-    // The two dialogs (default: the modal dialogs); tests script them.
-    std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageDataPrompt;
-    std::function<std::optional<ContourForm>(const ContourForm&)> contourPrompt;
+// The two dialogs (default: the modal dialogs); tests script them.
+struct FieldPrompts {
+    std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData;
+    std::function<std::optional<ContourForm>(const ContourForm&)> contour;
+};
+
+// The factor-of-safety parameters of the fields shown, for the "&Options" command that sets them.
+class FactorOfSafetyFields {
+public:
+    virtual ~FactorOfSafetyFields() = default;
+    virtual const plot::FosParameters& factorOfSafety() const = 0;
+    // New parameters: rebuild those fields if one was computed, repaint.
+    virtual void factorOfSafetyChanged(const plot::FosParameters& parameters) = 0;
 };
 
 // One of the frame's field buttons as the frame shows it.
@@ -40,11 +46,12 @@ struct FieldButtonState {
     bool down = false;
 };
 
-class FieldCommands : public QObject {
+class FieldCommands : public QObject, public FactorOfSafetyFields {
     Q_OBJECT
 public:
-    FieldCommands(plot::ResultPlot& plot, const records::ResultArrays& arrays, StatusBar& frame, QWidget* window,
-                  FieldCommandsHost host);
+    // Fields are built only while `session`'s results are at rest; the window is reached through `host`.
+    FieldCommands(plot::ResultPlot& plot, const RunSession& session, StatusBar& frame, QWidget* window,
+                  DisplayHost& host);
     // Abandons a build in progress (its worker is joined) and gives back the busy cursor.
     ~FieldCommands() override;
 
@@ -52,8 +59,8 @@ public:
     void setPrompts(std::function<std::optional<ImageDataForm>(const ImageDataForm&)> imageData,
                     std::function<std::optional<ContourForm>(const ContourForm&)> contour)
     {
-        m_host.imageDataPrompt = std::move(imageData);
-        m_host.contourPrompt = std::move(contour);
+        m_prompts.imageData = std::move(imageData);
+        m_prompts.contour = std::move(contour);
     }
     // Appends the field group, the field commands and the legend and colour bar switches to the menu.
     void addToViewMenu(QMenu* view);
@@ -91,8 +98,9 @@ public:
     void InverseColormap1Click();
     // A frame field button pressed (plot::FieldIndex of the button): press it, build, repaint.
     void DispDXSpeedButtonClick(int field);
-    // The factor-of-safety parameters changed: rebuild those fields if one was computed.
-    void factorOfSafetyChanged(const plot::FosParameters& parameters);
+    // FactorOfSafetyFields
+    const plot::FosParameters& factorOfSafety() const override;
+    void factorOfSafetyChanged(const plot::FosParameters& parameters) override;
 
     // The grids are discarded (new results, a movie frame, a rotation): views off, settings kept; a
     // build in progress is abandoned.
@@ -132,10 +140,11 @@ private:
     int fieldToSetUp() const;
 
     plot::ResultPlot& m_plot;
-    const records::ResultArrays& m_arrays;
+    const RunSession& m_session;
     StatusBar& m_frame;
     QWidget* m_window;
-    FieldCommandsHost m_host;
+    DisplayHost& m_host;
+    FieldPrompts m_prompts;
     Actions m_actions;
     QMenu* m_colors = nullptr;
     FieldBuilder m_builder;

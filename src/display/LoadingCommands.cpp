@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/LoadingCommands.h"
 
+#include "display/DisplayHost.h"
+#include "display/FieldCommands.h"
 #include "platform/qt/Prompts.h"
 #include "records/EngineCodes.h"
 
@@ -19,8 +21,8 @@ StressFileMemory& stressFileMemory()
 }
 
 LoadingCommands::LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window,
-                                 LoadingHost host)
-    : QObject(&window), m_link(link), m_arrays(arrays), m_window(window), m_host(std::move(host))
+                                 DisplayHost& host, FactorOfSafetyFields& fields)
+    : QObject(&window), m_link(link), m_arrays(arrays), m_window(window), m_host(host), m_fields(fields)
 {
     setPrompts({});
     m_menu = new QMenu("&Options", &window);
@@ -62,7 +64,7 @@ void LoadingCommands::setPrompts(LoadingPrompts p)
 
 bool LoadingCommands::checkRunning()
 {
-    if (m_host.runActive && m_host.runActive())
+    if (m_host.runActive())
         return true;
     m_host.showMessage("Kelvor is not running!");
     return false;
@@ -128,12 +130,9 @@ void LoadingCommands::SetCreepParameters1Click()
 
 void LoadingCommands::SetParametersforFactorofSafety1Click()
 {
-    const plot::FosParameters current = m_host.fosParameters ? m_host.fosParameters() : plot::FosParameters{};
-    const auto chosen = m_prompts.fos(current);
-    if (!chosen)
-        return;
-    if (m_host.fosChanged)
-        m_host.fosChanged(*chosen);
+    const auto chosen = m_prompts.fos(m_fields.factorOfSafety());
+    if (chosen)
+        m_fields.factorOfSafetyChanged(*chosen);
 }
 
 } // namespace k2d::display

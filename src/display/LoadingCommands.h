@@ -28,18 +28,15 @@ struct LoadingPrompts {
     std::function<std::optional<plot::FosParameters>(const plot::FosParameters&)> fos;
 };
 
-struct LoadingHost {
-    std::function<bool()> runActive;
-    std::function<void(const std::string&)> showMessage;
-    std::function<plot::FosParameters()> fosParameters;
-    // New factor-of-safety parameters: rebuild those fields if one was computed, repaint.
-    std::function<void(const plot::FosParameters&)> fosChanged;
-};
+class DisplayHost;
+class FactorOfSafetyFields;
 
 class LoadingCommands : public QObject {
     Q_OBJECT
 public:
-    LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window, LoadingHost host);
+    // The window is reached through `host`; the factor-of-safety parameters are those of `fields`.
+    LoadingCommands(engine::EngineLink& link, records::ResultArrays& arrays, QWidget& window, DisplayHost& host,
+                    FactorOfSafetyFields& fields);
 
     QMenu* menu() const { return m_menu; }
     // Enables the five items alike (the run controller's loading-commands state).
@@ -58,7 +55,8 @@ private:
     engine::EngineLink& m_link;
     records::ResultArrays& m_arrays;
     QWidget& m_window;
-    LoadingHost m_host;
+    DisplayHost& m_host;
+    FactorOfSafetyFields& m_fields;
     LoadingPrompts m_prompts;
     QMenu* m_menu = nullptr;
     QList<QAction*> m_items;

@@ -84,32 +84,14 @@ TDrawForm::TDrawForm(FrameControls& frame, records::KelvorEntry entry, QWidget* 
     setWindowTitle(QString("Display Window - %1").arg(displayWindows));
 
     createActions();
-    FieldCommandsHost fieldHost;
-    fieldHost.canBuild = [this] {
-        // The engine or the movie thread writes the arrays unless paused or stopped.
-        return !(runActive() || movieThreadExists()) || m_frame.isDown(RunButton::Pause) ||
-               m_frame.isDown(RunButton::Stop);
-    };
-    fieldHost.layoutAndRepaint = [this] { FormResize(); };
-    // A field command can show, hide or renumber the colour bar, whose room the layout keeps.
-    fieldHost.repaint = [this] { FormResize(); };
-    fieldHost.showMessage = [this](const std::string& text) { showMessage(text); };
-    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, arrays(), m_frame, this, std::move(fieldHost));
     DisplayHost& host = *this;
+    m_fieldCommands = std::make_unique<FieldCommands>(m_plot, m_session, m_frame, this, host);
     m_points = new PointTools(m_plot, arrays(), m_frame, *this, host);
     m_zoom = new ZoomPan(m_plot, *this, host, *m_points);
     m_actions.ZoomIn1 = m_zoom->zoomInAction();
     m_actions.ZoomOut1 = m_zoom->zoomOutAction();
     m_actions.ViewFullPlot = m_zoom->fullPlotAction();
-    LoadingHost loadingHost;
-    loadingHost.runActive = [this] { return runActive(); };
-    loadingHost.showMessage = [this](const std::string& text) { showMessage(text); };
-    loadingHost.fosParameters = [this] { return m_plot.fieldDriver().fos(); };
-    loadingHost.fosChanged = [this](const plot::FosParameters& p) {
-        m_fieldCommands->factorOfSafetyChanged(p);
-        update();
-    };
-    m_loading = new LoadingCommands(m_session.link(), arrays(), *this, std::move(loadingHost));
+    m_loading = new LoadingCommands(m_session.link(), arrays(), *this, host, *m_fieldCommands);
     // The items follow the Pause button, which the frame presses without telling the window.
     connect(m_loading->menu(), &QMenu::aboutToShow, this, [this] { runController().updateCommandState(); });
     setMouseTracking(true); // the status readout and the cursor follow the mouse without a button

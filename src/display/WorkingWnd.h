@@ -190,8 +190,6 @@ private:
     bool fieldsBuilding() const override { return m_fieldCommands && m_fieldCommands->building(); }
     const QImage& picture() override;
 
-    bool movieThreadExists() const { return m_session.movieThreadExists(); }
-
     void createActions();
     void createViewMenu();
     void viewSwitchChanged();

@@ -198,6 +198,7 @@ void ZoomPan::HScrollBarChange(int position)
         return;
     scrollHorizontally(m_plot.frame().paras(), position, m_hBar->minimum(), m_hBar->maximum());
     snapToGrid();
+    m_plot.viewMoved();
     m_host.repaintNow();
 }
 
@@ -207,6 +208,7 @@ void ZoomPan::VScrollBarChange(int position)
         return;
     scrollVertically(m_plot.frame().paras(), position, m_vBar->minimum(), m_vBar->maximum());
     snapToGrid();
+    m_plot.viewMoved();
     m_host.repaintNow();
 }
 

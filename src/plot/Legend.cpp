@@ -124,7 +124,32 @@ void moveLegend(LEGENDPARAS& legend, int dx, int dy)
                          legend.LegendRect.bottom + dy};
 }
 
-void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::ResultArrays& arrays,
+namespace {
+
+// The box at LegendRect for the lines it shows, with the legend font selected into dc.
+device::Rect legendBox(device::DeviceContext& dc, const LEGENDPARAS& legend, const records::ResultArrays& arrays,
+                       const ViewSwitches& v, const FieldButtons& buttons)
+{
+    const device::TextMetrics metrics = dc.textMetrics();
+    const int w = static_cast<int>(1.5 * metrics.height);
+    const device::Rect box0 = legend.LegendRect;
+    // The box widens to fit its longest line ("5.44092E+7" ran over the edge of the default width).
+    const int width = std::max(box0.width(), legendWidthNeeded(dc, legend, arrays, v, buttons, metrics.averageCharWidth));
+    return device::Rect{box0.left, box0.top, box0.left + width, box0.top + legendLineCount(legend, v) * w};
+}
+
+} // namespace
+
+void layOutLegend(device::DeviceContext& metrics, LEGENDPARAS& legend, const records::ResultArrays& arrays,
+                  const ViewSwitches& view, const FieldButtons& buttons)
+{
+    device::MyGDIObject font(metrics, device::createFontIndirect(legend.LegendFont));
+    const device::Rect box = legendBox(metrics, legend, arrays, view, buttons);
+    legend.LegendRect.right = box.right;
+    legend.LegendRect.bottom = box.bottom;
+}
+
+void drawLegend(device::DeviceContext& dc, const LEGENDPARAS& legend, const records::ResultArrays& arrays,
                 const ViewSwitches& v, const FieldButtons& buttons, const PlotAttributes& attributes)
 {
     device::MyGDIObject font(dc, device::createFontIndirect(legend.LegendFont));
@@ -132,12 +157,8 @@ void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::R
     const int h = metrics.height;
     const int w = static_cast<int>(1.5 * h);
     const int c = metrics.averageCharWidth;
-    const device::Rect box0 = legend.LegendRect;
-    const int x0 = box0.left + 2 * c;
-    const int lines = legendLineCount(legend, v);
-    // The box widens to fit its longest line ("5.44092E+7" ran over the edge of the default width).
-    const int width = std::max(box0.width(), legendWidthNeeded(dc, legend, arrays, v, buttons, c));
-    const device::Rect box{box0.left, box0.top, box0.left + width, box0.top + lines * w};
+    const int x0 = legend.LegendRect.left + 2 * c;
+    const device::Rect box = legendBox(dc, legend, arrays, v, buttons);
     const int xc = (box.left + box.right) / 2;
     {
         device::MyGDIObject pen(dc, device::createPen(device::PS_SOLID, legend.LegendLineWidth, 0));
@@ -259,8 +280,6 @@ void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::R
     }
     dc.setTextAlign(oldAlign);
     dc.setBkMode(oldMode);
-    legend.LegendRect.right = box.right;
-    legend.LegendRect.bottom = box.bottom;
 }
 
 } // namespace k2d::plot

@@ -55,8 +55,12 @@ int legendLineCount(const LEGENDPARAS& legend, const ViewSwitches& view);
 // The values of the latest results, the colours of the attributes and the flags of the switches.
 void updateLegendValues(LEGENDPARAS& legend, const records::ResultArrays& arrays, const DataRanges& ranges,
                         const PlotAttributes& attributes, const ViewSwitches& view);
-// Draws the box at LegendRect and stores its real bottom there.
-void drawLegend(device::DeviceContext& dc, LEGENDPARAS& legend, const records::ResultArrays& arrays,
+// The box's real right and bottom edges stored in LegendRect, measured with `metrics` (at layout: the
+// legend drag and the cursor read them). The box only widens, never narrows, for its longest line.
+void layOutLegend(device::DeviceContext& metrics, LEGENDPARAS& legend, const records::ResultArrays& arrays,
+                  const ViewSwitches& view, const FieldButtons& buttons);
+// Draws the box at LegendRect, widened as layOutLegend widens it.
+void drawLegend(device::DeviceContext& dc, const LEGENDPARAS& legend, const records::ResultArrays& arrays,
                 const ViewSwitches& view, const FieldButtons& buttons, const PlotAttributes& attributes);
 // LegendRect moved by (dx, dy) pixels (a legend drag).
 void moveLegend(LEGENDPARAS& legend, int dx, int dy);

@@ -222,6 +222,8 @@ void PlotFrame::fullExtentFromResults(const KELVOR2DRUNHEADER& header)
     grow(m_paras.FullXMin, m_paras.FullXMax, m_rotatedBox.minX, m_rotatedBox.maxX);
     grow(m_paras.FullYMin, m_paras.FullYMax, m_rotatedBox.minY, m_rotatedBox.maxY);
     resetViewToFull(m_paras);
+    // New results may be painted before the next layout (a movie's first frames of a pass).
+    prepareView();
 }
 
 void PlotFrame::updateFromResults(const records::ResultArrays& arrays, bool copyToModelWindow)
@@ -234,11 +236,11 @@ bool PlotFrame::layout(device::DeviceContext* dc, int clientWidth, int clientHei
 {
     m_paras.ClientWidth = clientWidth;
     m_paras.ClientHeight = clientHeight;
+    prepareView();
     if (!dc)
         return false;
     const Rect margins = marginPlotRect(*dc, m_paras, Rect{0, 0, clientWidth, clientHeight});
     m_plotRect = fitAspectRatio(margins, m_paras, clientWidth, clientHeight, scrollBars);
-    updateZoomFactor();
     return true;
 }
 

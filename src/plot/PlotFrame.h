@@ -118,15 +118,22 @@ public:
     void updateFromResults(const records::ResultArrays& arrays, bool copyToModelWindow);
 
     // Margins, scroll bars and aspect ratio for a client of clientWidth x clientHeight pixels; stores the
-    // client size and the zoom factor. Without a device context (null) only the client size is stored and
+    // client size and prepares the view (prepareView). Without a device context (null) only the client size is stored and
     // false is returned.
     bool layout(device::DeviceContext* dc, int clientWidth, int clientHeight, ScrollBarSpace scrollBars = {});
 
     // Snaps the view extent to the field grid (only while the image or contours are shown).
     void snapViewToGrid() { plot::snapViewToGrid(m_paras); }
 
-    // Copies the view extent into the top and right axis copy (done at the start of every paint).
+    // Copies the view extent into the top and right axis copy.
     void copyViewToAxes();
+    // What painting reads of the view extent: the axis copy and the zoom factor. Done whenever the view
+    // moves (layout, a pan); painting itself changes nothing.
+    void prepareView()
+    {
+        copyViewToAxes();
+        updateZoomFactor();
+    }
 
 private:
     DATAPARAS m_paras;

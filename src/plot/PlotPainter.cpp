@@ -49,10 +49,9 @@ void selectPlotAreaClip(device::DeviceContext& dc, const device::Rect& plot, boo
         dc.selectClipRect(area);
 }
 
-void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
+void PaintPlot(device::DeviceContext& dc, const PlotFrame& frame, const PlotLayers& layers,
                const PlotViewSwitches& switches, float* magnifierScale)
 {
-    frame.copyViewToAxes();
     const device::Rect plot = frame.plotRect();
     dc.selectClipRect(plot);
     MagnifierScaleGuard scale(magnifierScale);
@@ -68,7 +67,6 @@ void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& la
     run(layers.acousticEmission, dc);
 
     if (switches.symbols) {
-        frame.updateZoomFactor();
         run(layers.principalStress, dc);
         run(layers.maxShearStress, dc);
         run(layers.displacement, dc);
@@ -86,7 +84,7 @@ void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& la
     run(layers.legend, dc);
 }
 
-void paintClient(device::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
+void paintClient(device::DeviceContext& dc, int width, int height, const PlotFrame& frame, const PlotLayers& layers,
                  const PlotViewSwitches& switches)
 {
     dc.fillRect(device::Rect{0, 0, std::max(width, 0), std::max(height, 0)}, frame.paras().BkgColor);

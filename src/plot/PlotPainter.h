@@ -47,15 +47,15 @@ struct PlotViewSwitches {
     bool showsFrame() const { return modelBoundary || fractures || principalStress || maxShearStress || displacement; }
 };
 
-// Draws every layer into dc with the frame's current PlotRect: refreshes the axis copy of the view,
-// clips to PlotRect, runs the layers, then frame and axes, colour bar and legend. `magnifierScale`, when
+// Draws every layer into dc with the frame's current PlotRect, as laid out (the axis copy of the view and
+// the zoom factor are the layout's, see PlotFrame::prepareView): clips to PlotRect, runs the layers, then frame and axes, colour bar and legend. `magnifierScale`, when
 // given, is held at 1 during the paint and restored afterwards. The clip is removed on return.
-void PaintPlot(device::DeviceContext& dc, PlotFrame& frame, const PlotLayers& layers,
+void PaintPlot(device::DeviceContext& dc, const PlotFrame& frame, const PlotLayers& layers,
                const PlotViewSwitches& switches, float* magnifierScale = nullptr);
 
 // The whole client of width x height pixels as every device shows it: the background colour, the plot
 // rectangle white when it has an area, then PaintPlot.
-void paintClient(device::DeviceContext& dc, int width, int height, PlotFrame& frame, const PlotLayers& layers,
+void paintClient(device::DeviceContext& dc, int width, int height, const PlotFrame& frame, const PlotLayers& layers,
                  const PlotViewSwitches& switches);
 
 // The plot-area clip: the rectangle (left, top, right + 1, bottom + 1) of the plot, or the ellipse

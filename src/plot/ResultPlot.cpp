@@ -144,9 +144,10 @@ void ResultPlot::paint(device::DeviceContext& dc, int width, int height)
 
 void ResultPlot::PaintPlot(device::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
 
+void ResultPlot::viewMoved() { m_frame.prepareView(); }
+
 device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point centre, const MagnifierParas& paras)
 {
-    m_frame.updateZoomFactor(); // from the window's view, before the lens view is set
     const device::Rect windowRect = m_frame.plotRect();
     const LensGeometry g = lensGeometry(paras, windowRect, centre);
     const WorldPoint topLeft = screenToPlot(m_frame.paras(), windowRect, g.source.left, g.source.top);
@@ -208,6 +209,8 @@ device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point cen
 void ResultPlot::layout(device::DeviceContext& metrics, int clientWidth, int clientHeight, ScrollBarSpace scrollBars)
 {
     refreshLegendValues();
+    if (m_showLegend)
+        layOutLegend(metrics, m_legend, *m_arrays, m_view, m_fields.buttons());
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
     if (!refreshColourBarField())

@@ -36,6 +36,8 @@ public:
     void paint(device::DeviceContext& dc, int width, int height);
     // Every layer into dc with the current PlotRect.
     void PaintPlot(device::DeviceContext& dc);
+    // The view extent moved without a new layout (a pan): what painting reads of it is prepared again.
+    void viewMoved();
     // The magnifier lens around `centre` (client pixels) over the window's picture in dc: the plot under
     // it drawn anew at the lens scale (no axes, title, colour bar or legend). Returns the centre, clamped
     // so the sampled area stays inside PlotRect. The view and PlotRect are as before afterwards.

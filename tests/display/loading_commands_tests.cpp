@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "&Options" loading commands: the dialogs typed into, and what each command writes before it posts
 // its code (the pair rules alone are in rules/loading_rules_tests.cpp).
+#include "display/FieldCommands.h"
 #include "display/LoadingCommands.h"
 #include "display/LoadingDialogs.h"
 #include "display/LoadingRules.h"
 #include "ScriptedResponder.h"
+#include "fake_display_host.h"
 #include "platform/qt/Prompts.h"
 #include "records/EngineCodes.h"
 
@@ -59,21 +61,27 @@ public:
     std::pair<std::string, std::string> texts;
 };
 
+// The fields' factor-of-safety parameters, counting the changes.
+class FakeFosFields : public display::FactorOfSafetyFields {
+public:
+    const plot::FosParameters& factorOfSafety() const override { return fos; }
+    void factorOfSafetyChanged(const plot::FosParameters& p) override
+    {
+        fos = p;
+        ++changes;
+    }
+    plot::FosParameters fos;
+    int changes = 0;
+};
+
 class Loading : public ::testing::Test {
 protected:
     void SetUp() override
     {
         link.header = &arrays.header;
         arrays.header.Sxx = -1.0e7f;
-        display::LoadingHost host;
-        host.runActive = [this] { return running; };
-        host.showMessage = [this](const std::string& text) { messages.push_back(text); };
-        host.fosParameters = [this] { return fos; };
-        host.fosChanged = [this](const plot::FosParameters& p) {
-            fos = p;
-            ++fosChanges;
-        };
-        commands = std::make_unique<LoadingCommands>(link, arrays, window, host);
+        host.running = true;
+        commands = std::make_unique<LoadingCommands>(link, arrays, window, host, fields);
     }
 
     k2d::testing::TempHome home;
@@ -82,10 +90,8 @@ protected:
     QWidget window;
     records::ResultArrays arrays{records::ResultCapacities{4, 4, 4}};
     FakeLink link;
-    bool running = true;
-    std::vector<std::string> messages;
-    plot::FosParameters fos;
-    int fosChanges = 0;
+    k2d::testing::FakeDisplayHost host;
+    FakeFosFields fields;
     std::unique_ptr<LoadingCommands> commands;
 };
 
@@ -136,11 +142,11 @@ TEST_F(Loading, EachCommandWritesItsDataBeforeItsCode)
 
 TEST_F(Loading, NotRunningSaysSoAndFosNeedsNoRun)
 {
-    running = false;
+    host.running = false;
     commands->FarStress1Click();
     commands->SetCreepParameters1Click();
     EXPECT_TRUE(link.commands.empty());
-    EXPECT_EQ(messages, (std::vector<std::string>{"Kelvor is not running!", "Kelvor is not running!"}));
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"Kelvor is not running!", "Kelvor is not running!"}));
 
     display::LoadingPrompts prompts;
     prompts.fos = [](const plot::FosParameters& p) {
@@ -151,9 +157,9 @@ TEST_F(Loading, NotRunningSaysSoAndFosNeedsNoRun)
     };
     commands->setPrompts(prompts);
     commands->SetParametersforFactorofSafety1Click();
-    EXPECT_EQ(fosChanges, 1);
-    EXPECT_EQ(fos.frictionAngle, 30.0f);
-    EXPECT_EQ(fos.cohesion, 1.0e7f);
+    EXPECT_EQ(fields.changes, 1);
+    EXPECT_EQ(fields.fos.frictionAngle, 30.0f);
+    EXPECT_EQ(fields.fos.cohesion, 1.0e7f);
     EXPECT_TRUE(link.commands.empty()) << "the factor of safety changes only the display";
 }
 
@@ -163,7 +169,7 @@ TEST_F(Loading, AStressChangeFileWithAPathTooLongForTheEngineIsRefused)
     responder.enqueue(platform::PromptAnswer::file(path));
     commands->SetStressChangesfromaFile1Click();
     EXPECT_TRUE(link.commands.empty());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "The path of changes.str is too long for the engine (" + std::to_string(path.size()) +
-                               " bytes, at most 1023). Move the file to a folder with a shorter path.");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "The path of changes.str is too long for the engine (" + std::to_string(path.size()) +
+                                    " bytes, at most 1023). Move the file to a folder with a shorter path.");
 }

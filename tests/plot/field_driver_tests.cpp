@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The field driver: samples per field, derived fields, selection, clearing; the legend's line count;
-// the field layer of a result plot on a recording device.
+// the field layer of a result plot on a recording device, and that painting it changes none of its state.
 #include "plot/FieldDriver.h"
 #include "plot/Legend.h"
 #include "plot/PlotFrame.h"
+#include "plot/PlotLayout.h"
 #include "plot/ResultPlot.h"
 #include "device/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -324,6 +326,7 @@ TEST(Legend, BoxWidensToFitItsValues)
         legend.MaxCompressiveStress = -5.44092e7f;
         legend.MaxTensileStress = 1.23457e6f;
         k2d::device::RecordingDC dc;
+        layOutLegend(dc, legend, arrays, view, FieldButtons{});
         drawLegend(dc, legend, arrays, view, FieldButtons{}, attributes);
         SCOPED_TRACE(wide ? "wide font" : "narrow font");
         if (wide)
@@ -477,4 +480,98 @@ TEST(FieldDriver, ACancelledBuildInstallsNothing)
     ASSERT_TRUE(driver.prepare(view, *arrays, frame));
     EXPECT_TRUE(driver.field(kMajorStress).computed);
     EXPECT_TRUE(driver.field(kTotalFos).computed);
+}
+
+namespace {
+
+// What painting could leave behind in a result plot.
+struct PaintedState {
+    k2d::device::Rect legend;
+    float zoomFactor;
+    std::array<float, 4> axes;
+    std::array<float, 4> view;
+    k2d::device::Rect plotRect;
+    k2d::device::Rect colourBar;
+    float barMin, barMax;
+    bool operator==(const PaintedState&) const = default;
+};
+
+PaintedState stateOf(ResultPlot& plot)
+{
+    const DATAPARAS& p = plot.frame().paras();
+    return PaintedState{plot.legend().LegendRect,
+                        plot.frame().zoomFactor(),
+                        {p.AxisXMin, p.AxisXMax, p.AxisYMin, p.AxisYMax},
+                        {p.XMin, p.XMax, p.YMin, p.YMax},
+                        plot.frame().plotRect(),
+                        plot.colourBar().BarRect,
+                        plot.colourBar().ValueMin,
+                        plot.colourBar().ValueMax};
+}
+
+std::string describe(const PaintedState& s)
+{
+    std::string text = "legend " + std::to_string(s.legend.left) + "," + std::to_string(s.legend.top) + "," +
+                       std::to_string(s.legend.right) + "," + std::to_string(s.legend.bottom) + "; zoom " +
+                       std::to_string(s.zoomFactor) + "; axes";
+    for (float a : s.axes)
+        text += " " + std::to_string(a);
+    return text;
+}
+
+} // namespace
+
+// Painting only reads what layout prepared: two paints in a row, after a layout or after the view was
+// moved without one, leave the legend box, the zoom factor, the axes' copy of the view and the colour
+// bar as they found them (the legend box once grew in paint, the axes and zoom factor were refreshed there).
+TEST(ResultPlotPaint, PaintingChangesNoState)
+{
+    auto arrays = latticeRun(6, [](float x, float y) { return -1e7f * (3 + x * y); }, [](float, float y) { return -1e7f * (2 - y); });
+    EmissionHistory history;
+    PlotSettings settings = defaultPlotSettings();
+    settings.view.displacement = false;
+    settings.view.principalStress = true;
+    settings.view.displacementStressSymbols = true;
+    settings.fields.showLegend = true;
+    settings.fields.showColourBar = true;
+    arrays->header.WindowXMin = arrays->header.WindowYMin = -2;
+    arrays->header.WindowXMax = arrays->header.WindowYMax = 2;
+    ResultPlot plot(arrays, history, settings);
+    plot.updateFromResults(false);
+    plot.fieldDriver().view().image = true;
+    plot.fieldDriver().view().contours = true;
+    ASSERT_TRUE(plot.prepareFields());
+    k2d::device::RecordingDC metrics;
+    plot.layout(metrics, 600, 400);
+
+    const auto paintTwice = [&plot](const char* when) {
+        SCOPED_TRACE(when);
+        const PaintedState before = stateOf(plot);
+        k2d::device::RecordingDC first;
+        plot.paint(first, 600, 400);
+        const PaintedState afterFirst = stateOf(plot);
+        EXPECT_TRUE(afterFirst == before) << describe(before) << "\nbecame " << describe(afterFirst);
+        k2d::device::RecordingDC second;
+        plot.paint(second, 600, 400);
+        EXPECT_TRUE(stateOf(plot) == before) << describe(before) << "\nbecame " << describe(stateOf(plot));
+        EXPECT_EQ(first.texts().size(), second.texts().size());
+        EXPECT_EQ(first.lines().size(), second.lines().size());
+        EXPECT_EQ(first.polylines().size(), second.polylines().size());
+    };
+    paintTwice("after layout");
+
+    // A zoom the plot has not laid out yet: painting neither prepares it nor changes anything else.
+    DATAPARAS& p = plot.frame().paras();
+    p.XMin = -1;
+    p.XMax = 1;
+    p.YMin = -1;
+    p.YMax = 1;
+    paintTwice("view moved without a layout");
+
+    // Laid out, the zoom is prepared for painting.
+    plot.layout(metrics, 600, 400);
+    EXPECT_FLOAT_EQ(plot.frame().zoomFactor(), zoomFactorOf(plot.frame().paras()));
+    EXPECT_EQ(plot.frame().paras().AxisXMin, plot.frame().paras().XMin);
+    EXPECT_EQ(plot.frame().paras().AxisYMax, plot.frame().paras().YMax);
+    paintTwice("after the zoom's layout");
 }

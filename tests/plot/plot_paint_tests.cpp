@@ -83,7 +83,8 @@ TEST(PaintPlotPipeline, LayersRunInOrderInsideThePlotClip)
         RecordingDC dc;
         PlotFrame frame = framedPlot();
         frame.setGriddingInProgress(c.gridding);
-        frame.paras().XMax = 1.5f; // zoomed: the symbol step refreshes ZoomFactor
+        frame.paras().XMax = 1.5f; // zoomed, as a layout or a pan prepares it
+        frame.prepareView();
         float magnifierScale = 2;
         LayerLog log;
         log.magnifierScale = &magnifierScale;
@@ -100,7 +101,7 @@ TEST(PaintPlotPipeline, LayersRunInOrderInsideThePlotClip)
         EXPECT_EQ(magnifierScale, 2.0f) << c.name;
         EXPECT_EQ(dc.clip(), nullptr) << c.name;
         EXPECT_EQ(frame.paras().AxisXMax, 1.5f) << c.name; // the axes number the view being painted
-        EXPECT_FLOAT_EQ(frame.zoomFactor(), c.symbols ? 2.0f : 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(frame.zoomFactor(), 2.0f) << c.name;
     }
 }
 

@@ -149,6 +149,12 @@ bool RunSession::runActive() const { return m_runThread && m_runThread->Running(
 
 bool RunSession::movieThreadExists() const { return m_movie->threadExists(); }
 
+bool RunSession::resultsAtRest() const
+{
+    return !(runActive() || movieThreadExists()) || m_buttons.isDown(RunButton::Pause) ||
+           m_buttons.isDown(RunButton::Stop);
+}
+
 void RunSession::startRunThread()
 {
     if (runActive())

@@ -58,6 +58,9 @@ public:
     bool runActive() const override;
     // A movie thread object exists (running or not).
     bool movieThreadExists() const override;
+    // Nothing writes the arrays now: no run or movie thread, or it is paused or stopped (the engine or
+    // the movie thread writes them otherwise).
+    bool resultsAtRest() const;
 
     void setEngineEntry(records::KelvorEntry entry) { m_entry = entry; }
     // The window's checkable frame request items (see MoviePlayback::setRequestItems).
