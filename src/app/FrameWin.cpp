@@ -171,6 +171,11 @@ TFrameForm::~TFrameForm()
     m_mdiArea->disconnect(this);
     if (m_drawForm)
         m_drawForm->disconnect(this);
+    // The display windows reach the frame's run buttons, status bar and progress dialog while they close
+    // (a movie's last frames are served then), so they too go while the frame is whole.
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        if (qobject_cast<display::TDrawForm*>(window->widget()))
+            delete window;
     // The design window tells the frame that it is gone, so it must go while the frame is whole.
     delete m_modelForm.data();
     delete m_messageWindow.data();

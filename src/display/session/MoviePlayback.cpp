@@ -64,6 +64,8 @@ void MoviePlayback::release()
 {
     if (!m_thread)
         return;
+    // No button refresh while the thread is let go: the frame may be closing around the window.
+    m_buttonTimer->stop();
     if (!m_thread->isFinished()) {
         m_run.MovieStopRequest = true;
         // The thread waits for this thread at every frame, so keep serving it (without the user's
