@@ -23,6 +23,10 @@ constexpr int64_t kBytesPerElement = 10000;
 constexpr int64_t kBytesPerPoint = 256;
 constexpr int64_t kFixedBytes = 8 << 20;
 constexpr double kGigabyte = 1e9;
+// The factorised hierarchical boundary block, in doubles per unknown and per level of its cluster tree
+// (c nr log2 nr): bench/hmatrix.cpp measured 49 to 56 on holes of 2000 to 5000 elements after the
+// factorisation; 80 leaves room for the fill's whole blocks and for larger models.
+constexpr double kHierarchicalDoublesPerUnknownLog = 80;
 
 int64_t otherBytes(const SystemSize& s)
 {
@@ -75,18 +79,27 @@ std::optional<double> parseGigabytes(const std::string& text)
     return value;
 }
 
+
+double coreDoubles(const SystemSize& s, double nr)
+{
+    if (!s.hierarchical)
+        return nr * nr;
+    // Never above the dense figure: small blocks are stored whole.
+    return std::min(nr * nr, kHierarchicalDoublesPerUnknownLog * nr * std::log2(std::max(nr, 2.0)));
+}
+
 } // namespace
 
 int64_t solveMemoryBytes(const SystemSize& s)
 {
     const double nr = 2.0 * double(s.boundary) + 3.0 * double(s.constrainedLoops), m = 2.0 * double(s.fractures);
-    return bytesOf(nr * nr + 2 * nr * m + 3 * m * m, otherBytes(s));
+    return bytesOf(coreDoubles(s, nr) + 2 * nr * m + 3 * m * m, otherBytes(s));
 }
 
 int64_t growthMemoryBytes(const SystemSize& s)
 {
     const double nr = 2.0 * double(s.boundary) + 3.0 * double(s.constrainedLoops), m = 2.0 * double(s.fractures);
-    return bytesOf(nr * nr + 3 * nr * m + 3 * m * m, otherBytes(s));
+    return bytesOf(coreDoubles(s, nr) + 3 * nr * m + 3 * m * m, otherBytes(s));
 }
 
 int64_t mostFracturesWithin(const SystemSize& size, int64_t budgetBytes)
