@@ -2,8 +2,9 @@
 // Dense LU against hierarchical matrices on the boundary block, on two cores (run it under
 // taskset -c 0,1): a circular hole of radius 1 m with a pressure of 5 MPa on its face, in biaxial
 // compression, of N boundary elements. Each run builds and solves once and reports its time, the bytes of
-// the matrices, and for the hierarchical one the largest difference of its discontinuities from the dense
-// solve's, relative to the largest discontinuity. Dense runs stop at 10,000 elements (20,000 take many
+// the matrices, and for the hierarchical one the largest differences of its discontinuities and of the
+// stresses round the hole from the dense solve's, relative to the largest dense value.
+// K2D_BENCH_TOLERANCE sets another tolerance for the hierarchical runs. Dense runs stop at 10,000 elements (20,000 take many
 // minutes and 12.8 GB); above that the hierarchical matrices run alone.
 #include "physics/DdmSolver.h"
 #include "geometry/Discretisation.h"
@@ -126,7 +127,7 @@ void BM_HMatrix(benchmark::State& state) { run(state, CoreSolver::Hierarchical);
 
 void registerAll()
 {
-    for (int n : {2000, 4000, 4200, 5000, 10000, 20000, 50000, 100000}) {
+    for (int n : {1000, 2000, 4000, 5000, 10000, 20000, 50000, 100000}) {
         if (n <= denseLimit)
             benchmark::RegisterBenchmark("BM_Dense", BM_Dense)->Arg(n)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HMatrix", BM_HMatrix)->Arg(n)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -168,7 +168,10 @@ bool HMatrixSystem::fill(const BlockGenerator& generator, std::span<const int> i
         return true;
     }
 
-    hmat_clustering_algorithm_t* clustering = hmat_create_clustering_median();
+    // Boxes split in halves: coincident unknowns (the two components of an element) stay in one cluster,
+    // where splitting by the median count may part them, and the LU, which pivots only within its
+    // leaves, then loses digits (a residual of 3e-4 at 8400 unknowns).
+    hmat_clustering_algorithm_t* clustering = hmat_create_clustering_geometric();
     m->tree = hmat_create_cluster_tree(placedXy.data(), 2, np, clustering);
     hmat_delete_clustering(clustering);
     hmat_admissibility_t* admissibility = hmat_create_admissibility_standard(kAdmissibilityEta);

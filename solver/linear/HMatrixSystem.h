@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The hierarchical SystemMatrix (hmat-oss): the unknowns are grouped into a cluster tree by the positions
-// the generator gives, blocks of clusters far enough apart (the standard admissibility, eta 2) are kept as
-// low-rank products (each computed whole, then compressed by cross approximation), the rest whole; the LU factorisation is hierarchical, with the low-rank sums truncated to the same tolerance.
+// The hierarchical SystemMatrix (hmat-oss): the unknowns are grouped into a cluster tree (boxes halved) by
+// the positions the generator gives, blocks of clusters far enough apart (the standard admissibility, eta
+// 2) are kept as low-rank products (each computed whole, then compressed by cross approximation), the
+// rest whole; the LU factorisation is hierarchical, with the low-rank sums truncated to the same tolerance.
 // Memory and work grow as N log N rather than N² and N³; results differ from the dense LU's by about the
 // tolerance times the condition of the system.
 //
