@@ -18,8 +18,10 @@ namespace k2d::solver::linear {
 enum class CoreSolver { Dense, Hierarchical };
 
 // Boundary unknowns (2 per boundary element, 3 per constrained loop) from which the hierarchical
-// matrices are chosen: below it the dense LU is as fast and exact.
-inline constexpr int64_t kHierarchicalCrossover = 2 * 4000;
+// matrices are chosen. On two cores they are as fast as the dense LU at 1000 elements (0.18 s against
+// 0.20 s), twice as fast at 2000 (0.59 s against 1.16 s) with a sixth of the memory; below 2000 the dense
+// LU takes about a second at most and is exact.
+inline constexpr int64_t kHierarchicalCrossover = 2 * 2000;
 
 // The name of the variable that forces a matrix type.
 inline constexpr const char* kSolverVariable = "KELVOR2D_SOLVER";
@@ -38,7 +40,7 @@ CoreSolverChoice coreSolverOf(const std::optional<std::string>& variable, int64_
 // A matrix of the chosen type; tolerance is that of the hierarchical matrices.
 std::unique_ptr<SystemMatrix> makeCoreMatrix(CoreSolver solver, double tolerance);
 
-// What the log says: "dense LU" or "hierarchical matrices (tolerance 1e-08)".
+// What the log says: "dense LU" or "hierarchical matrices (tolerance 1e-09)".
 std::string coreSolverText(CoreSolver solver, double tolerance);
 
 } // namespace k2d::solver::linear

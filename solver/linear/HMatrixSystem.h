@@ -27,9 +27,10 @@ namespace k2d::solver::linear {
 
 class HMatrixSystem final : public SystemMatrix {
 public:
-    // The relative accuracy of the compressed blocks and of the truncations in the factorisation. 1e-8
-    // keeps the verification cases within 1e-7 of the dense solve.
-    static constexpr double defaultTolerance = 1e-8;
+    // The relative accuracy of the compressed blocks and of the truncations in the factorisation. 1e-9
+    // keeps holes of 2000 to 10,000 elements within 1e-7 of the dense solve (1e-8: 1.1e-6 at 2000), for
+    // some 4 % more memory.
+    static constexpr double defaultTolerance = 1e-9;
 
     explicit HMatrixSystem(double tolerance = defaultTolerance);
     ~HMatrixSystem() override;

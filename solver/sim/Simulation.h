@@ -56,7 +56,7 @@ struct Options {
     // Bytes the run may use; 0: the budget of KELVOR2D_MEMORY_BUDGET or the machine (docs/memory-budget.md).
     int64_t memoryBudget = 0;
     // Relative accuracy of the hierarchical matrices of large models; 0: HMatrixSystem::defaultTolerance
-    // (1e-8). Dense or hierarchical: by the model's size, or $KELVOR2D_SOLVER ("dense" or "hmatrix").
+    // (1e-9). Dense or hierarchical: by the model's size, or $KELVOR2D_SOLVER ("dense" or "hmatrix").
     double hmatrixTolerance = 0;
 };
 

@@ -250,7 +250,7 @@ TEST(MemoryBudget, HierarchicalModelIsEstimatedBeforeItIsBuiltAndRefusedBeyondTh
     EngineHarness engine({16000, 64, 64});
     engine.start(path, folder.file("large.mvi"));
     ASSERT_TRUE(engine.join(std::chrono::seconds(30)));
-    EXPECT_TRUE(engine.logged("Kelvor: solver: hierarchical matrices (tolerance 1e-08)"));
+    EXPECT_TRUE(engine.logged("Kelvor: solver: hierarchical matrices (tolerance 1e-09)"));
     ASSERT_EQ(engine.errors().size(), 1u);
     EXPECT_EQ(engine.errors().front(), "Error: the model needs " + solver::linear::gigabytesText(need) +
                                            " of memory for its 6000 elements; the memory budget is 0.05 GB "
