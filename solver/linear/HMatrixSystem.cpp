@@ -17,6 +17,9 @@ namespace {
 
 // Blocks of clusters whose distance is at least half the larger diameter are compressed.
 constexpr double kAdmissibilityEta = 2.0;
+// Widest compressed block: each is computed whole before it is compressed, so this bounds the memory
+// of the fill (32 MB a block) and the work between two ticks of the gate.
+constexpr std::size_t kMostBlockWidth = 2048;
 // Right-hand sides solved between two ticks of the gate.
 constexpr int kSolveSlice = 64;
 
@@ -174,7 +177,11 @@ bool HMatrixSystem::fill(const BlockGenerator& generator, std::span<const int> i
     hmat_clustering_algorithm_t* clustering = hmat_create_clustering_geometric();
     m->tree = hmat_create_cluster_tree(placedXy.data(), 2, np, clustering);
     hmat_delete_clustering(clustering);
-    hmat_admissibility_t* admissibility = hmat_create_admissibility_standard(kAdmissibilityEta);
+    hmat_admissibility_param_t parameters;
+    hmat_init_admissibility_param(&parameters);
+    parameters.eta = kAdmissibilityEta;
+    parameters.max_width = kMostBlockWidth;
+    hmat_admissibility_t* admissibility = hmat_create_admissibility(&parameters);
     m->matrix = m->hmat.create_empty_hmatrix_admissibility(m->tree, m->tree, 0, admissibility);
     hmat_delete_admissibility(admissibility);
     m->hmat.set_low_rank_epsilon(m->matrix, m_tolerance);
