@@ -121,6 +121,8 @@ static void computeBlock(void* data, int rowStart, int rowCount, int colStart, i
     }
 }
 
+static void tickGate(hmat_progress_t* progress) { static_cast<ProgressGate*>(progress->user_data)->tick(); }
+
 HMatrixSystem::HMatrixSystem(double tolerance) : m_tolerance(tolerance), m(std::make_unique<Impl>()) {}
 
 HMatrixSystem::~HMatrixSystem() = default;
@@ -230,7 +232,12 @@ SystemMatrix::Result HMatrixSystem::factorise(ProgressGate& gate)
     hmat_factorization_context_t context;
     hmat_factorization_context_init(&context);
     context.factorization = hmat_factorization_lu;
-    context.progress = nullptr;
+    // The library reports its progress on this thread: the gate is ticked (the host's hook keeps being
+    // called), and a stop it asks for takes effect when the factorisation returns.
+    hmat_progress_t progress{};
+    progress.user_data = &gate;
+    progress.update = tickGate;
+    context.progress = &progress;
     setBlasThreadsFor(m->order, m->threads);
     int failed = 0;
     try {

@@ -14,7 +14,7 @@
 // leaves, never meets their zero diagonal.
 // The library's work runs on the calling thread; its BLAS calls use at most setThreads threads.
 // A stop takes effect between blocks of the fill and between slices of right-hand sides; the
-// factorisation itself runs to its end (seconds at 100,000 unknowns).
+// factorisation ticks the gate as it goes but runs to its end.
 #pragma once
 
 #include "Namespace.h"
