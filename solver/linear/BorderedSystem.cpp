@@ -29,6 +29,17 @@ BorderedSystem::BorderedSystem(std::unique_ptr<SystemMatrix> core, std::unique_p
 {
 }
 
+void BorderedSystem::setCore(std::unique_ptr<SystemMatrix> core)
+{
+    m_coreMatrix = core ? std::move(core) : std::make_unique<DenseSystem>();
+    m_coreMatrix->setThreads(m_threads);
+    m_borderMatrix->reset();
+    m_borderRows = Eigen::MatrixXd();
+    m_w = Eigen::MatrixXd();
+    m_s0 = Eigen::MatrixXd();
+    m_core = m_border = 0;
+}
+
 void BorderedSystem::setThreads(int threads)
 {
     m_threads = threads;

@@ -28,6 +28,10 @@ public:
     // core: the matrix type of the core block, border: that of S; dense when null.
     explicit BorderedSystem(std::unique_ptr<SystemMatrix> core = {}, std::unique_ptr<SystemMatrix> border = {});
 
+    // Replaces the core's matrix type (dense when null), dropping everything formed so far.
+    void setCore(std::unique_ptr<SystemMatrix> core);
+    const SystemMatrix& core() const { return *m_coreMatrix; }
+
     // Most threads the linear algebra may use.
     void setThreads(int threads);
 

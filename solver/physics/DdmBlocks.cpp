@@ -6,6 +6,7 @@
 #include "base/ParallelFor.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -79,7 +80,27 @@ RowGroup planRows(const ReceiverArrays& all, const std::vector<std::tuple<int, i
 
 } // namespace
 
-DdmSolver::Blocks DdmSolver::blocks() const { return Blocks(*this); }
+DdmSolver::Blocks DdmSolver::blocks() const { return Blocks(*this, m_coreSolver == CoreSolver::Hierarchical); }
+
+bool DdmSolver::Blocks::positions(std::span<const int> indices, double* xy) const
+{
+    const DdmSolver& s = *m_solver;
+    const int nb = int(s.m_boundary.size()), nr = s.boundaryRows();
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const int r = indices[i];
+        double x = 0, y = 0;
+        if (r >= 2 * nb && r < nr) {
+            x = y = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            const int e = r < 2 * nb ? s.m_boundary[std::size_t(r / 2)] : s.m_fractures[std::size_t((r - nr) / 2)];
+            x = s.m_cx[std::size_t(e)];
+            y = s.m_cy[std::size_t(e)];
+        }
+        xy[2 * i] = x;
+        xy[2 * i + 1] = y;
+    }
+    return true;
+}
 
 bool DdmSolver::Blocks::fill(std::span<const int> rows, std::span<const int> columns, double* block, int ld,
                              ProgressGate& gate) const
@@ -201,6 +222,28 @@ bool DdmSolver::Blocks::fill(std::span<const int> rows, std::span<const int> col
     });
     if (!done)
         return false;
+    if (m_lift && !s.m_rigidModes.empty()) {
+        std::vector<std::pair<int, int>> boundaryRowsOf, boundaryColumnsOf; // (block index, index)
+        for (int p = 0; p < int(rows.size()); ++p)
+            if (rows[std::size_t(p)] < 2 * nb)
+                boundaryRowsOf.push_back({p, rows[std::size_t(p)]});
+        for (int j = 0; j < int(columns.size()); ++j)
+            if (columns[std::size_t(j)] < 2 * nb)
+                boundaryColumnsOf.push_back({j, columns[std::size_t(j)]});
+        for (const Eigen::MatrixXd& modes : s.m_rigidModes)
+            for (int q = 0; q < int(modes.cols()); ++q) {
+                const double norm = modes.col(q).squaredNorm();
+                if (!(norm > 0))
+                    continue;
+                for (const auto& [j, c] : boundaryColumnsOf) {
+                    const double mc = modes(c, q) / norm;
+                    if (mc == 0.0)
+                        continue;
+                    for (const auto& [p, r] : boundaryRowsOf)
+                        column(block, j)[p] += modes(r, q) * mc;
+                }
+            }
+    }
     // The multipliers act on the boundary equations only.
     for (const auto& [c, index] : modeColumns)
         for (int p = 0; p < int(rows.size()); ++p) {

@@ -353,6 +353,15 @@ void DdmSolver::setThreads(int threads)
     m_system.setThreads(m_threads);
 }
 
+void DdmSolver::setCoreSolver(CoreSolver solver, double tolerance)
+{
+    m_coreSolver = solver;
+    m_system.setCore(makeCoreMatrix(solver, tolerance));
+    m_assembled = false;
+    m_luSValid = false;
+    m_zRhs.resize(0);
+}
+
 void DdmSolver::setFarField(const StressTensor& stress) { m_farField = stress; }
 
 void DdmSolver::addFarFieldIncrement(double dsxx, double dsyy, double dsxy)

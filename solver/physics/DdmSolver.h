@@ -48,6 +48,8 @@
 #include "kernel/InfluenceColumn.h"
 #include "linear/BlockGenerator.h"
 #include "linear/BorderedSystem.h"
+#include "linear/CoreSolver.h"
+#include "linear/HMatrixSystem.h"
 #include "geometry/RockRegion.h"
 #include "geometry/SamplePoints.h"
 #include "base/SolverTypes.h"
@@ -71,6 +73,12 @@ public:
     // Threads for assembly and sampling, and the most OpenBLAS threads the linear algebra may use.
     void setThreads(int threads);
     int threads() const { return m_threads; }
+    // The matrix type of the boundary block (dense unless changed) and the tolerance of the hierarchical
+    // one. Drops the system assembled so far: the next solve assembles anew.
+    void setCoreSolver(CoreSolver solver, double tolerance = HMatrixSystem::defaultTolerance);
+    CoreSolver coreSolver() const { return m_coreSolver; }
+    // Bytes the system's matrices hold now (the boundary block, its border and their factors).
+    std::int64_t matrixBytes() const { return m_system.memoryBytes(); }
     // Whether solves compute the rock face results of the boundary elements (tractions, us, un; on unless
     // changed). A host that reads only fracture results saves a field sum over all elements per solve.
     void setBoundaryFaceResults(bool on) { m_boundaryFaces = on; }
@@ -130,6 +138,8 @@ public:
     int elementCount() const { return int(m_elements.size()); }
     int boundaryElementCount() const { return int(m_boundary.size()); }
     int fractureElementCount() const { return int(m_fractures.size()); }
+    // Unknowns of the boundary block: two per boundary element and the rigid-mode constraints.
+    int boundaryUnknowns() const { return boundaryRows(); }
     // Closed loops whose rigid modes are held by extra equations (three rows each).
     int constrainedLoopCount() const { return int(m_rigidModes.size()); }
     // Results of the last successful solve (zeros before it).
@@ -221,6 +231,7 @@ private:
     // Core: the boundary rows and unknowns; border: the fracture ones, whose factorised block is that of
     // m_luStates and m_luSigns.
     BorderedSystem m_system;
+    CoreSolver m_coreSolver = CoreSolver::Dense;
     Eigen::VectorXd m_zRhs, m_z; // the boundary right-hand side last solved with the core, and its solution
     std::vector<int> m_luStates, m_luSigns;
     bool m_luSValid = false;
@@ -242,15 +253,27 @@ private:
 // closed loops, then the fracture elements' two equations and discontinuities. The fracture rows are
 // pure tractions (the joint laws are applied to the Schur complement). Any rows by any columns: a block of
 // whole runs of elements reads the kernel straight into the block, others gather their receivers.
+//
+// liftRigidModes adds P = sum over the modes of m m^T / (m^T m) to the boundary rows and columns: the
+// constraint rows hold m^T x = 0, so P x = 0 and the solution is the same, but the boundary block itself
+// is no longer singular (a rigid motion of a traction loop causes no traction): a factorisation that
+// cannot pivot across the whole matrix (the hierarchical one) then needs no pivot from the constraints.
 class DdmSolver::Blocks final : public BlockGenerator {
 public:
-    explicit Blocks(const DdmSolver& solver) : m_solver(&solver) {}
+    explicit Blocks(const DdmSolver& solver, bool liftRigidModes = false)
+        : m_solver(&solver), m_lift(liftRigidModes)
+    {
+    }
     int order() const { return m_solver->boundaryRows() + 2 * m_solver->fractureElementCount(); }
     bool fill(std::span<const int> rows, std::span<const int> columns, double* block, int ld,
               ProgressGate& gate) const override;
+    // An element's unknowns sit at its collocation point (its centre); the rigid-mode constraints, which
+    // have no place of their own (each acts on a whole loop), have none (NaN).
+    bool positions(std::span<const int> indices, double* xy) const override;
 
 private:
     const DdmSolver* m_solver;
+    bool m_lift;
 };
 
 } // namespace k2d::solver::physics

@@ -107,6 +107,7 @@ struct Simulation::State {
         size.boundary = solver->boundaryElementCount();
         size.fractures = solver->fractureElementCount() + addedFractures;
         size.constrainedLoops = solver->constrainedLoopCount();
+        size.hierarchical = solver->coreSolver() == CoreSolver::Hierarchical;
         size.stressPoints =
             int64_t(header.GridNumX) * header.GridNumY + size.boundary * (1 + solver->symmetry().images());
         return size;
@@ -238,12 +239,24 @@ Result Simulation::State::loadModel(const model::PropertyParams& from, const std
     mouths = how;
     solver = std::make_unique<DdmSolver>(built.rock, std::move(built.elements), std::move(built.joints), true,
                                          built.symmetry);
+    // The matrix type of the boundary block, by its order or as the variable forces it.
+    const CoreSolverChoice choice = coreSolverFor(solver->boundaryUnknowns());
+    if (!choice.ok()) {
+        solver.reset();
+        return Result::failure(choice.error);
+    }
+    const double tolerance = options.hmatrixTolerance > 0 ? options.hmatrixTolerance : HMatrixSystem::defaultTolerance;
+    if (choice.solver != CoreSolver::Dense)
+        solver->setCoreSolver(choice.solver, tolerance);
+    // Said after the model's line, or before a refusal (whose figure depends on it).
+    const std::string solverLine = "Kelvor: solver: " + coreSolverText(choice.solver, tolerance);
     // The solver holds only the elements so far; its matrices are made by the first solve. A model that
     // would not fit the memory budget is refused here, with the figures, rather than failing half-way.
     const SystemSize size = systemSize(0);
     const int64_t need = solveMemoryBytes(size);
     if (need > budget) {
         solver.reset();
+        log(solverLine);
         return Result::failure(memoryRefusal(need, elements));
     }
     solver->setThreads(options.threads > 0 ? options.threads : availableCpus());
@@ -274,6 +287,7 @@ Result Simulation::State::loadModel(const model::PropertyParams& from, const std
         log("Kelvor: symmetry code " + std::to_string(built.symmetry.code) + ": " + std::to_string(modelElements) +
             " drawn elements and their " + std::to_string(copies - 1) + " image(s) about (" +
             formatNumber(built.symmetry.x0) + ", " + formatNumber(built.symmetry.y0) + ").");
+    log(solverLine);
     return Result::success();
 }
 

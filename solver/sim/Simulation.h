@@ -55,6 +55,9 @@ struct Options {
     int threads = 0;
     // Bytes the run may use; 0: the budget of KELVOR2D_MEMORY_BUDGET or the machine (docs/memory-budget.md).
     int64_t memoryBudget = 0;
+    // Relative accuracy of the hierarchical matrices of large models; 0: HMatrixSystem::defaultTolerance
+    // (1e-9). Dense or hierarchical: by the model's size, or $KELVOR2D_SOLVER ("dense" or "hmatrix").
+    double hmatrixTolerance = 0;
 };
 
 // A fracture tip after the last solve. K_I > 0 opens the tip; the kink angle is the criterion's best

@@ -23,6 +23,12 @@ constexpr int64_t kBytesPerElement = 10000;
 constexpr int64_t kBytesPerPoint = 256;
 constexpr int64_t kFixedBytes = 8 << 20;
 constexpr double kGigabyte = 1e9;
+// The factorised hierarchical boundary block, in doubles: a nr log2 nr + b nr². bench/hmatrix.cpp measured
+// 2.6, 7.5, 17.5, 47.1 and 167 million doubles on holes of 2000, 5000, 10,000, 20,000 and 50,000 elements
+// (nr = 2 N + 3): the compressed blocks are at most 2048 wide, so their count, and the second term, grow
+// with nr². The figures are above every one of those by 11 to 39 %.
+constexpr double kHierarchicalPerUnknownLog = 56;
+constexpr double kHierarchicalPerUnknownSquared = 0.014;
 
 int64_t otherBytes(const SystemSize& s)
 {
@@ -75,18 +81,28 @@ std::optional<double> parseGigabytes(const std::string& text)
     return value;
 }
 
+
+double coreDoubles(const SystemSize& s, double nr)
+{
+    if (!s.hierarchical)
+        return nr * nr;
+    // Never above the dense figure: small blocks are stored whole.
+    return std::min(nr * nr, kHierarchicalPerUnknownLog * nr * std::log2(std::max(nr, 2.0))
+                                 + kHierarchicalPerUnknownSquared * nr * nr);
+}
+
 } // namespace
 
 int64_t solveMemoryBytes(const SystemSize& s)
 {
     const double nr = 2.0 * double(s.boundary) + 3.0 * double(s.constrainedLoops), m = 2.0 * double(s.fractures);
-    return bytesOf(nr * nr + 2 * nr * m + 3 * m * m, otherBytes(s));
+    return bytesOf(coreDoubles(s, nr) + 2 * nr * m + 3 * m * m, otherBytes(s));
 }
 
 int64_t growthMemoryBytes(const SystemSize& s)
 {
     const double nr = 2.0 * double(s.boundary) + 3.0 * double(s.constrainedLoops), m = 2.0 * double(s.fractures);
-    return bytesOf(nr * nr + 3 * nr * m + 3 * m * m, otherBytes(s));
+    return bytesOf(coreDoubles(s, nr) + 3 * nr * m + 3 * m * m, otherBytes(s));
 }
 
 int64_t mostFracturesWithin(const SystemSize& size, int64_t budgetBytes)

@@ -9,6 +9,8 @@
 //   factors m²:                                              nr² + 2 nr m + 3 m²,
 // and a bordered growth update, which keeps the old W, A_F and S0 while it forms the new ones, peaks at
 //                                                             nr² + 3 nr m + 3 m²   (m after the update).
+// A hierarchical boundary block (HMatrixSystem) takes a nr log2 nr + b nr² doubles in place of nr² (a = 56,
+// b = 0.014, measured).
 // Each element adds some 10 KB (its records and the BLAS buffers), each sampled point 256 bytes, the
 // threads 8 MB. bench/memory_need.cpp checks the figures against the peak resident memory of real solves.
 // The host's own memory (the program or k2dplot and its result arrays) is not counted.
@@ -25,6 +27,7 @@ struct SystemSize {
     int64_t fractures = 0;        // fracture elements
     int64_t constrainedLoops = 0; // closed traction loops with rigid-mode constraints
     int64_t stressPoints = 0;     // sampled points (grid and beside the boundary)
+    bool hierarchical = false;    // the boundary block is a hierarchical matrix (HMatrixSystem)
 };
 
 // Peak bytes of a solve of the system as it stands.

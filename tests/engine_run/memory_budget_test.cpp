@@ -3,6 +3,7 @@
 // beyond the budget is refused up front with both figures; growth stops at the budget.
 #include "EngineHarness.h"
 #include "sim/SavedRun.h"
+#include "linear/CoreSolver.h"
 #include "linear/MemoryNeed.h"
 #include "model/ModelFile.h"
 #include "model/ModelInfo.h"
@@ -21,25 +22,32 @@ using k2d::testing::ScratchFolder;
 
 namespace {
 
-// Sets the budget variable for one test and puts the old value back.
-class BudgetVariable {
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
 public:
-    explicit BudgetVariable(const char* value)
+    ScopedVariable(const char* name, const char* value) : m_name(name)
     {
-        if (const char* old = std::getenv(solver::linear::kMemoryBudgetVariable))
+        if (const char* old = std::getenv(name))
             m_old = old;
-        ::setenv(solver::linear::kMemoryBudgetVariable, value, 1);
+        ::setenv(name, value, 1);
     }
-    ~BudgetVariable()
+    ~ScopedVariable()
     {
         if (m_old)
-            ::setenv(solver::linear::kMemoryBudgetVariable, m_old->c_str(), 1);
+            ::setenv(m_name, m_old->c_str(), 1);
         else
-            ::unsetenv(solver::linear::kMemoryBudgetVariable);
+            ::unsetenv(m_name);
     }
 
 private:
+    const char* m_name;
     std::optional<std::string> m_old;
+};
+
+// The budget variable for one test.
+class BudgetVariable : public ScopedVariable {
+public:
+    explicit BudgetVariable(const char* value) : ScopedVariable(solver::linear::kMemoryBudgetVariable, value) {}
 };
 
 // Peak resident memory of this process since the last reset, in bytes (0 when unknown).
@@ -142,6 +150,7 @@ TEST(MemoryBudget, ModelOfTheDefaultElementLimitIsRefusedUpFrontWithItsNeed)
     const std::string path = folder.file("large.dat");
     ASSERT_TRUE(model::writeModel(path, holeModel(16000)));
     BudgetVariable budget("4");
+    const ScopedVariable dense(solver::linear::kSolverVariable, "dense"); // the dense figure
 
     const int64_t residentBefore = statusBytes("VmRSS:");
     { std::ofstream("/proc/self/clear_refs") << "5"; } // the peak starts again from here
@@ -220,5 +229,46 @@ TEST(MemoryBudget, SavedRunWhoseGrownElementsExceedTheBudgetIsRefused)
     ASSERT_EQ(engine.errors().size(), 1u);
     EXPECT_EQ(engine.errors().front(), "Error: the model needs 0.9 GB of memory for its 3048 elements; the memory "
                                        "budget is 0.5 GB (KELVOR2D_MEMORY_BUDGET)");
+    EXPECT_EQ(engine.arrays.header.ElementCount, 0);
+}
+
+TEST(MemoryBudget, HierarchicalModelIsEstimatedBeforeItIsBuiltAndRefusedBeyondTheBudget)
+{
+    // 6000 elements: hierarchical matrices by size. Their estimate is far below the dense one and is what
+    // a budget too small for it is told.
+    const solver::linear::SystemSize dense{6000, 0, 1, 31 * 31 + 6000};
+    solver::linear::SystemSize hierarchical = dense;
+    hierarchical.hierarchical = true;
+    const int64_t need = solver::linear::solveMemoryBytes(hierarchical);
+    EXPECT_LT(need, solver::linear::solveMemoryBytes(dense) / 4);
+
+    ScratchFolder folder;
+    const std::string path = folder.file("large.dat");
+    ASSERT_TRUE(model::writeModel(path, holeModel(6000)));
+    BudgetVariable budget("0.05");
+    ::unsetenv(solver::linear::kSolverVariable);
+    EngineHarness engine({16000, 64, 64});
+    engine.start(path, folder.file("large.mvi"));
+    ASSERT_TRUE(engine.join(std::chrono::seconds(30)));
+    EXPECT_TRUE(engine.logged("Kelvor: solver: hierarchical matrices (tolerance 1e-09)"));
+    ASSERT_EQ(engine.errors().size(), 1u);
+    EXPECT_EQ(engine.errors().front(), "Error: the model needs " + solver::linear::gigabytesText(need) +
+                                           " of memory for its 6000 elements; the memory budget is 0.05 GB "
+                                           "(KELVOR2D_MEMORY_BUDGET)");
+    EXPECT_EQ(engine.arrays.header.ElementCount, 0);
+}
+
+TEST(MemoryBudget, SolverVariableOfNeitherNameIsRefused)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("hole.dat");
+    ASSERT_TRUE(model::writeModel(path, holeModel(48)));
+    const ScopedVariable solverVariable(solver::linear::kSolverVariable, "fast");
+    EngineHarness engine({2000, 64, 64});
+    engine.start(path, folder.file("hole.mvi"));
+    ASSERT_TRUE(engine.join(std::chrono::seconds(30)));
+    ASSERT_EQ(engine.errors().size(), 1u);
+    EXPECT_EQ(engine.errors().front(), "Error: KELVOR2D_SOLVER is \"fast\"; it may be \"dense\" or \"hmatrix\" "
+                                       "(or unset: chosen by the model's size)");
     EXPECT_EQ(engine.arrays.header.ElementCount, 0);
 }

@@ -585,11 +585,18 @@ TEST_F(K2dplotRun, AModelBeyondTheMemoryBudgetIsRefusedWithItsNeed)
     const char* old = std::getenv("KELVOR2D_MEMORY_BUDGET");
     const std::string kept = old ? old : "";
     ::setenv("KELVOR2D_MEMORY_BUDGET", "4", 1);
+    const char* oldSolver = std::getenv("KELVOR2D_SOLVER");
+    const std::string keptSolver = oldSolver ? oldSolver : "";
+    ::setenv("KELVOR2D_SOLVER", "dense", 1); // the dense figure
     const ProgramRun result = run("run " + quoted(model));
     if (old)
         ::setenv("KELVOR2D_MEMORY_BUDGET", kept.c_str(), 1);
     else
         ::unsetenv("KELVOR2D_MEMORY_BUDGET");
+    if (oldSolver)
+        ::setenv("KELVOR2D_SOLVER", keptSolver.c_str(), 1);
+    else
+        ::unsetenv("KELVOR2D_SOLVER");
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     // The engine's errors go to stderr (its other log lines to stdout).
     EXPECT_NE(result.err.find("Error: the model needs 8.4 GB of memory for its 16000 elements; the memory budget "
