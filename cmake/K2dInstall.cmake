@@ -14,7 +14,8 @@ install(FILES ${CMAKE_BINARY_DIR}/bin/help/Kelvor2D.qch ${CMAKE_BINARY_DIR}/bin/
 # no part of the install. The cluster scripts stay executable.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${PROJECT_SOURCE_DIR}/examples/tunnel.dat
               ${PROJECT_SOURCE_DIR}/examples/tunnel-joints.dat ${PROJECT_SOURCE_DIR}/examples/borehole.dat
-              ${PROJECT_SOURCE_DIR}/examples/borehole-half.dat
+              ${PROJECT_SOURCE_DIR}/examples/borehole-half.dat ${PROJECT_SOURCE_DIR}/examples/site.dat
+              ${PROJECT_SOURCE_DIR}/examples/site.dxf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/library/tips.cpp DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvor2d/examples/library)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/cluster/make-cases.sh ${PROJECT_SOURCE_DIR}/examples/cluster/parallel-cases.sh

@@ -20,6 +20,8 @@ expected="./README.md
 ./cluster/parallel-cases.sh
 ./cluster/slurm-cases.sbatch
 ./library/tips.cpp
+./site.dat
+./site.dxf
 ./tunnel-joints.dat
 ./tunnel.dat"
 installed="$(cd "$prefix/share/kelvor2d/examples" && find . \( -type f -o -type l \) | LC_ALL=C sort)"

@@ -88,6 +88,45 @@ TEST_F(K2dplotRun, RunsTheExampleAndWritesTheMovie)
     EXPECT_EQ(read.Cycles, 10);
 }
 
+// The user guide's site walkthrough: the saved example runs, and the drawing it was made from still imports
+// with the offset the guide gives into the tunnel (roof arc, two walls and the floor) and the fault.
+TEST_F(K2dplotRun, TheSiteExampleRunsAndItsDrawingImports)
+{
+    const fs::path examples = fs::path(K2D_TEST_DATA_DIR) / "../../examples";
+    const fs::path model = m_home.path() / "site.dat";
+    fs::copy_file(examples / "site.dat", model);
+    ProgramRun result = run("run " + quoted(model) + " --cycles 2 --quiet");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    k2d::model::PropertyParams site;
+    ASSERT_TRUE(k2d::model::readModel(model.string(), site).ok());
+    std::size_t fractures = 0;
+    for (const k2d::model::ModelInfo& object : site.Objects)
+        fractures += object.Kind == int(k2d::model::ModelKind::Fracture);
+    EXPECT_GT(fractures, 10u) << "the joints of the network are gone";
+
+    const fs::path imported = m_home.path() / "imported.dat";
+    result = run("model --from-dxf " + quoted(examples / "site.dxf") + " --offset -2500,-1200 --write " + quoted(imported));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    k2d::model::PropertyParams drawing;
+    ASSERT_TRUE(k2d::model::readModel(imported.string(), drawing).ok());
+    std::vector<int> kinds;
+    for (const k2d::model::ModelInfo& object : drawing.Objects)
+        kinds.push_back(object.Kind);
+    const int hole = int(k2d::model::ModelKind::ArcHole), edge = int(k2d::model::ModelKind::Edge),
+              fracture = int(k2d::model::ModelKind::Fracture);
+    EXPECT_EQ(kinds, (std::vector<int>{hole, edge, edge, edge, fracture}));
+    // The example was made from this import: its first five objects are these, where the drawing puts them.
+    ASSERT_GE(site.Objects.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const k2d::model::ModelInfo &a = site.Objects[i], &b = drawing.Objects[i];
+        EXPECT_EQ(a.Kind, b.Kind) << "object " << i;
+        EXPECT_NEAR(a.X1, b.X1, 1e-4) << "object " << i;
+        EXPECT_NEAR(a.Y1, b.Y1, 1e-4) << "object " << i;
+        EXPECT_NEAR(a.X2, b.X2, 1e-4) << "object " << i;
+        EXPECT_NEAR(a.Y2, b.Y2, 1e-4) << "object " << i;
+    }
+}
+
 namespace {
 
 // The one JSON object on `out`, or an empty object with the parser's complaint in `problem`.
