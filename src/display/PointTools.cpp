@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include <optional>
 #include <span>
 
 namespace k2d::display {
@@ -53,7 +54,7 @@ void PointTools::statusReadout(QPoint at)
     m_plot.frame().toWorld(at.x(), at.y(), x, y);
     in.x = x;
     in.y = y;
-    in.inRock = m_plot.regions().pointInRock({at.x(), at.y()});
+    in.inRock = m_plot.pointInRock({at.x(), at.y()});
     const StatusTexts t = display::statusReadout(in, m_plot.frame().paras(), m_plot.view(), m_plot.fieldDriver().buttons(),
                                         m_plot.fieldDriver().fields());
     m_frame.setPanelText(1, t.x);
@@ -92,7 +93,7 @@ void PointTools::pointQuery(QPoint at)
         logLine("Cursor is not in the display area!");
         return;
     }
-    if (!m_plot.regions().pointInRock({at.x(), at.y()})) {
+    if (!m_plot.pointInRock({at.x(), at.y()})) {
         logLine(kQuerySeparator);
         logLine("There is no data at this location!");
         return;
@@ -105,11 +106,13 @@ void PointTools::pointQuery(QPoint at)
     const std::span<const KELVOR2DSTRESSDATA> records(m_arrays.stress.data(), n);
     // A point in rock takes its values from rock samples only: a sampling point in the hole or on its
     // wall beside the click holds no values and would report zero stresses.
-    const auto rockSample = [this](const KELVOR2DSTRESSDATA& r, plot::WorldPoint at) {
+    std::optional<plot::ClipRegions> scratch;
+    const plot::ClipRegions& regions = m_plot.regionsForPaint(scratch);
+    const auto rockSample = [this, &regions](const KELVOR2DSTRESSDATA& r, plot::WorldPoint at) {
         if (!holdsValues(r))
             return false;
         const device::Point p = m_plot.frame().toScreen(static_cast<float>(at.x), static_cast<float>(at.y));
-        return m_plot.regions().pointInRock(p);
+        return regions.pointInRock(p);
     };
     const int found = nearestStressPoint(records, m_plot.frame().rotation(), x, y, rockSample);
     if (found < 0)

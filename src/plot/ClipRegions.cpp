@@ -212,12 +212,14 @@ bool buildRegions(const FCLIPREGN& segments, std::vector<FCLIPREGN>& regions, fl
     return !regions.empty();
 }
 
-void ClipRegions::beginPaint(std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotMapping& mapping,
-                             const std::array<FPOINT, 4>& modelCorners, const WorldBox& window)
+void ClipRegions::prepare(std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotMapping& mapping,
+                          const std::array<FPOINT, 4>& modelCorners, const WorldBox& window, bool materialRegions)
 {
     collectSegments(elements, mapping);
     setModelFrame(modelCorners, mapping);
     buildModelRegions(window);
+    if (materialRegions && materialCount() >= 1)
+        buildMaterialRegions(window);
     refreshScreenRegions(mapping);
 }
 
@@ -312,9 +314,8 @@ void ClipRegions::composeClipPath(DeviceContext& dc, std::span<const FCLIPREGN> 
     composeScreenRegions(dc, screenCopies(regions, mapping), m_framePolygon);
 }
 
-void ClipRegions::composeModelClipPath(DeviceContext& dc, const PlotMapping& mapping)
+void ClipRegions::composeModelClipPath(DeviceContext& dc) const
 {
-    refreshScreenRegions(mapping);
     composeScreenRegions(dc, m_screenRegions, m_framePolygon);
 }
 
@@ -347,6 +348,7 @@ void ClipRegions::reset()
 {
     m_modelBuilt = false;
     m_materialBuilt = false;
+    ++m_resets;
 }
 
 } // namespace k2d::plot

@@ -69,13 +69,14 @@ public:
     void setAccuracyFactor(float factor) { m_accuracyFactor = factor; }
     float accuracyFactor() const { return m_accuracyFactor; }
 
-    // Start of every paint: collects the segments of elements not yet collected (rotated with the
+    // Before painting a view: collects the segments of elements not yet collected (rotated with the
     // mapping), recomputes the model frame polygon from the four model corners (world metres, before
-    // rotation), builds the model regions while they are not built, and refreshes the screen regions.
-    void beginPaint(std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotMapping& mapping,
-                    const std::array<FPOINT, 4>& modelCorners, const WorldBox& window);
+    // rotation), builds the model regions while they are not built, with `materialRegions` the material
+    // regions too (while there are materials), and refreshes the screen regions. Painting only reads them.
+    void prepare(std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotMapping& mapping,
+                 const std::array<FPOINT, 4>& modelCorners, const WorldBox& window, bool materialRegions);
 
-    // The steps of beginPaint one by one.
+    // The steps of prepare one by one.
     void collectSegments(std::span<const KELVOR2DMODELGEOMETRY> elements, const PlotMapping& mapping);
     void setModelFrame(const std::array<FPOINT, 4>& modelCorners, const PlotMapping& mapping);
     // Builds the model regions unless built; true when they exist.
@@ -91,8 +92,8 @@ public:
     // plot-area clip first and removes the clip after drawing.
     void composeClipPath(device::DeviceContext& dc, std::span<const FCLIPREGN> regions,
                          const PlotMapping& mapping) const;
-    // composeClipPath with the model regions, keeping their screen copies for pointInRock.
-    void composeModelClipPath(device::DeviceContext& dc, const PlotMapping& mapping);
+    // composeClipPath with the model regions' screen copies as prepared.
+    void composeModelClipPath(device::DeviceContext& dc) const;
 
     // True when the client pixel lies in rock per the screen regions (in rock when there are none); a
     // point on a hole's boundary is not in rock.
@@ -100,6 +101,8 @@ public:
 
     // Forgets both sets of regions so that they are built again (new file, new plot rotation).
     void reset();
+    // How often reset() ran: what was prepared before a reset is stale.
+    std::uint64_t resets() const { return m_resets; }
 
     bool modelRegionsBuilt() const { return m_modelBuilt; }
     bool materialRegionsBuilt() const { return m_materialBuilt; }
@@ -125,6 +128,7 @@ private:
     std::array<device::Point, 5> m_framePolygon{};
     bool m_modelBuilt = false;
     bool m_materialBuilt = false;
+    std::uint64_t m_resets = 0;
     // Geometry records already copied into the segment lists (kept per window).
     std::int32_t m_elementsCollected = 0;
 };

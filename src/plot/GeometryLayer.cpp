@@ -64,9 +64,8 @@ void paintGeometryLayer(DeviceContext& dc, const PlotMapping& mapping, std::span
     }
 }
 
-void paintMaterialBackgrounds(DeviceContext& dc, ClipRegions& regions, const PlotMapping& mapping,
-                              const PlotAreaClip& plotArea, const MaterialColours& colours, const WorldBox& window,
-                              const ViewSwitches& view)
+void paintMaterialBackgrounds(DeviceContext& dc, const ClipRegions& regions, const PlotMapping& mapping,
+                              const PlotAreaClip& plotArea, const MaterialColours& colours, const ViewSwitches& view)
 {
     if (!view.fillMaterialBackgrounds)
         return;
@@ -78,7 +77,6 @@ void paintMaterialBackgrounds(DeviceContext& dc, ClipRegions& regions, const Plo
             fillFrame(dc, regions.framePolygon(), colours[0]);
         }
     } else {
-        regions.buildMaterialRegions(window);
         for (int m = 1; m <= materials; ++m) {
             const std::span<const FCLIPREGN> own = regions.materialRegions(m);
             // Without its regions the fill would cover the whole plot area.

@@ -25,10 +25,11 @@ void paintGeometryLayer(device::DeviceContext& dc, const PlotMapping& mapping,
 
 // Material backgrounds, while "Fill Material Backgrounds" is on: for each material in order, the
 // plot-area clip cut down to its regions, then the model frame filled in its colour (entry m - 1) with
-// the dc's current pen; without materials the model regions in entry 0. Builds the material regions when
-// needed; a material without regions or without a colour stays unfilled. Removes the clip at the end.
-void paintMaterialBackgrounds(device::DeviceContext& dc, ClipRegions& regions, const PlotMapping& mapping,
+// the dc's current pen; without materials the model regions in entry 0. The material regions are those
+// ClipRegions::prepare built; a material without regions or without a colour stays unfilled. Removes the
+// clip at the end.
+void paintMaterialBackgrounds(device::DeviceContext& dc, const ClipRegions& regions, const PlotMapping& mapping,
                               const PlotAreaClip& plotArea, const MaterialColours& colours,
-                              const WorldBox& window, const ViewSwitches& view);
+                              const ViewSwitches& view);
 
 } // namespace k2d::plot

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <span>
 
 namespace k2d::plot {
@@ -58,22 +59,15 @@ void ResultPlot::createLayers()
     auto geometry = [this] {
         return std::span<const KELVOR2DMODELGEOMETRY>(m_arrays->geometry.data(), std::size_t(m_arrays->geometryCount()));
     };
-    m_layers.clipRegions = [this, geometry](device::DeviceContext&) {
-        const auto& corners = m_frame.modelCorners();
-        std::array<FPOINT, 4> modelCorners;
-        for (std::size_t i = 0; i < 4; ++i)
-            modelCorners[i] = {corners[i].x, corners[i].y};
-        const DATAPARAS& p = m_frame.paras();
-        m_regions.beginPaint(geometry(), m_frame, modelCorners, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax});
-    };
+    // The clip regions are prepared with the view (prepareRegions); painting only reads them.
     m_layers.materialBackgrounds = [this](device::DeviceContext& dc) {
         const device::Rect plot = m_frame.plotRect();
-        const DATAPARAS& p = m_frame.paras();
         // Inside an elliptical lens every layer stays inside the ellipse, not its box.
         const bool elliptical = m_lensActive && m_lensElliptical;
-        paintMaterialBackgrounds(dc, m_regions, m_frame,
+        std::optional<ClipRegions> scratch;
+        paintMaterialBackgrounds(dc, regionsForPaint(scratch), m_frame,
                                  PlotAreaClip{{plot.left, plot.top, plot.right + 1, plot.bottom + 1}, elliptical},
-                                 m_materialColours, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax}, m_view);
+                                 m_materialColours, m_view);
         selectPlotAreaClip(dc, plot, elliptical);
     };
     m_layers.fieldImageAndContours = [this](device::DeviceContext& dc) { paintFieldLayer(dc); };
@@ -144,7 +138,62 @@ void ResultPlot::paint(device::DeviceContext& dc, int width, int height)
 
 void ResultPlot::PaintPlot(device::DeviceContext& dc) { plot::PaintPlot(dc, m_frame, m_layers, frameSwitches()); }
 
-void ResultPlot::viewMoved() { m_frame.prepareView(); }
+void ResultPlot::viewMoved()
+{
+    m_frame.prepareView();
+    prepareRegions();
+}
+
+ResultPlot::RegionsKey ResultPlot::regionsKey() const
+{
+    const DATAPARAS& p = m_frame.paras();
+    const PlotRotation& r = m_frame.rotation();
+    return RegionsKey{m_arrays->geometryCount(),
+                      {p.XMin, p.XMax, p.YMin, p.YMax},
+                      m_frame.plotRect(),
+                      {r.degrees, r.originX, r.originY},
+                      m_frame.modelCorners(),
+                      WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax},
+                      m_view.fillMaterialBackgrounds,
+                      m_regions.accuracyFactor(),
+                      m_regions.resets()};
+}
+
+void ResultPlot::prepareRegionsOf(ClipRegions& regions) const
+{
+    const auto& corners = m_frame.modelCorners();
+    std::array<FPOINT, 4> modelCorners;
+    for (std::size_t i = 0; i < 4; ++i)
+        modelCorners[i] = {corners[i].x, corners[i].y};
+    const DATAPARAS& p = m_frame.paras();
+    const std::span<const KELVOR2DMODELGEOMETRY> geometry(m_arrays->geometry.data(),
+                                                          std::size_t(m_arrays->geometryCount()));
+    regions.prepare(geometry, m_frame, modelCorners, WorldBox{p.FullXMin, p.FullXMax, p.FullYMin, p.FullYMax},
+                    m_view.fillMaterialBackgrounds);
+}
+
+void ResultPlot::prepareRegions()
+{
+    if (m_frame.griddingInProgress())
+        return; // nothing clips while the grid is built; the layout after it prepares them
+    prepareRegionsOf(m_regions);
+    m_regionsKey = regionsKey();
+}
+
+bool ResultPlot::pointInRock(device::Point p) const
+{
+    std::optional<ClipRegions> scratch;
+    return regionsForPaint(scratch).pointInRock(p);
+}
+
+const ClipRegions& ResultPlot::regionsForPaint(std::optional<ClipRegions>& scratch) const
+{
+    if (m_regionsKey && *m_regionsKey == regionsKey())
+        return m_regions;
+    scratch.emplace(m_regions);
+    prepareRegionsOf(*scratch);
+    return *scratch;
+}
 
 device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point centre, const MagnifierParas& paras)
 {
@@ -177,7 +226,6 @@ device::Point ResultPlot::paintLens(device::DeviceContext& dc, device::Point cen
             layer(dc);
     };
     if (!m_frame.griddingInProgress()) {
-        run(m_layers.clipRegions);
         run(m_layers.materialBackgrounds);
         run(m_layers.fieldImageAndContours);
     }
@@ -213,8 +261,10 @@ void ResultPlot::layout(device::DeviceContext& metrics, int clientWidth, int cli
         layOutLegend(metrics, m_legend, *m_arrays, m_view, m_fields.buttons());
     m_frame.layout(&metrics, clientWidth, clientHeight, scrollBars);
     layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
-    if (!refreshColourBarField())
+    if (!refreshColourBarField()) {
+        prepareRegions();
         return;
+    }
     // The bar, its numbers and its caption must fit inside the client: where they would run over its
     // right edge the plot is fitted into a narrower client, which moves (and if need be shrinks) it left.
     const int limit = clientWidth - scrollBars.verticalWidth - 2;
@@ -228,6 +278,7 @@ void ResultPlot::layout(device::DeviceContext& metrics, int clientWidth, int cli
         layOutColourBar(metrics, m_colourBar, m_frame.plotRect(), m_frame.paras(), clientWidth, clientHeight);
     }
     m_frame.paras().ClientWidth = clientWidth;
+    prepareRegions();
 }
 
 bool ResultPlot::colourBarShown() const
@@ -354,7 +405,8 @@ void ResultPlot::paintFieldLayer(device::DeviceContext& dc)
     const device::Point topLeft = plotToScreen(paras, area, window.XMin, window.YMax);
     const device::Point bottomRight = plotToScreen(paras, area, window.XMax, window.YMin);
     const device::Rect plot{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    m_regions.composeModelClipPath(dc, m_frame);
+    std::optional<ClipRegions> scratch;
+    regionsForPaint(scratch).composeModelClipPath(dc);
     if (view.image) {
         int holeByte = -1;
         if (field.holes) {
@@ -386,6 +438,8 @@ void ResultPlot::updateFromResults(bool copyToModelWindow)
     m_frame.updateFromResults(*m_arrays, copyToModelWindow);
     refreshLegendDate();
     refreshLegendValues();
+    // New geometry may be painted before the next layout (a movie's first frames of a pass).
+    prepareRegions();
 }
 
 void ResultPlot::resetForNewFile()

@@ -36,7 +36,8 @@ public:
     void paint(device::DeviceContext& dc, int width, int height);
     // Every layer into dc with the current PlotRect.
     void PaintPlot(device::DeviceContext& dc);
-    // The view extent moved without a new layout (a pan): what painting reads of it is prepared again.
+    // The view extent or PlotRect moved without a new layout (a pan, an output's enlarged plot): what
+    // painting reads of them (axes, zoom factor, clip regions) is prepared again.
     void viewMoved();
     // The magnifier lens around `centre` (client pixels) over the window's picture in dc: the plot under
     // it drawn anew at the lens scale (no axes, title, colour bar or legend). Returns the centre, clamped
@@ -99,12 +100,37 @@ public:
     ViewSwitches& view() { return m_view; }
     const ViewSwitches& view() const { return m_view; }
     ClipRegions& regions() { return m_regions; }
+    // True when the client pixel lies in rock, per the clip regions of the current view.
+    bool pointInRock(device::Point p) const;
+    // The kept regions while they belong to the current state; otherwise (the geometry, view or PlotRect
+    // changed without a prepare, or a lens) a copy brought up to date in `scratch`, so that painting draws
+    // what it would have drawn and still changes nothing.
+    const ClipRegions& regionsForPaint(std::optional<ClipRegions>& scratch) const;
+
     const PlotAttributes& attributes() const { return m_attributes; }
     PlotAttributes& attributes() { return m_attributes; }
     const MaterialColours& materialColours() const { return m_materialColours; }
     MaterialColours& materialColours() { return m_materialColours; }
 
 private:
+    // What the prepared clip regions depend on besides their own history.
+    struct RegionsKey {
+        std::int32_t elements = 0;
+        std::array<float, 4> view{};
+        device::Rect plotRect{};
+        std::array<float, 3> rotation{};
+        std::array<WorldPoint, 4> corners{};
+        WorldBox window{};
+        bool materials = false;
+        float accuracy = 0;
+        std::uint64_t resets = 0;
+        bool operator==(const RegionsKey&) const = default;
+    };
+    RegionsKey regionsKey() const;
+    // Brings `regions` to the current geometry, view and PlotRect.
+    void prepareRegionsOf(ClipRegions& regions) const;
+    // The clip regions for the current view and PlotRect, kept for painting and pointInRock.
+    void prepareRegions();
     void createLayers();
     // The colour bar's title and range from the shown field; false when the bar is not shown.
     bool refreshColourBarField();
@@ -119,6 +145,7 @@ private:
     PlotFrame m_frame;
     PlotLayers m_layers;
     ClipRegions m_regions;
+    std::optional<RegionsKey> m_regionsKey; // what m_regions was prepared for
     PlotAttributes m_attributes;
     MaterialColours m_materialColours;
     ViewSwitches m_view;

@@ -493,12 +493,19 @@ struct PaintedState {
     k2d::device::Rect plotRect;
     k2d::device::Rect colourBar;
     float barMin, barMax;
+    // The clip regions: the model frame's and the regions' screen copies, and what is built.
+    std::array<k2d::device::Point, 5> regionFrame;
+    std::vector<std::vector<k2d::device::Point>> screenRegions;
+    bool modelRegionsBuilt, materialRegionsBuilt;
     bool operator==(const PaintedState&) const = default;
 };
 
 PaintedState stateOf(ResultPlot& plot)
 {
     const DATAPARAS& p = plot.frame().paras();
+    std::vector<std::vector<k2d::device::Point>> screenRegions;
+    for (const auto& region : plot.regions().screenRegions())
+        screenRegions.push_back(region.points);
     return PaintedState{plot.legend().LegendRect,
                         plot.frame().zoomFactor(),
                         {p.AxisXMin, p.AxisXMax, p.AxisYMin, p.AxisYMax},
@@ -506,7 +513,11 @@ PaintedState stateOf(ResultPlot& plot)
                         plot.frame().plotRect(),
                         plot.colourBar().BarRect,
                         plot.colourBar().ValueMin,
-                        plot.colourBar().ValueMax};
+                        plot.colourBar().ValueMax,
+                        plot.regions().framePolygon(),
+                        screenRegions,
+                        plot.regions().modelRegionsBuilt(),
+                        plot.regions().materialRegionsBuilt()};
 }
 
 std::string describe(const PaintedState& s)
@@ -516,6 +527,14 @@ std::string describe(const PaintedState& s)
                        std::to_string(s.zoomFactor) + "; axes";
     for (float a : s.axes)
         text += " " + std::to_string(a);
+    text += "; region frame";
+    for (const auto& c : s.regionFrame)
+        text += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+    text += "; " + std::to_string(s.screenRegions.size()) + " screen regions";
+    if (!s.screenRegions.empty())
+        text += ", first at " + std::to_string(s.screenRegions[0][0].x) + "," + std::to_string(s.screenRegions[0][0].y);
+    text += s.modelRegionsBuilt ? "; model regions built" : "; no model regions";
+    text += s.materialRegionsBuilt ? "; material regions built" : "; no material regions";
     return text;
 }
 
@@ -523,10 +542,20 @@ std::string describe(const PaintedState& s)
 
 // Painting only reads what layout prepared: two paints in a row, after a layout or after the view was
 // moved without one, leave the legend box, the zoom factor, the axes' copy of the view and the colour
-// bar as they found them (the legend box once grew in paint, the axes and zoom factor were refreshed there).
+// bar as they found them (the legend box once grew in paint, the axes and zoom factor were refreshed there),
+// and the clip regions of the material fill and the field (they were built and moved to the view in paint).
 TEST(ResultPlotPaint, PaintingChangesNoState)
 {
     auto arrays = latticeRun(6, [](float x, float y) { return -1e7f * (3 + x * y); }, [](float, float y) { return -1e7f * (2 - y); });
+    // A square of rock with a square hole, one material: model and material regions to clip with.
+    const auto boundary = [&arrays](std::array<float, 8> c, int type) {
+        for (int i = 0; i < 4; ++i)
+            arrays->geometry.push_back(KELVOR2DMODELGEOMETRY{c[2 * i], c[2 * i + 1], c[(2 * i + 2) % 8],
+                                                             c[(2 * i + 3) % 8], 0, type, 0, 1});
+    };
+    boundary({-1.9f, -1.9f, -1.9f, 1.9f, 1.9f, 1.9f, 1.9f, -1.9f}, 0);
+    boundary({-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f}, 1);
+    arrays->header.ElementCount = 8;
     EmissionHistory history;
     PlotSettings settings = defaultPlotSettings();
     settings.view.displacement = false;
@@ -534,6 +563,7 @@ TEST(ResultPlotPaint, PaintingChangesNoState)
     settings.view.displacementStressSymbols = true;
     settings.fields.showLegend = true;
     settings.fields.showColourBar = true;
+    settings.view.fillMaterialBackgrounds = true;
     arrays->header.WindowXMin = arrays->header.WindowYMin = -2;
     arrays->header.WindowXMax = arrays->header.WindowYMax = 2;
     ResultPlot plot(arrays, history, settings);
@@ -543,6 +573,10 @@ TEST(ResultPlotPaint, PaintingChangesNoState)
     ASSERT_TRUE(plot.prepareFields());
     k2d::device::RecordingDC metrics;
     plot.layout(metrics, 600, 400);
+    // Laid out, the regions are ready for painting.
+    EXPECT_TRUE(plot.regions().modelRegionsBuilt());
+    EXPECT_TRUE(plot.regions().materialRegionsBuilt());
+    EXPECT_EQ(plot.regions().screenRegions().size(), 2u);
 
     const auto paintTwice = [&plot](const char* when) {
         SCOPED_TRACE(when);
@@ -557,6 +591,15 @@ TEST(ResultPlotPaint, PaintingChangesNoState)
         EXPECT_EQ(first.texts().size(), second.texts().size());
         EXPECT_EQ(first.lines().size(), second.lines().size());
         EXPECT_EQ(first.polylines().size(), second.polylines().size());
+        // The rock is filled in its material's colour also where the regions were not prepared for the view.
+        const auto filled = [&plot](const k2d::device::RecordingDC& dc) {
+            const auto fills = dc.polygons();
+            return std::count_if(fills.begin(), fills.end(), [&plot](const auto& fill) {
+                return fill.state.brush.colour == plot.materialColours()[0];
+            });
+        };
+        EXPECT_EQ(filled(first), 1);
+        EXPECT_EQ(filled(second), 1);
     };
     paintTwice("after layout");
 

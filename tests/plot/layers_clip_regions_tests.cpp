@@ -215,7 +215,7 @@ protected:
 
 TEST_F(LayersClipRegions, PointInRockTreatsAHoleBoundaryAsOutside)
 {
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     ASSERT_TRUE(regions.modelRegionsBuilt());
     ASSERT_EQ(regions.screenRegions().size(), 2u);
     struct {
@@ -237,7 +237,7 @@ TEST_F(LayersClipRegions, WithoutRegionsEverythingIsRockInsideTheFrame)
 {
     EXPECT_TRUE(regions.pointInRock({500, 500}));
     // Holes only: rock fills the frame except the holes, and nothing lies beyond the frame.
-    regions.beginPaint(chainElements(kHoleCounterClockwise, 0), mapping, kModelCorners, kWindow);
+    regions.prepare(chainElements(kHoleCounterClockwise, 0), mapping, kModelCorners, kWindow, false);
     EXPECT_TRUE(regions.pointInRock({20, 20}));
     EXPECT_FALSE(regions.pointInRock({50, 50}));
     EXPECT_FALSE(regions.pointInRock({150, 50}));
@@ -245,10 +245,10 @@ TEST_F(LayersClipRegions, WithoutRegionsEverythingIsRockInsideTheFrame)
 
 TEST_F(LayersClipRegions, ComposedClipIsFrameThenRegionsAndOrDiff)
 {
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     k2d::device::RecordingDC dc;
     PlotAreaClip{{0, 0, 101, 101}, false}.select(dc);
-    regions.composeModelClipPath(dc, mapping);
+    regions.composeModelClipPath(dc);
     ASSERT_TRUE(dc.clip());
     const auto& steps = dc.clip()->steps;
     ASSERT_EQ(steps.size(), 4u);
@@ -268,7 +268,7 @@ TEST_F(LayersClipRegions, NoRegionsComposeNothing)
 {
     k2d::device::RecordingDC dc;
     PlotAreaClip{{0, 0, 101, 101}, true}.select(dc);
-    regions.composeModelClipPath(dc, mapping);
+    regions.composeModelClipPath(dc);
     ASSERT_EQ(dc.clip()->steps.size(), 1u);
 }
 
@@ -303,9 +303,9 @@ TEST_F(LayersClipRegions, AbsurdMaterialNumbersCannotSizeTheMaterialLists)
 
 TEST_F(LayersClipRegions, MaterialListsStayWholeUntilTheirRegionsAreBuilt)
 {
-    // The model regions are built at the first paint; the material fill is switched on only later.
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    // The model regions are built at the first prepare; the material fill is switched on only later.
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     ASSERT_EQ(regions.materialCount(), 1);
     EXPECT_EQ(regions.materialSegments()[0].points.size(), 16u);
     regions.buildMaterialRegions(kWindow);
@@ -317,25 +317,25 @@ TEST_F(LayersClipRegions, MaterialListsStayWholeUntilTheirRegionsAreBuilt)
 TEST_F(LayersClipRegions, MaterialWithoutRegionsIsLoggedAndTriedAgain)
 {
     elements = chainElements(kOuterClockwise, 0, 2); // nothing of material 1
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     regions.buildMaterialRegions(kWindow);
     EXPECT_EQ(log.lines, std::vector<std::string>{"There is no clip region for material 1 !"});
     EXPECT_FALSE(regions.materialRegionsBuilt());
     EXPECT_EQ(regions.materialRegions(2).size(), 1u);
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     regions.buildMaterialRegions(kWindow);
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
 TEST_F(LayersClipRegions, ResetRebuildsFromRotatedCoordinates)
 {
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     ASSERT_FLOAT_EQ(regions.modelRegions()[0].points[1].y, 90);
     mapping.setRotation(90, 50, 50);
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     EXPECT_FLOAT_EQ(regions.modelRegions()[0].points[1].y, 90); // built once per rotation
     regions.reset();
-    regions.beginPaint(elements, mapping, kModelCorners, kWindow);
+    regions.prepare(elements, mapping, kModelCorners, kWindow, false);
     // (10, 90) turned by 90 degrees about (50, 50) is (10, 10).
     EXPECT_NEAR(regions.modelRegions()[0].points[1].x, 10, 1e-4);
     EXPECT_NEAR(regions.modelRegions()[0].points[1].y, 10, 1e-4);

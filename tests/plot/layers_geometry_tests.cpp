@@ -137,9 +137,9 @@ TEST_F(LayersGeometry, MaterialBackgroundFillsRockAndLeavesHolesWhite)
         element(60, 60, 40, 60, 0, 0, 0, 1), element(40, 60, 40, 40, 0, 0, 0, 1)};
     ClipRegions regions;
     const WorldBox window{0, 100, 0, 100};
-    regions.beginPaint(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window);
+    regions.prepare(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window, true);
     const PlotAreaClip plotArea{{0, 0, 101, 101}, false};
-    paintMaterialBackgrounds(dc, regions, mapping, plotArea, defaultMaterialColours(), window, view);
+    paintMaterialBackgrounds(dc, regions, mapping, plotArea, defaultMaterialColours(), view);
 
     const auto fills = dc.polygons();
     ASSERT_EQ(fills.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(LayersGeometry, MaterialBackgroundFillsRockAndLeavesHolesWhite)
 
     dc.clear();
     view.fillMaterialBackgrounds = false;
-    paintMaterialBackgrounds(dc, regions, mapping, plotArea, defaultMaterialColours(), window, view);
+    paintMaterialBackgrounds(dc, regions, mapping, plotArea, defaultMaterialColours(), view);
     EXPECT_TRUE(dc.calls().empty());
 }
 
@@ -170,9 +170,9 @@ TEST_F(LayersGeometry, MaterialsFillInOrderAndSkipThoseWithoutRegionsOrColour)
     std::vector<std::string> log;
     ClipRegions regions([&log](const std::string& line) { log.push_back(line); });
     const WorldBox window{0, 100, 0, 100};
-    regions.beginPaint(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window);
+    regions.prepare(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window, true);
     const MaterialColours colours{rgb(1, 1, 1), rgb(2, 2, 2)};
-    paintMaterialBackgrounds(dc, regions, mapping, PlotAreaClip{{0, 0, 101, 101}, true}, colours, window, view);
+    paintMaterialBackgrounds(dc, regions, mapping, PlotAreaClip{{0, 0, 101, 101}, true}, colours, view);
     const auto fills = dc.polygons();
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].state.brush.colour, rgb(2, 2, 2));
@@ -186,9 +186,9 @@ TEST_F(LayersGeometry, WithoutMaterialsTheModelRegionsTakeTheFirstColour)
                                                       element(90, 90, 90, 10, 0), element(90, 10, 10, 10, 0)};
     ClipRegions regions;
     const WorldBox window{0, 100, 0, 100};
-    regions.beginPaint(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window);
+    regions.prepare(elements, mapping, {FPOINT{0, 0}, FPOINT{100, 0}, FPOINT{100, 100}, FPOINT{0, 100}}, window, true);
     paintMaterialBackgrounds(dc, regions, mapping, PlotAreaClip{{0, 0, 101, 101}, false}, defaultMaterialColours(),
-                             window, view);
+                             view);
     const auto fills = dc.polygons();
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].state.brush.colour, rgb(220, 220, 220));
