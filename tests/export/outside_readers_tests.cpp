@@ -303,6 +303,25 @@ int saturation(QRgb pixel)
     return QColor(pixel).hsvSaturation();
 }
 
+struct Extent {
+    int left, right, top, bottom;
+};
+
+// Where a picture is coloured (a field image): the plot's extent. Empty (left > right) when nothing is.
+Extent colouredExtent(const QImage& image)
+{
+    Extent e{image.width(), -1, image.height(), -1};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (saturation(image.pixel(x, y)) > 100) {
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
 // The pixels of `image` in the box of `radius` around `centre` that are not white.
 int inkAround(const QImage& image, QPoint centre, int radius)
 {
@@ -336,15 +355,7 @@ TEST(OutsideReaders, RsvgShowsNoFieldInsideTheTunnel)
     keep({svg, ours, png});
     // The tunnel (radius 2 m) lies in the middle of the square plot of the 12 m window: the middle of the
     // plot's extent in our picture.
-    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
-    for (int y = 0; y < reference.height(); ++y)
-        for (int x = 0; x < reference.width(); ++x)
-            if (saturation(reference.pixel(x, y)) > 100) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const auto [left, right, top, bottom] = colouredExtent(reference);
     ASSERT_LT(left, right) << "our picture shows no field";
     const QPoint centre((left + right) / 2, (top + bottom) / 2);
     const int radius = (right - left) / 16;
@@ -369,15 +380,7 @@ TEST(OutsideReaders, Emf2svgAndLibwmfShowNoFieldInsideTheTunnel)
     ASSERT_TRUE(run(program, {"render", model, "--out", ours, "--image", "--size", "800x600"}, log)) << log.toStdString();
     const QImage reference(ours);
     // The plot's extent: where our picture is coloured; the tunnel in its middle.
-    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
-    for (int y = 0; y < reference.height(); ++y)
-        for (int x = 0; x < reference.width(); ++x)
-            if (saturation(reference.pixel(x, y)) > 100) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const auto [left, right, top, bottom] = colouredExtent(reference);
     ASSERT_LT(left, right);
     const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 10, (top + bottom) / 2);
     const int radius = (right - left) / 16;
@@ -573,15 +576,7 @@ TEST(OutsideReaders, MetafileReadersShowTheRockFilledAndTheTunnelEmpty)
     ASSERT_TRUE(run(program, {"render", model, "--out", field, "--image", "--size", "800x600"}, log)) << log.toStdString();
     // The plot's extent: where the field picture of the same plot is coloured; the tunnel in its middle.
     const QImage reference(field);
-    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
-    for (int y = 0; y < reference.height(); ++y)
-        for (int x = 0; x < reference.width(); ++x)
-            if (saturation(reference.pixel(x, y)) > 100) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const auto [left, right, top, bottom] = colouredExtent(reference);
     ASSERT_LT(left, right);
     const QPoint centre((left + right) / 2, (top + bottom) / 2), rock(left + 12, (top + bottom) / 2);
     const int radius = (right - left) / 16;
