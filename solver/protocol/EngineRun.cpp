@@ -3,6 +3,7 @@
 
 #include "bridge/Sabrel.h"
 #include "records/EngineCodes.h"
+#include "records/ResultArrays.h"
 #include "platform/SameFile.h"
 
 #include <algorithm>
@@ -287,7 +288,7 @@ EngineRun::Flow EngineRun::handle(int32_t command, bool paused)
     case CommandWindowChanged: {
         sim::SampleWindow window{shared.WindowXMin, shared.WindowYMin, shared.WindowXMax, shared.WindowYMax,
                                  shared.GridNumX,   shared.GridNumY};
-        const std::string title(shared.RunTitle, strnlen(shared.RunTitle, KELVOR2D_TITLE_SIZE - 1));
+        const std::string title = records::runTitle(shared);
         // While paused the new window is shown at once; a running calculation samples it after its step.
         if (told(m_sim.setWindow(window, title)) && paused && told(m_sim.resample())) {
             publish();

@@ -10,6 +10,7 @@
 #include "base/AvailableCpus.h"
 #include "linear/MemoryNeed.h"
 #include "model/ModelFile.h"
+#include "records/ResultArrays.h"
 #include "physics/Conductivity.h"
 #include "physics/DdmSolver.h"
 #include "physics/Emission.h"
@@ -36,12 +37,6 @@ std::string formatNumber(double value)
         if (c == ',')
             c = '.';
     return text;
-}
-
-void setTitle(KELVOR2DRUNHEADER& header, const std::string& title)
-{
-    std::memset(header.RunTitle, 0, sizeof header.RunTitle);
-    std::memcpy(header.RunTitle, title.data(), std::min<std::size_t>(title.size(), KELVOR2D_TITLE_SIZE - 1));
 }
 
 // Only a regular file's start is looked at: a pipe at the name must not block the engine.
@@ -219,7 +214,7 @@ Result Simulation::State::loadModel(const model::PropertyParams& from, const std
     model = from;
     modelText = model::modelFileText(from);
     header = KELVOR2DRUNHEADER{};
-    setTitle(header, from.Title);
+    records::setRunTitle(header, from.Title);
     header.WindowXMin = from.xll;
     header.WindowYMin = from.yll;
     header.WindowXMax = from.xur;
@@ -370,7 +365,7 @@ Result Simulation::State::loadSavedRun(const std::string& path)
     header.MaxCrackVelocity = saved.creep[9];
     applyCreepToGrowth();
     growth->setCreepTime(header.CreepTime);
-    setTitle(header, saved.title);
+    records::setRunTitle(header, saved.title);
     resumed = true;
     log("Kelvor saved run " + path + " resumed at cycle " + std::to_string(saved.cycle) + ".");
     return Result::success();
@@ -488,7 +483,7 @@ Result Simulation::setWindow(const SampleWindow& w, const std::string& title)
 {
     if (!loaded())
         return Result::failure("no model is loaded");
-    setTitle(m->header, title);
+    records::setRunTitle(m->header, title);
     if (!(std::isfinite(w.xmin) && std::isfinite(w.xmax) && std::isfinite(w.ymin) && std::isfinite(w.ymax) &&
           w.xmax > w.xmin && w.ymax > w.ymin && w.pointsX >= 1 && w.pointsY >= 1))
         return Result::failure("the new display window is empty; the old one is kept");
@@ -719,7 +714,7 @@ Result Simulation::saveRun(const std::string& path) const
     SavedRun saved;
     saved.modelText = s.modelText;
     saved.mouthsOnNodes = s.mouths == FractureMouths::OnNodes;
-    saved.title = std::string(s.header.RunTitle, strnlen(s.header.RunTitle, KELVOR2D_TITLE_SIZE - 1));
+    saved.title = records::runTitle(s.header);
     saved.cycle = s.header.Cycle;
     saved.cycleCount = s.header.CycleCount;
     saved.sxx = s.solver->farField().sxx;
